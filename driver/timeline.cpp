@@ -1,0 +1,3 @@
+#include "driver/intro.h"
+
+void RunTimeline() {}

@@ -1,0 +1,3 @@
+#include "gfx/particles.h"
+
+ParticleArrays ParticleTable;

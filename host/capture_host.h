@@ -1,0 +1,31 @@
+// Runs the show on the virtual clock as fast as the machine allows, writing
+// what it shows and plays to files (or nowhere: --headless).
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/progress.h"
+#include "host/wav_file.h"
+#include "machine/host.h"
+
+namespace host {
+
+class CaptureHost final : public machine::Host {
+ public:
+  // pngDir: a frame-NNNNNN.png per retrace there; wav: the card's output.
+  CaptureHost(std::optional<std::string> pngDir, WavWriter* wav, ProgressBar* progress);
+  void ShowFrame(uint64_t retrace, machine::Time t, const uint8_t* pixels, const machine::Palette& dac) override;
+  void QueueAudio(const int16_t* samples, size_t frames) override;
+  bool Poll(std::vector<uint16_t>& keys) override;
+
+ private:
+  std::optional<std::string> dir_;
+  WavWriter* wav_;
+  ProgressBar* progress_;
+  std::vector<uint8_t> rgb_;
+};
+
+std::string FrameFileName(uint64_t retrace);
+
+}  // namespace host

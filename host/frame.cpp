@@ -1,0 +1,30 @@
+#include "host/frame.h"
+
+namespace host {
+
+std::array<uint8_t, 3> DacRgb(const machine::Palette& dac, uint8_t index) {
+  return {Expand6(dac[index * 3]), Expand6(dac[index * 3 + 1]), Expand6(dac[index * 3 + 2])};
+}
+
+void FrameToRgb24(const uint8_t* pixels, const machine::Palette& dac, uint8_t* rgb) {
+  uint8_t lut[256][3];
+  for (int i = 0; i < 256; ++i) {
+    const auto c = DacRgb(dac, uint8_t(i));
+    lut[i][0] = c[0], lut[i][1] = c[1], lut[i][2] = c[2];
+  }
+  for (int i = 0; i < FramePixels; ++i, rgb += 3) {
+    const uint8_t* c = lut[pixels[i]];
+    rgb[0] = c[0], rgb[1] = c[1], rgb[2] = c[2];
+  }
+}
+
+void FrameToArgb32(const uint8_t* pixels, const machine::Palette& dac, uint32_t* argb) {
+  uint32_t lut[256];
+  for (int i = 0; i < 256; ++i) {
+    const auto c = DacRgb(dac, uint8_t(i));
+    lut[i] = 0xFF000000u | uint32_t(c[0]) << 16 | uint32_t(c[1]) << 8 | c[2];
+  }
+  for (int i = 0; i < FramePixels; ++i) argb[i] = lut[pixels[i]];
+}
+
+}  // namespace host

@@ -1,0 +1,56 @@
+#include "host/options.h"
+
+#include <CLI/CLI.hpp>
+#include <filesystem>
+
+namespace host {
+
+std::string ExecutableDir() {
+  std::error_code ec;
+  const auto exe = std::filesystem::canonical("/proc/self/exe", ec);
+  return ec ? std::string(".") : exe.parent_path().string();
+}
+
+std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
+  CLI::App app{
+      "A self-running audiovisual intro on an emulated VGA PC with a wavetable sound card.\n"
+      "Without options it plays in a window with sound; Esc or closing the window ends it."};
+  app.set_version_flag("--version", std::string("intro ") + INTRO_VERSION);
+  app.add_option("--capture", o.capture, "Write every displayed frame as DIR/frame-NNNNNN.png, without a window")
+      ->type_name("DIR");
+  app.add_flag("--headless", o.headless, "Run without a window and without writing frames");
+  app.add_option("--wav", o.wav, "Write the sound card's output (44,100 Hz stereo) to FILE")->type_name("FILE");
+  app.add_option("--until", o.until, "End the show after SECONDS of show time")
+      ->type_name("SECONDS")
+      ->check(CLI::NonNegativeNumber);
+  app.add_option("--trace", o.trace, "Write one line per event to FILE (- for standard error)")->type_name("FILE");
+  app.add_flag("--trace-clock", o.traceClock, "Also trace every timer tick and every retrace end");
+  app.add_option("--dir", o.dir, "Folder with the object files (default: the executable's folder)")
+      ->type_name("DIR")
+      ->check(CLI::ExistingDirectory);
+  app.add_flag("--no-sound", o.noSound, "Run as on a PC without a sound card");
+  app.add_option("--seed", o.seed, "Seed the random numbers with N instead of the clock")->type_name("N");
+  app.get_formatter()->column_width(28);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return app.exit(e);
+  }
+  if (o.capture && o.headless) {
+    std::fprintf(stderr, "intro: --capture and --headless exclude each other\n");
+    return 2;
+  }
+  if (o.capture) {
+    std::error_code ec;
+    std::filesystem::create_directories(*o.capture, ec);
+    if (!std::filesystem::is_directory(*o.capture)) {
+      std::fprintf(stderr, "intro: cannot create the folder %s\n", o.capture->c_str());
+      return 1;
+    }
+  }
+  if (o.traceClock && !o.trace) o.trace = "-";
+  if (o.dir.empty()) o.dir = ExecutableDir();
+  return std::nullopt;
+}
+
+}  // namespace host

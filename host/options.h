@@ -1,0 +1,30 @@
+// The host's settings for a run of the show, from the command line.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace host {
+
+struct Options {
+  std::optional<std::string> capture;   // PNG frames into this folder
+  bool headless = false;
+  std::optional<double> until;          // show seconds
+  std::optional<std::string> trace;     // "-" is standard error
+  bool traceClock = false;
+  std::string dir;                      // where object files are looked up
+  bool noSound = false;
+  std::optional<uint32_t> seed;
+  std::optional<std::string> wav;
+
+  bool RealTime() const { return !capture && !headless; }
+};
+
+// Parses the command line. A value means: exit now with that code (after
+// --help, --version or a bad option, with the message already printed).
+std::optional<int> ParseOptions(int argc, char** argv, Options& options);
+
+// The folder that holds the running executable.
+std::string ExecutableDir();
+
+}  // namespace host

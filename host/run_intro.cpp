@@ -1,0 +1,92 @@
+// The intro executable: the emulated PC under the show, and the host above it.
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+#include "driver/intro.h"
+#include "host/capture_host.h"
+#include "host/options.h"
+#include "host/progress.h"
+#include "host/signals.h"
+#include "host/trace.h"
+#include "host/wav_file.h"
+#include "host/window_host.h"
+#include "machine/clock.h"
+#include "machine/dos.h"
+#include "machine/machine.h"
+#include "machine/runtime.h"
+
+namespace {
+
+// Show length the progress bar expects when no --until is given.
+constexpr double ExpectedShowSeconds = 75.0;
+
+struct FileCloser {
+  void operator()(std::FILE* f) const {
+    if (f != stderr) std::fclose(f);
+  }
+};
+
+int Run(const host::Options& o) {
+  machine::ResetMachine(machine::HostTimeOfDay());
+  machine::SetDosDirectory(o.dir);
+  machine::SetFixedSeed(o.seed);
+  if (o.until) machine::SetShowEnd(machine::FromSeconds(*o.until));
+
+  std::unique_ptr<std::FILE, FileCloser> traceFile;
+  std::optional<host::TraceWriter> trace;
+  if (o.trace) {
+    traceFile.reset(*o.trace == "-" ? stderr : std::fopen(o.trace->c_str(), "w"));
+    if (!traceFile) {
+      std::fprintf(stderr, "intro: cannot write %s\n", o.trace->c_str());
+      return 1;
+    }
+    trace.emplace(traceFile.get(), o.traceClock, nullptr);
+    machine::SetMonitor(&*trace);
+  }
+
+  std::optional<host::WavWriter> wav;
+  if (o.wav) wav.emplace(*o.wav, machine::AudioRate);
+  host::WavWriter* wavOut = wav ? &*wav : nullptr;
+
+  host::CatchInterrupts();
+  int code = 0;
+  if (o.RealTime()) {
+    host::WindowHost window(wavOut, !o.noSound);
+    std::string error;
+    if (!window.Open("Intro", error)) {
+      std::fprintf(stderr, "intro: no display available (%s); use --capture DIR or --headless\n", error.c_str());
+      return 1;
+    }
+    machine::SetHost(&window);
+    code = IntroMain();
+    machine::FlushAudio();
+    machine::SetHost(nullptr);
+    window.Finish();
+  } else {
+    host::ProgressBar progress(o.until.value_or(ExpectedShowSeconds), !o.until);
+    host::CaptureHost capture(o.capture, wavOut, &progress);
+    machine::SetHost(&capture);
+    code = IntroMain();
+    machine::FlushAudio();
+    machine::SetHost(nullptr);
+    progress.Finish();
+  }
+  machine::SetMonitor(nullptr);
+  if (wav) wav->Close();
+  if (code == 0 && host::Interrupted()) code = 130;
+  return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  host::Options options;
+  if (auto exit = host::ParseOptions(argc, argv, options)) return *exit;
+  try {
+    return Run(options);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "intro: %s\n", e.what());
+    return 1;
+  }
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace host {
+
+// Ctrl-C and SIGTERM end the show early and cleanly instead of killing it,
+// so that the files written so far stay valid.
+void CatchInterrupts();
+bool Interrupted();
+
+}  // namespace host

@@ -1,0 +1,62 @@
+// The show in a window with sound, in real time. The picture goes through the
+// DAC and is shown at 4:3 with sharp scaling; F11 or Alt+Enter toggles full
+// screen; Esc or closing the window ends the show.
+#pragma once
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "host/audio_device.h"
+#include "host/wav_file.h"
+#include "machine/host.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace host {
+
+class WindowHost final : public machine::Host {
+ public:
+  WindowHost(WavWriter* wav, bool sound);
+  ~WindowHost() override;
+  // False with the reason when no window can be opened.
+  bool Open(const std::string& title, std::string& error);
+  void ShowFrame(uint64_t retrace, machine::Time t, const uint8_t* pixels, const machine::Palette& dac) override;
+  void QueueAudio(const int16_t* samples, size_t frames) override;
+  void WaitUntil(machine::Time t) override;
+  bool Poll(std::vector<uint16_t>& keys) override;
+  // The frames still waiting for their sound, then the sound itself.
+  void Finish();
+
+  // The DAC conversion and the scaled draw of one frame (for the benchmark).
+  void Present(const uint8_t* pixels, const machine::Palette& dac);
+
+ private:
+  struct PendingFrame {
+    machine::Time t;
+    std::vector<uint8_t> pixels;
+    machine::Palette dac;
+  };
+  void PumpEvents();
+  double MasterSeconds() const;
+  void PresentDue();
+  void ToggleFullscreen();
+
+  WavWriter* wav_;
+  bool wantSound_;
+  bool audioActive_ = false;
+  AudioDevice audio_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* frame_ = nullptr;
+  SDL_Texture* scaled_ = nullptr;
+  int scaledW_ = 0, scaledH_ = 0;
+  std::vector<uint32_t> argb_;
+  std::deque<PendingFrame> pending_;
+  std::vector<uint16_t> keys_;
+  bool quit_ = false;
+  double wallStart_ = -1;   // wall seconds at virtual time 0
+};
+
+}  // namespace host

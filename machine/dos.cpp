@@ -1,0 +1,102 @@
+#include "machine/dos.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <system_error>
+
+#include "machine/keyboard.h"
+
+namespace machine {
+
+namespace {
+
+std::filesystem::path Directory = ".";
+std::map<uint16_t, std::FILE*> Files;
+constexpr uint16_t FirstHandle = 5;   // 0..4 are the standard devices
+constexpr int MaxOpenFiles = 15;
+
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
+  return out;
+}
+
+// The file of the current directory whose name matches, exact case first.
+std::optional<std::filesystem::path> Lookup(std::string_view name) {
+  std::error_code ec;
+  const auto exact = Directory / std::string(name);
+  if (std::filesystem::is_regular_file(exact, ec)) return exact;
+  const std::string want = Lower(name);
+  for (const auto& entry : std::filesystem::directory_iterator(Directory, ec)) {
+    if (Lower(entry.path().filename().string()) == want && entry.is_regular_file(ec)) return entry.path();
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+InterruptHandler DosGetVector(uint8_t n) { return GetVector(n); }
+void DosSetVector(uint8_t n, InterruptHandler handler) { SetVector(n, handler); }
+
+std::optional<uint16_t> DosFlushKeyboard(uint8_t then) {
+  ClearKeys();
+  if (then == 0x06) return PopKey();
+  return std::nullopt;
+}
+
+void SetDosDirectory(const std::filesystem::path& dir) { Directory = dir; }
+const std::filesystem::path& DosDirectory() { return Directory; }
+
+int DosOpen(std::string_view name, uint16_t& handle) {
+  // Only plain names of the current directory: no drive, no path, no "..".
+  if (name.empty() || name == "." || name == ".." ||
+      name.find_first_of("/\\:") != std::string_view::npos || name.find('\0') != std::string_view::npos)
+    return DosPathNotFound;
+  if (int(Files.size()) >= MaxOpenFiles) return DosTooManyOpenFiles;
+  const auto path = Lookup(name);
+  if (!path) return DosFileNotFound;
+  std::FILE* f = std::fopen(path->c_str(), "rb");
+  if (!f) return DosAccessDenied;
+  handle = FirstHandle;
+  while (Files.count(handle)) ++handle;
+  Files[handle] = f;
+  return DosOk;
+}
+
+int DosSeek(uint16_t handle, uint32_t position) {
+  auto it = Files.find(handle);
+  if (it == Files.end()) return DosInvalidHandle;
+  return std::fseek(it->second, long(position), SEEK_SET) == 0 ? DosOk : DosAccessDenied;
+}
+
+int DosRead(uint16_t handle, void* buffer, uint16_t count, uint16_t& done) {
+  auto it = Files.find(handle);
+  done = 0;
+  if (it == Files.end()) return DosInvalidHandle;
+  done = uint16_t(std::fread(buffer, 1, count, it->second));
+  return std::ferror(it->second) ? DosAccessDenied : DosOk;
+}
+
+int DosClose(uint16_t handle) {
+  auto it = Files.find(handle);
+  if (it == Files.end()) return DosInvalidHandle;
+  std::fclose(it->second);
+  Files.erase(it);
+  return DosOk;
+}
+
+int OpenFileCount() { return int(Files.size()); }
+
+bool ConsoleWrite(std::string_view text) {
+  return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
+}
+
+void ResetDos() {
+  for (auto& [h, f] : Files) std::fclose(f);
+  Files.clear();
+}
+
+}  // namespace machine

@@ -1,0 +1,21 @@
+// How the emulated program ends before its normal end.
+#pragma once
+#include <string>
+
+namespace machine {
+
+// A run-time error: the program ends at once with this number as exit code.
+struct RunErrorExit {
+  int code;
+  std::string detail;
+};
+
+// The user or the host ended the show early (window closed, Esc, --until).
+struct EarlyEnd {};
+
+[[noreturn]] void RunError(int code, std::string detail = {});
+
+// The report line the console shows for a run-time error.
+std::string RunErrorLine(const RunErrorExit& e);
+
+}  // namespace machine

@@ -1,0 +1,29 @@
+// The I/O port bus. Devices claim ports; a port nobody answers reads FFh,
+// as an empty ISA bus does.
+#pragma once
+#include <cstdint>
+
+namespace machine {
+
+class PortDevice {
+ public:
+  virtual ~PortDevice() = default;
+  virtual bool Claims(uint16_t port) const = 0;
+  virtual void Out8(uint16_t port, uint8_t value) = 0;
+  virtual uint8_t In8(uint16_t port) = 0;
+  // A word access; by default the low byte goes to port, the high to port + 1.
+  virtual void Out16(uint16_t port, uint16_t value);
+  virtual uint16_t In16(uint16_t port);
+};
+
+// Later attachments win, so a test can put a recording device in front.
+void AttachDevice(PortDevice* device);
+void DetachDevice(PortDevice* device);
+void DetachAllDevices();
+
+void PortOut8(uint16_t port, uint8_t value);
+void PortOut16(uint16_t port, uint16_t value);
+uint8_t PortIn8(uint16_t port);
+uint16_t PortIn16(uint16_t port);
+
+}  // namespace machine

@@ -1,0 +1,36 @@
+#include "machine/runtime.h"
+
+#include <chrono>
+#include <ctime>
+
+namespace machine {
+
+uint32_t RandSeed = 0;
+
+namespace {
+std::optional<uint32_t> FixedSeed;
+}
+
+void SetFixedSeed(std::optional<uint32_t> seed) { FixedSeed = seed; }
+
+void Randomize() {
+  if (FixedSeed) {
+    RandSeed = *FixedSeed;
+    return;
+  }
+  // DOS get-time: hours, minutes, seconds and hundredths in two words.
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t t = std::chrono::system_clock::to_time_t(now);
+  std::tm local{};
+  localtime_r(&t, &local);
+  const auto hundredths = uint32_t(
+      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000 / 10);
+  RandSeed = uint32_t(local.tm_hour) << 24 | uint32_t(local.tm_min) << 16 | uint32_t(local.tm_sec) << 8 | hundredths;
+}
+
+uint16_t Random(uint16_t n) {
+  RandSeed = RandSeed * 134775813u + 1u;
+  return uint16_t((uint64_t(RandSeed) * n) >> 32);
+}
+
+}  // namespace machine
