@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "host/capture_host.h"
+#include "host/frame.h"
+#include "host/png_file.h"
+#include "host/trace.h"
+#include "host/wav_file.h"
+#include "machine/clock.h"
+#include "machine/machine.h"
+#include "machine/memory.h"
+#include "machine/vga.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path TempDir(const char* name) {
+  auto d = fs::temp_directory_path() / (std::string(name) + "-" + std::to_string(::getpid()));
+  fs::remove_all(d);
+  fs::create_directories(d);
+  return d;
+}
+
+std::vector<uint8_t> ReadAll(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(f), {}};
+}
+
+uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
+  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24;
+}
+
+}  // namespace
+
+TEST(Frame, DacComponentsExpandToFullRange) {
+  EXPECT_EQ(host::Expand6(0), 0);
+  EXPECT_EQ(host::Expand6(63), 255);
+  EXPECT_EQ(host::Expand6(31), 125);
+  machine::Palette dac{};
+  dac[3 * 7] = 63, dac[3 * 7 + 1] = 32, dac[3 * 7 + 2] = 1;
+  std::vector<uint8_t> pixels(64000, 0), rgb(64000 * 3);
+  pixels[320 * 199 + 319] = 7;
+  host::FrameToRgb24(pixels.data(), dac, rgb.data());
+  EXPECT_EQ(rgb[(64000 - 1) * 3 + 0], 255);
+  EXPECT_EQ(rgb[(64000 - 1) * 3 + 1], 130);
+  EXPECT_EQ(rgb[(64000 - 1) * 3 + 2], 4);
+  EXPECT_EQ(rgb[0], 0);
+  std::vector<uint32_t> argb(64000);
+  host::FrameToArgb32(pixels.data(), dac, argb.data());
+  EXPECT_EQ(argb[63999], 0xFFFF8204u);
+}
+
+TEST(Png, WrittenFramesReadBack) {
+  const auto dir = TempDir("png-test");
+  std::vector<uint8_t> rgb(320 * 200 * 3);
+  for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = uint8_t(i * 7);
+  const std::string path = (dir / "a.png").string();
+  host::WritePngRgb(path, 320, 200, rgb.data());
+  EXPECT_FALSE(fs::exists(path + ".part"));
+  const auto back = host::ReadPngRgb(path);
+  EXPECT_EQ(back.width, 320);
+  EXPECT_EQ(back.height, 200);
+  EXPECT_EQ(back.rgb, rgb);
+  EXPECT_THROW(host::WritePngRgb((dir / "no" / "such.png").string(), 320, 200, rgb.data()), std::runtime_error);
+  fs::remove_all(dir);
+}
+
+TEST(Png, CaptureNamesFramesByRetraceNumber) {
+  EXPECT_EQ(host::FrameFileName(0), "frame-000000.png");
+  EXPECT_EQ(host::FrameFileName(4242), "frame-004242.png");
+}
+
+TEST(Wav, HeaderIsValidWhileWritingAndAfterClose) {
+  const auto dir = TempDir("wav-test");
+  const auto path = dir / "out.wav";
+  std::vector<int16_t> samples(2 * 44100);
+  for (size_t i = 0; i < samples.size(); ++i) samples[i] = int16_t(i);
+  {
+    host::WavWriter wav(path.string(), 44100);
+    wav.Write(samples.data(), 44100);   // a second: the header has been brought up to date
+    auto bytes = ReadAll(path);
+    ASSERT_GE(bytes.size(), 44u);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "RIFF");
+    EXPECT_EQ(std::string(bytes.begin() + 8, bytes.begin() + 12), "WAVE");
+    EXPECT_EQ(Le32(bytes, 40), 44100u * 4);
+    EXPECT_EQ(bytes.size(), 44u + 44100 * 4);
+    wav.Write(samples.data(), 10);
+  }
+  const auto bytes = ReadAll(path);
+  EXPECT_EQ(Le32(bytes, 4), 36u + 44110 * 4);
+  EXPECT_EQ(Le32(bytes, 24), 44100u);
+  EXPECT_EQ(Le32(bytes, 28), 44100u * 4);
+  EXPECT_EQ(bytes[22], 2);    // channels
+  EXPECT_EQ(bytes[34], 16);   // bits
+  EXPECT_EQ(Le32(bytes, 40), 44110u * 4);
+  EXPECT_EQ(bytes.size(), 44u + 44110 * 4);
+  fs::remove_all(dir);
+}
+
+TEST(Trace, LinesCarryTimeRetraceTickPositionAndEvent) {
+  machine::ResetMachine();
+  std::FILE* f = std::tmpfile();
+  host::TraceWriter trace(f, true, [] { return host::SongPlace{4, 10}; });
+  machine::SetMonitor(&trace);
+  machine::TraceEvent("begin program");
+  machine::AdvanceTo(machine::RetraceEnd(4));   // 5 frames, and the BIOS tick at 54.9 ms
+  machine::TraceEvent("request 5:23");
+  machine::SetMonitor(nullptr);
+  std::rewind(f);
+  std::vector<std::string> lines;
+  char buf[256];
+  while (std::fgets(buf, sizeof buf, f)) lines.emplace_back(buf);
+  std::fclose(f);
+  const std::vector<std::string> want = {
+      "0.000 0 0 4:10 begin program\n", "0.014 0 0 4:10 frame\n", "0.029 1 0 4:10 frame\n",
+      "0.043 2 0 4:10 frame\n",         "0.055 3 1 4:10 tick\n",  "0.057 3 1 4:10 frame\n",
+      "0.071 4 1 4:10 frame\n",         "0.071 5 1 4:10 request 5:23\n"};
+  EXPECT_EQ(lines, want);
+}

@@ -1,0 +1,153 @@
+// Runs the intro executable as a user would.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/png_file.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+  int code;
+  std::string out;
+};
+
+Result RunIntro(const std::string& args) {
+  const std::string cmd = std::string(INTRO_EXE) + " " + args + " 2>/dev/null";
+  std::FILE* p = ::popen(cmd.c_str(), "r");
+  Result r{-1, {}};
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+  const int status = ::pclose(p);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+fs::path TempDir(const char* name) {
+  auto d = fs::temp_directory_path() / (std::string(name) + "-" + std::to_string(::getpid()));
+  fs::remove_all(d);
+  fs::create_directories(d);
+  return d;
+}
+
+std::vector<std::vector<std::string>> TraceLines(const fs::path& p) {
+  std::ifstream f(p);
+  std::vector<std::vector<std::string>> lines;
+  std::string line;
+  while (std::getline(f, line)) {
+    std::istringstream s(line);
+    std::vector<std::string> words;
+    std::string w;
+    while (s >> w) words.push_back(w);
+    lines.push_back(words);
+  }
+  return lines;
+}
+
+}  // namespace
+
+TEST(IntroRun, CaptureWritesOneFramePerRetraceUntilTheEnd) {
+  const auto dir = TempDir("capture-test");
+  const Result r = RunIntro("--capture " + (dir / "frames").string() + " --until 0.3 --seed 1");
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.out, "") << "an early end writes no console lines";
+  // Retraces 0..20 end at or before 0.3 s.
+  EXPECT_TRUE(fs::exists(dir / "frames" / "frame-000020.png"));
+  EXPECT_FALSE(fs::exists(dir / "frames" / "frame-000021.png"));
+  const auto frame = host::ReadPngRgb((dir / "frames" / "frame-000020.png").string());
+  ASSERT_EQ(frame.rgb.size(), 320u * 200 * 3);
+  // Mid-fade (step 21): one tone everywhere.
+  for (size_t i = 0; i < frame.rgb.size(); i += 3) {
+    ASSERT_EQ(frame.rgb[i], (21 << 2) | (21 >> 4));
+    ASSERT_EQ(frame.rgb[i + 1], (10 << 2));
+  }
+  fs::remove_all(dir);
+}
+
+TEST(IntroRun, ClockTraceShowsFramesAndTicksAtTheirTimes) {
+  const auto dir = TempDir("trace-test");
+  const Result r = RunIntro("--headless --until 2 --trace-clock --trace " + (dir / "t.txt").string());
+  EXPECT_EQ(r.code, 0);
+  const auto lines = TraceLines(dir / "t.txt");
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front().back(), "program");
+  double lastTime = 0, lastTick = 0;
+  uint64_t frames = 0, ticks = 0;
+  const double bios = 65536.0 / 1193182.0, player = 23863.0 / 1193182.0;
+  bool playerRate = false;
+  for (const auto& w : lines) {
+    ASSERT_GE(w.size(), 5u);
+    const double t = std::stod(w[0]);
+    EXPECT_GE(t, lastTime);
+    lastTime = t;
+    if (w[4] == "frame") {
+      EXPECT_EQ(std::stoull(w[1]), frames);
+      ++frames;
+      EXPECT_NEAR(t, frames / 70.0, 0.0006);
+    } else if (w[4] == "tick") {
+      ++ticks;
+      EXPECT_EQ(std::stoull(w[2]), ticks);
+      // The BIOS rate through the start-up fade (31 frames), later only the
+      // player's 50 Hz once it has taken over.
+      if (t < 31 / 70.0) {
+        EXPECT_NEAR(t, ticks * bios, 0.0006);
+      }
+      if (ticks > 1 && std::abs(t - lastTick - player) < 0.0011) playerRate = true;
+      if (playerRate) {
+        EXPECT_NEAR(t - lastTick, player, 0.0011) << "tick " << ticks;
+      } else if (ticks > 1) {
+        EXPECT_NEAR(t - lastTick, bios, 0.0011) << "tick " << ticks;
+      }
+      lastTick = t;
+    }
+  }
+  // The run ends after 2 s, or earlier when the timeline is done.
+  ASSERT_EQ(lines.back().back(), "program");
+  const double end = std::stod(lines.back()[0]);
+  EXPECT_LE(end, 2.0);
+  EXPECT_EQ(frames, uint64_t(end * 70 + 0.01));
+  EXPECT_GE(ticks, uint64_t(end * 18));
+  fs::remove_all(dir);
+}
+
+TEST(IntroRun, WholeRunClosesWithTheTwoLines) {
+  const Result r = RunIntro("--headless --no-sound");
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.out, "Done!\nGeeze, only 30mins left til deadline! Argh!!!\n");
+}
+
+TEST(IntroRun, NoDisplayIsAOneLineErrorSuggestingCapture) {
+  const std::string cmd = std::string("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 ") + INTRO_EXE +
+                          " --until 1 2>&1 >/dev/null";
+  std::FILE* p = ::popen(cmd.c_str(), "r");
+  std::string err;
+  char buf[1024];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) err.append(buf, n);
+  const int status = ::pclose(p);
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_NE(err.find("--capture"), std::string::npos) << err;
+  EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
+}
+
+TEST(IntroRun, HelpAndVersion) {
+  const Result help = RunIntro("--help");
+  EXPECT_EQ(help.code, 0);
+  for (const char* option : {"--capture", "--headless", "--until", "--trace", "--trace-clock", "--dir", "--no-sound",
+                             "--seed", "--wav"})
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
+  const Result version = RunIntro("--version");
+  EXPECT_EQ(version.code, 0);
+  EXPECT_EQ(version.out.rfind("intro ", 0), 0u);
+  EXPECT_NE(RunIntro("--no-such-option").code, 0);
+}
