@@ -1,0 +1,354 @@
+#include "machine/ultrasound.h"
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "machine/clock.h"
+#include "machine/host.h"
+#include "machine/ports.h"
+#include "machine/ultrasound_voice.h"
+
+namespace machine {
+
+namespace {
+
+using namespace ultrasound;
+
+// The synthesiser visits each active voice once per output sample at
+// 617,400 voice visits a second: 14 voices give exactly the host's 44,100 Hz,
+// other counts are stepped to it.
+constexpr int64_t VoiceVisitsPerSecond = 617400;
+constexpr int HostVoices = int(VoiceVisitsPerSecond / AudioRate);   // 14
+constexpr int BlockFrames = 256;
+
+// Reset register (4Ch) bits.
+constexpr uint8_t ResetRun = 0x01;         // 0 holds the synthesiser in reset
+constexpr uint8_t ResetDacEnable = 0x02;
+// Mix control (base + 0) bit 1: line out disabled.
+constexpr uint8_t MixOutputOff = 0x02;
+
+// Output samples for the frames before virtual time t: frame k sounds at
+// k / 44,100 s, so a write at t reaches every frame from that moment on.
+int64_t FramesBefore(Time t) {
+  return t <= 0 ? 0 : (t * AudioRate + UnitsPerSecond - 1) / UnitsPerSecond;
+}
+
+int16_t Saturate(int32_t s) { return int16_t(std::clamp<int32_t>(s, -32768, 32767)); }
+
+// The last value written to the registers a player dump shows.
+struct WriteLog {
+  uint16_t frequency = 0, volume = 0, positionHigh = 0, positionLow = 0;
+  uint8_t pan = 0;
+};
+
+class UltraSound final : public PortDevice, public AudioSource {
+ public:
+  explicit UltraSound(uint16_t base) : base_(base), memory_(MemorySize, 0) {
+    framesDone_ = FramesBefore(Now());
+    ResetSynthesiser();
+  }
+
+  const WriteLog& Log(uint8_t voice) const { return log_[voice & 31]; }
+
+  bool Claims(uint16_t port) const override {
+    const uint16_t p = uint16_t(port - base_);
+    return p == 0 || p == 0x100 || (p >= 0x102 && p <= 0x105) || p == 0x107;
+  }
+
+  void Out8(uint16_t port, uint8_t value) override {
+    switch (uint16_t(port - base_)) {
+      case 0x000:   // mix control, 8 bits: bit 0 line in off, bit 1 line out off, bit 2 mic on
+        Sync();
+        mixControl_ = value;
+        break;
+      case 0x102:   // voice select, bits 0..4
+        voiceSelect_ = value & 31;
+        break;
+      case 0x103:   // register select
+        registerSelect_ = value;
+        break;
+      case 0x104:   // data low byte: the low half of a 16-bit register
+        if (IsWide(registerSelect_)) Write16(registerSelect_, uint16_t((Current16(registerSelect_) & 0xFF00) | value));
+        break;
+      case 0x105:   // data high byte: an 8-bit register, or the high half of a 16-bit one
+        if (IsWide(registerSelect_))
+          Write16(registerSelect_, uint16_t((Current16(registerSelect_) & 0x00FF) | value << 8));
+        else
+          Write8(registerSelect_, value);
+        break;
+      case 0x107:   // card memory data at the address of 43h/44h (no increment)
+        Sync();
+        memory_[memoryAddress_ & AddressMask] = value;
+        break;
+      default:
+        break;
+    }
+  }
+
+  void Out16(uint16_t port, uint16_t value) override {
+    if (uint16_t(port - base_) != 0x104) return PortDevice::Out16(port, value);
+    // One word at the data port fills a 16-bit register; an 8-bit register
+    // takes the high byte, which a byte pair would have sent to base + 105h.
+    if (IsWide(registerSelect_))
+      Write16(registerSelect_, value);
+    else
+      Write8(registerSelect_, uint8_t(value >> 8));
+  }
+
+  uint8_t In8(uint16_t port) override {
+    switch (uint16_t(port - base_)) {
+      case 0x100: return 0;   // MIDI status: nothing received, nothing to send
+      case 0x102: return voiceSelect_;
+      case 0x103: return registerSelect_;
+      case 0x104: return IsWide(registerSelect_) ? uint8_t(Read16(registerSelect_)) : 0;
+      case 0x105: return IsWide(registerSelect_) ? uint8_t(Read16(registerSelect_) >> 8) : Read8(registerSelect_);
+      case 0x107: return memory_[memoryAddress_ & AddressMask];
+      default: return 0xFF;   // mix control is write only
+    }
+  }
+
+  uint16_t In16(uint16_t port) override {
+    if (uint16_t(port - base_) != 0x104) return PortDevice::In16(port);
+    return IsWide(registerSelect_) ? Read16(registerSelect_) : uint16_t(Read8(registerSelect_) << 8);
+  }
+
+  void RenderUpTo(Time t, std::vector<int16_t>& out) override {
+    Render(FramesBefore(t));
+    if (out.empty()) {
+      out.swap(pending_);
+    } else {
+      out.insert(out.end(), pending_.begin(), pending_.end());
+    }
+    pending_.clear();
+  }
+
+ private:
+  // Voice registers have write numbers 00h..0Dh and read numbers 80h..8Dh.
+  static int VoiceRegister(uint8_t reg) {
+    if (reg <= 0x0D) return reg;
+    if (reg >= 0x80 && reg <= 0x8D) return reg - 0x80;
+    return -1;
+  }
+
+  static bool IsWide(uint8_t reg) {
+    switch (VoiceRegister(reg)) {
+      case 0x01: case 0x02: case 0x03: case 0x04: case 0x05: case 0x09: case 0x0A: case 0x0B:
+        return true;
+      default:
+        return reg == 0x42 || reg == 0x43;
+    }
+  }
+
+  Voice& Selected() { return voices_[voiceSelect_]; }
+
+  // The value a byte write to one half of a 16-bit register combines with.
+  uint16_t Current16(uint8_t reg) {
+    return VoiceRegister(reg) >= 0 ? Read16(uint8_t(VoiceRegister(reg) | 0x80)) : Read16(reg);
+  }
+
+  void Write16(uint8_t reg, uint16_t value) {
+    Sync();
+    Voice& v = Selected();
+    WriteLog& log = log_[voiceSelect_];
+    switch (reg) {
+      case 0x01:   // frequency control, 16 bits: step in 1/1024 bytes per output sample
+        v.frequency = value;
+        log.frequency = value;
+        break;
+      case 0x02:   // loop start, high part: address bits 7..19 in bits 0..12
+        v.loopStartHigh = value;
+        v.loopStart = JoinAddress(v.loopStartHigh, v.loopStartLow);
+        break;
+      case 0x03:   // loop start, low part: address bits 0..6 in bits 9..15
+        v.loopStartLow = value;
+        v.loopStart = JoinAddress(v.loopStartHigh, v.loopStartLow);
+        break;
+      case 0x04:   // loop end, high part
+        v.loopEndHigh = value;
+        v.loopEnd = JoinAddress(v.loopEndHigh, v.loopEndLow);
+        break;
+      case 0x05:   // loop end, low part
+        v.loopEndLow = value;
+        v.loopEnd = JoinAddress(v.loopEndHigh, v.loopEndLow);
+        break;
+      case 0x09:   // current volume, 16 bits: bits 12..15 exponent, 4..11 mantissa
+        v.volume = value;
+        UpdateGain(v);
+        log.volume = value;
+        break;
+      case 0x0A: {   // current position, high part: address bits 7..19 in bits 0..12
+        const uint32_t keep = (0x7Fu << FractionBits) | FractionMask;
+        v.position = (v.position & keep) | uint32_t(value & 0x1FFF) << (7 + FractionBits);
+        log.positionHigh = value;
+        break;
+      }
+      case 0x0B: {   // current position, low part: address bits 0..6 in bits 9..15, bits 0..8 fraction
+        const uint32_t keep = ~((0x7Fu << FractionBits) | FractionMask);
+        v.position = (v.position & keep) | uint32_t(value >> 9 & 0x7F) << FractionBits | uint32_t(value & 0x1FF) << 1;
+        log.positionLow = value;
+        break;
+      }
+      case 0x43:   // card memory address bits 0..15
+        memoryAddress_ = (memoryAddress_ & 0xFF0000) | value;
+        break;
+      default:     // 42h DMA start address: no DMA on this card
+        break;
+    }
+  }
+
+  void Write8(uint8_t reg, uint8_t value) {
+    Sync();
+    Voice& v = Selected();
+    switch (reg) {
+      case 0x00:   // voice control: bit 0 stopped, bit 1 stop, bit 3 loop; the
+                   // voice runs while bits 0 and 1 are clear. The other bits are
+                   // kept for reads but not acted on (no 16-bit data, no
+                   // backwards or ping-pong play, no voice interrupts).
+        v.control = value;
+        break;
+      case 0x06: v.rampRate = value; break;    // volume ramp rate
+      case 0x07: v.rampStart = value; break;   // volume ramp start
+      case 0x08: v.rampEnd = value; break;     // volume ramp end
+      case 0x0C:   // pan position, bits 0..3: 0 left, 7 about centre, 15 right
+        v.pan = value & 15;
+        UpdateGain(v);
+        log_[voiceSelect_].pan = value;
+        break;
+      case 0x0D:   // volume ramp control. Ramps are not run: the volume moves
+                   // only when 09h is written.
+        v.rampControl = value;
+        break;
+      case 0x0E:   // active voices: C0h + voices - 1, bits 0..4
+        activeVoices_ = value;
+        break;
+      case 0x44:   // card memory address bits 16..23 (the card decodes 16..19)
+        memoryAddress_ = (memoryAddress_ & 0x00FFFF) | uint32_t(value) << 16;
+        break;
+      case 0x4C:   // reset: bit 0 run (0 resets and holds), bit 1 DAC on, bit 2 interrupts
+        if (!(value & ResetRun)) ResetSynthesiser();
+        reset_ = value;
+        break;
+      default:     // DMA, timers, sampling and joystick are not fitted
+        break;
+    }
+  }
+
+  uint16_t Read16(uint8_t reg) {
+    Sync();   // the position and the stopped bit are live
+    const Voice& v = Selected();
+    switch (reg) {
+      case 0x81: return v.frequency;
+      case 0x82: return v.loopStartHigh;
+      case 0x83: return v.loopStartLow;
+      case 0x84: return v.loopEndHigh;
+      case 0x85: return v.loopEndLow;
+      case 0x89: return v.volume;
+      case 0x8A: return AddressHigh(v.position >> FractionBits);
+      case 0x8B: return uint16_t(AddressLow(v.position >> FractionBits) | (v.position & FractionMask) >> 1);
+      case 0x43: return uint16_t(memoryAddress_);
+      default: return 0;
+    }
+  }
+
+  uint8_t Read8(uint8_t reg) {
+    Sync();
+    const Voice& v = Selected();
+    switch (reg) {
+      case 0x80: return v.control;
+      case 0x86: return v.rampRate;
+      case 0x87: return v.rampStart;
+      case 0x88: return v.rampEnd;
+      case 0x8C: return v.pan;
+      case 0x8D: return uint8_t(v.rampControl | 1);   // bit 0: the ramp is stopped
+      case 0x8E: return activeVoices_;
+      case 0x44: return uint8_t(memoryAddress_ >> 16);
+      case 0x4C: return reset_;
+      default: return 0;
+    }
+  }
+
+  // Every voice stopped and silent, 14 voices; card memory survives.
+  void ResetSynthesiser() {
+    voices_.fill(Voice{});
+    activeVoices_ = 0xCD;
+  }
+
+  int ActiveVoices() const { return (activeVoices_ & 31) + 1; }
+
+  // Before a write changes the sound: the output up to this moment.
+  void Sync() { Render(FramesBefore(Now())); }
+
+  void Render(int64_t frames) {
+    while (framesDone_ < frames) {
+      const int block = int(std::min<int64_t>(frames - framesDone_, BlockFrames));
+      const int voices = ActiveVoices();
+      const int visits = (phase_ + HostVoices * block) / voices;   // card samples in the block
+      const bool running = reset_ & ResetRun;
+      mix_.assign(size_t(2 * visits), 0);
+      if (running)
+        for (int i = 0; i < voices; ++i) MixVoice(voices_[i], memory_.data(), mix_.data(), visits);
+      const bool audible = running && (reset_ & ResetDacEnable) && !(mixControl_ & MixOutputOff);
+      int k = 0;
+      for (int j = 0; j < block; ++j) {
+        // A frame shows the mean of the card samples made during it, or the
+        // last one when the card is slower than the host.
+        phase_ += HostVoices;
+        const int take = phase_ / voices;
+        phase_ -= take * voices;
+        if (take > 0) {
+          int32_t left = 0, right = 0;
+          for (int i = 0; i < take; ++i, ++k) left += mix_[2 * k], right += mix_[2 * k + 1];
+          lastLeft_ = left / take;
+          lastRight_ = right / take;
+        }
+        pending_.push_back(audible ? Saturate(lastLeft_) : 0);
+        pending_.push_back(audible ? Saturate(lastRight_) : 0);
+      }
+      framesDone_ += block;
+    }
+  }
+
+  uint16_t base_;
+  std::vector<uint8_t> memory_;
+  std::array<Voice, SoundCardVoices> voices_{};
+  std::array<WriteLog, SoundCardVoices> log_{};
+  uint8_t voiceSelect_ = 0, registerSelect_ = 0;
+  uint32_t memoryAddress_ = 0;
+  uint8_t activeVoices_ = 0xCD;
+  uint8_t reset_ = 0;                // held in reset until a driver starts it
+  uint8_t mixControl_ = 0x03;        // line in and out off
+  int64_t framesDone_ = 0;           // host frames rendered since power-on
+  int phase_ = 0;                    // voice visits owed to the next card sample
+  int32_t lastLeft_ = 0, lastRight_ = 0;
+  std::vector<int32_t> mix_;
+  std::vector<int16_t> pending_;     // rendered, not yet handed to the clock
+};
+
+std::unique_ptr<UltraSound> Card;
+
+}  // namespace
+
+void AttachSoundCard(uint16_t base) {
+  if (Card) DetachSoundCard();
+  Card = std::make_unique<UltraSound>(base);
+  AttachDevice(Card.get());
+  SetAudioSource(Card.get());
+}
+
+void DetachSoundCard() {
+  if (!Card) return;
+  FlushAudio();
+  DetachDevice(Card.get());
+  SetAudioSource(nullptr);
+  Card.reset();
+}
+
+VoiceWrites LastVoiceWrites(uint8_t voice) {
+  if (!Card) return {};
+  const WriteLog& log = Card->Log(voice);
+  return {log.frequency, log.volume, log.pan, JoinAddress(log.positionHigh, log.positionLow)};
+}
+
+}  // namespace machine

@@ -1,0 +1,89 @@
+#include "machine/ultrasound_voice.h"
+
+#include <array>
+#include <cmath>
+#include <numbers>
+
+namespace machine::ultrasound {
+
+namespace {
+
+// Output level: the top of the volume scale is twice full scale, so that the
+// player's loudest voice (volume 53700, about -17 dB on the card's curve) peaks
+// near a quarter of full scale and four of them rarely clip.
+constexpr int AmplitudeToGainShift = 7;   // 2^24 >> 7 = 2 × 65536
+
+// Equal-power pan: 0 left only, 15 right only, 7 and 8 either side of centre.
+struct PanLaw {
+  std::array<int32_t, 16> left{}, right{};   // 32768 = unity
+  PanLaw() {
+    for (int p = 0; p < 16; ++p) {
+      const double angle = p / 15.0 * std::numbers::pi / 2;
+      left[p] = int32_t(std::lround(32768 * std::cos(angle)));
+      right[p] = int32_t(std::lround(32768 * std::sin(angle)));
+    }
+  }
+};
+const PanLaw Pan;
+
+// Past the loop end of a looping voice: back by the loop length, keeping the
+// overshoot. A loop that ends before it starts holds at the loop start.
+uint32_t LoopBack(uint32_t position, uint32_t start, uint32_t end) {
+  if (start >= end) return start;
+  const uint32_t length = end - start;
+  uint32_t over = position - end;
+  if (over >= length) over %= length;
+  return start + over;
+}
+
+template <bool Audible>
+void Play(Voice& v, const uint8_t* memory, int32_t* mix, int count) {
+  uint32_t pos = v.position;
+  const uint32_t step = v.frequency;
+  const uint32_t start = v.loopStart << FractionBits, end = v.loopEnd << FractionBits;
+  const bool loop = v.control & VoiceLoop;
+  const int64_t gainLeft = v.gainLeft, gainRight = v.gainRight;
+  for (int i = 0; i < count; ++i) {
+    if (pos >= end) {
+      if (!loop) {
+        v.control |= VoiceStopped;
+        break;
+      }
+      pos = LoopBack(pos, start, end);
+    }
+    if constexpr (Audible) {
+      // Linear interpolation towards the next byte; s is 16-bit.
+      const uint32_t a = pos >> FractionBits & AddressMask;
+      const int32_t s0 = int8_t(memory[a]), s1 = int8_t(memory[(a + 1) & AddressMask]);
+      const int64_t s = s0 * 256 + ((s1 - s0) * int32_t(pos & FractionMask) >> 2);
+      mix[2 * i] += int32_t(s * gainLeft >> 16);
+      mix[2 * i + 1] += int32_t(s * gainRight >> 16);
+    }
+    pos += step;
+  }
+  v.position = pos;
+}
+
+}  // namespace
+
+uint32_t VolumeAmplitude(uint16_t volume) {
+  const uint32_t level = volume >> 4;   // the low 4 bits only matter to ramps
+  if (level == 0) return 0;
+  return (256 + (level & 0xFF)) << (level >> 8);
+}
+
+void UpdateGain(Voice& v) {
+  const int64_t gain = VolumeAmplitude(v.volume) >> AmplitudeToGainShift;
+  v.gainLeft = int32_t(gain * Pan.left[v.pan & 15] >> 15);
+  v.gainRight = int32_t(gain * Pan.right[v.pan & 15] >> 15);
+}
+
+void MixVoice(Voice& v, const uint8_t* memory, int32_t* mix, int count) {
+  if (!v.Running()) return;
+  if (v.gainLeft == 0 && v.gainRight == 0)
+    Play<false>(v, memory, mix, count);   // silent, but it still moves on and ends
+  else
+    Play<true>(v, memory, mix, count);
+}
+
+}  // namespace machine::ultrasound
