@@ -14,19 +14,20 @@ std::string FrameFileName(uint64_t retrace) {
   return name;
 }
 
-CaptureHost::CaptureHost(std::optional<std::string> pngDir, WavWriter* wav, ProgressBar* progress)
-    : dir_(std::move(pngDir)), wav_(wav), progress_(progress), rgb_(FramePixels * 3) {}
+CaptureHost::CaptureHost(std::optional<std::string> pngDir, WavWriter* wav, VideoWriter* video,
+                         ProgressBar* progress)
+    : dir_(std::move(pngDir)), wav_(wav), video_(video), progress_(progress), rgb_(FramePixels * 3) {}
 
 void CaptureHost::ShowFrame(uint64_t retrace, machine::Time t, const uint8_t* pixels, const machine::Palette& dac) {
-  if (dir_) {
-    FrameToRgb24(pixels, dac, rgb_.data());
-    WritePngRgb(*dir_ + "/" + FrameFileName(retrace), FrameWidth, FrameHeight, rgb_.data());
-  }
+  if (dir_ || video_) FrameToRgb24(pixels, dac, rgb_.data());
+  if (dir_) WritePngRgb(*dir_ + "/" + FrameFileName(retrace), FrameWidth, FrameHeight, rgb_.data());
+  if (video_) video_->Frame(rgb_.data());
   if (progress_) progress_->Update(machine::ToSeconds(t), retrace + 1);
 }
 
 void CaptureHost::QueueAudio(const int16_t* samples, size_t frames) {
   if (wav_) wav_->Write(samples, frames);
+  if (video_) video_->Sound().Write(samples, frames);
 }
 
 bool CaptureHost::Poll(std::vector<uint16_t>&) { return !Interrupted(); }

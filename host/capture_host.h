@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/progress.h"
+#include "host/video_file.h"
 #include "host/wav_file.h"
 #include "machine/host.h"
 
@@ -13,8 +14,9 @@ namespace host {
 
 class CaptureHost final : public machine::Host {
  public:
-  // pngDir: a frame-NNNNNN.png per retrace there; wav: the card's output.
-  CaptureHost(std::optional<std::string> pngDir, WavWriter* wav, ProgressBar* progress);
+  // pngDir: a frame-NNNNNN.png per retrace there; wav: the card's output;
+  // video: both as a video file.
+  CaptureHost(std::optional<std::string> pngDir, WavWriter* wav, VideoWriter* video, ProgressBar* progress);
   void ShowFrame(uint64_t retrace, machine::Time t, const uint8_t* pixels, const machine::Palette& dac) override;
   void QueueAudio(const int16_t* samples, size_t frames) override;
   bool Poll(std::vector<uint16_t>& keys) override;
@@ -22,6 +24,7 @@ class CaptureHost final : public machine::Host {
  private:
   std::optional<std::string> dir_;
   WavWriter* wav_;
+  VideoWriter* video_;
   ProgressBar* progress_;
   std::vector<uint8_t> rgb_;
 };

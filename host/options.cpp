@@ -20,6 +20,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
       ->type_name("DIR");
   app.add_flag("--headless", o.headless, "Run without a window and without writing frames");
   app.add_option("--wav", o.wav, "Write the sound card's output (44,100 Hz stereo) to FILE")->type_name("FILE");
+  app.add_option("--video", o.video, "Record the show with its sound as a video FILE (.mp4, .mkv), without a window")
+      ->type_name("FILE");
   app.add_option("--until", o.until, "End the show after SECONDS of show time")
       ->type_name("SECONDS")
       ->check(CLI::NonNegativeNumber);
@@ -36,8 +38,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
   } catch (const CLI::ParseError& e) {
     return app.exit(e);
   }
-  if (o.capture && o.headless) {
-    std::fprintf(stderr, "intro: --capture and --headless exclude each other\n");
+  if (o.headless && (o.capture || o.video)) {
+    std::fprintf(stderr, "intro: --headless writes no frames; leave it out with --capture or --video\n");
     return 2;
   }
   if (o.capture) {

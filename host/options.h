@@ -16,8 +16,9 @@ struct Options {
   bool noSound = false;
   std::optional<uint32_t> seed;
   std::optional<std::string> wav;
+  std::optional<std::string> video;     // recorded through ffmpeg
 
-  bool RealTime() const { return !capture && !headless; }
+  bool RealTime() const { return !capture && !headless && !video; }
 };
 
 // Parses the command line. A value means: exit now with that code (after

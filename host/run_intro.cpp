@@ -9,6 +9,7 @@
 #include "host/progress.h"
 #include "host/signals.h"
 #include "host/trace.h"
+#include "host/video_file.h"
 #include "host/wav_file.h"
 #include "host/window_host.h"
 #include "machine/clock.h"
@@ -65,12 +66,15 @@ int Run(const host::Options& o) {
     window.Finish();
   } else {
     host::ProgressBar progress(o.until.value_or(ExpectedShowSeconds), !o.until);
-    host::CaptureHost capture(o.capture, wavOut, &progress);
+    std::optional<host::VideoWriter> video;
+    if (o.video) video.emplace(*o.video);
+    host::CaptureHost capture(o.capture, wavOut, video ? &*video : nullptr, &progress);
     machine::SetHost(&capture);
     code = IntroMain();
     machine::FlushAudio();
     machine::SetHost(nullptr);
     progress.Finish();
+    if (video) video->Finish();
   }
   machine::SetMonitor(nullptr);
   if (wav) wav->Close();

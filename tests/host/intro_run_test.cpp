@@ -120,6 +120,29 @@ TEST(IntroRun, ClockTraceShowsFramesAndTicksAtTheirTimes) {
   fs::remove_all(dir);
 }
 
+TEST(IntroRun, VideoRecordsPictureAndSoundThroughFfmpeg) {
+  const auto dir = TempDir("video-test");
+  const auto video = dir / "show.mkv";
+  const Result r = RunIntro("--video " + video.string() + " --capture " + (dir / "frames").string() +
+                            " --until 0.5 --seed 1");
+  EXPECT_EQ(r.code, 0);
+  ASSERT_TRUE(fs::exists(video));
+  EXPECT_FALSE(fs::exists(video.string() + ".picture.mkv.part"));
+  EXPECT_FALSE(fs::exists(video.string() + ".sound.wav.part"));
+  std::FILE* p = ::popen(("ffprobe -v error -count_frames -show_entries stream=codec_type,width,height,nb_read_frames "
+                          "-of csv=p=0 " + video.string()).c_str(), "r");
+  std::string probe;
+  char buf[512];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) probe.append(buf, n);
+  ::pclose(p);
+  // As many pictures as the capture beside it wrote: one per retrace.
+  const auto frames = std::distance(fs::directory_iterator(dir / "frames"), fs::directory_iterator{});
+  EXPECT_GE(frames, 31);
+  EXPECT_NE(probe.find("video,1600,1200," + std::to_string(frames)), std::string::npos) << probe;
+  fs::remove_all(dir);
+}
+
 TEST(IntroRun, WholeRunClosesWithTheTwoLines) {
   const Result r = RunIntro("--headless --no-sound");
   EXPECT_EQ(r.code, 0);
