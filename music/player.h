@@ -36,7 +36,6 @@ enum class NoteStartDecision : uint8_t { DoNotStart, StartNow, StartLater };
 // The working values of one channel while its row note is decoded.
 struct RowNote {
   uint8_t Volume;
-  uint16_t Period;
   uint8_t NoteIndex;
   uint16_t Frequency;
   uint8_t Effect;
@@ -54,5 +53,3 @@ void ProcessRowEffects();
 // Every tick, the row's first included.
 void ProcessTickEffects();
 
-// The card volume for a channel volume.
-uint16_t CardVolume(uint8_t volume);

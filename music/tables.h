@@ -1,5 +1,6 @@
 // The player's constant tables.
 #pragma once
+#include <array>
 #include <cstdint>
 
 // Periods per finetune row (0..15; rows 8..15 are finetunes -8..-1) and note
@@ -7,7 +8,8 @@
 // "no note" and holds 0.
 constexpr int FinetuneRows = 16;
 constexpr int NoteCount = 48;
-extern const uint16_t PeriodTable[FinetuneRows][NoteCount + 1];
+using PeriodRows = std::array<std::array<uint16_t, NoteCount + 1>, FinetuneRows>;
+extern const PeriodRows PeriodTable;
 
 // Channel volume 0..64 to the card's logarithmic volume, before MasterVolume.
 extern const uint16_t VolumeTable[65];
