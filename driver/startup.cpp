@@ -1,9 +1,13 @@
 #include "driver/intro.h"
+#include "driver/tick_hook.h"
 #include "gfx/particles.h"
 #include "gfx/screen.h"
 #include "gfx/trig.h"
 #include "machine/runtime.h"
 #include "machine/vga.h"
+#include "music/gus.h"
+#include "music/player.h"
+#include "music/player_clock.h"
 
 #include <cstring>
 
@@ -58,8 +62,17 @@ void SetUpParticles() {
 void StartUp() {
   machine::SetVideoMode13();
   machine::Randomize();
+  // The card, the player's empty state and the song; without a card all of
+  // this runs the same and the song position still comes from the timer.
+  GusDetect();
+  GusInit();
+  PlayerReset();
   BuildTrigTable();
+  MasterVolume = 15;
   FirstPalette();
+  // The player clock on the timer, then the tick count in front of it.
+  PlayerStart();
+  InstallTickHook(TickHook);
   AllocatePages();
   std::memset(PageB.base, 2, 3200);   // rows 0..9
   ColourRamp();
