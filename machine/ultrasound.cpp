@@ -45,7 +45,7 @@ struct WriteLog {
 
 class UltraSound final : public PortDevice, public AudioSource {
  public:
-  explicit UltraSound(uint16_t base) : base_(base), memory_(MemorySize, 0) {
+  explicit UltraSound(uint16_t base) : base_(base), memory_(MemorySize + 1, 0) {
     framesDone_ = FramesBefore(Now());
     ResetSynthesiser();
   }
@@ -81,6 +81,7 @@ class UltraSound final : public PortDevice, public AudioSource {
       case 0x107:   // card memory data at the address of 43h/44h (no increment)
         Sync();
         memory_[memoryAddress_ & AddressMask] = value;
+        if ((memoryAddress_ & AddressMask) == 0) memory_[MemorySize] = value;   // the wrap's mirror
         break;
       default:
         break;
@@ -277,8 +278,13 @@ class UltraSound final : public PortDevice, public AudioSource {
 
   int ActiveVoices() const { return (activeVoices_ & 31) + 1; }
 
-  // Before a write changes the sound: the output up to this moment.
-  void Sync() { Render(FramesBefore(Now())); }
+  // Before a write changes the sound: the output up to this moment. A tick
+  // writes many registers at one moment; the first write does the work.
+  void Sync() {
+    if (Now() == syncedAt_) return;
+    syncedAt_ = Now();
+    Render(FramesBefore(syncedAt_));
+  }
 
   void Render(int64_t frames) {
     while (framesDone_ < frames) {
@@ -286,32 +292,45 @@ class UltraSound final : public PortDevice, public AudioSource {
       const int voices = ActiveVoices();
       const int visits = (phase_ + HostVoices * block) / voices;   // card samples in the block
       const bool running = reset_ & ResetRun;
-      mix_.assign(size_t(2 * visits), 0);
+      std::fill_n(mix_.begin(), 2 * visits, 0);
       if (running)
         for (int i = 0; i < voices; ++i) MixVoice(voices_[i], memory_.data(), mix_.data(), visits);
       const bool audible = running && (reset_ & ResetDacEnable) && !(mixControl_ & MixOutputOff);
-      int k = 0;
-      for (int j = 0; j < block; ++j) {
-        // A frame shows the mean of the card samples made during it, or the
-        // last one when the card is slower than the host.
-        phase_ += HostVoices;
-        const int take = phase_ / voices;
-        phase_ -= take * voices;
-        if (take > 0) {
-          int32_t left = 0, right = 0;
-          for (int i = 0; i < take; ++i, ++k) left += mix_[2 * k], right += mix_[2 * k + 1];
-          lastLeft_ = left / take;
-          lastRight_ = right / take;
-        }
-        pending_.push_back(audible ? Saturate(lastLeft_) : 0);
-        pending_.push_back(audible ? Saturate(lastRight_) : 0);
+      const size_t at = pending_.size();
+      pending_.resize(at + size_t(2 * block));
+      int16_t* out = pending_.data() + at;
+      if (voices == HostVoices) {   // one card sample a frame
+        for (int i = 0; i < 2 * block; ++i) out[i] = audible ? Saturate(mix_[i]) : 0;
+        lastLeft_ = mix_[2 * block - 2];
+        lastRight_ = mix_[2 * block - 1];
+      } else {
+        StepToHostRate(block, voices, audible, out);
       }
       framesDone_ += block;
     }
   }
 
+  // A frame shows the mean of the card samples made during it, or the last
+  // one when the card is slower than the host.
+  void StepToHostRate(int block, int voices, bool audible, int16_t* out) {
+    int k = 0;
+    for (int j = 0; j < block; ++j) {
+      phase_ += HostVoices;
+      const int take = phase_ / voices;
+      phase_ -= take * voices;
+      if (take > 0) {
+        int32_t left = 0, right = 0;
+        for (int i = 0; i < take; ++i, ++k) left += mix_[2 * k], right += mix_[2 * k + 1];
+        lastLeft_ = left / take;
+        lastRight_ = right / take;
+      }
+      out[2 * j] = audible ? Saturate(lastLeft_) : 0;
+      out[2 * j + 1] = audible ? Saturate(lastRight_) : 0;
+    }
+  }
+
   uint16_t base_;
-  std::vector<uint8_t> memory_;
+  std::vector<uint8_t> memory_;     // 1 MiB and a mirror of byte 0 for the interpolation
   std::array<Voice, SoundCardVoices> voices_{};
   std::array<WriteLog, SoundCardVoices> log_{};
   uint8_t voiceSelect_ = 0, registerSelect_ = 0;
@@ -320,9 +339,10 @@ class UltraSound final : public PortDevice, public AudioSource {
   uint8_t reset_ = 0;                // held in reset until a driver starts it
   uint8_t mixControl_ = 0x03;        // line in and out off
   int64_t framesDone_ = 0;           // host frames rendered since power-on
+  Time syncedAt_ = -1;
   int phase_ = 0;                    // voice visits owed to the next card sample
   int32_t lastLeft_ = 0, lastRight_ = 0;
-  std::vector<int32_t> mix_;
+  std::array<int32_t, 2 * BlockFrames * HostVoices> mix_{};   // room for a single active voice
   std::vector<int16_t> pending_;     // rendered, not yet handed to the clock
 };
 

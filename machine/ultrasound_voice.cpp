@@ -1,5 +1,6 @@
 #include "machine/ultrasound_voice.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -42,8 +43,10 @@ void Play(Voice& v, const uint8_t* memory, int32_t* mix, int count) {
   const uint32_t step = v.frequency;
   const uint32_t start = v.loopStart << FractionBits, end = v.loopEnd << FractionBits;
   const bool loop = v.control & VoiceLoop;
-  const int64_t gainLeft = v.gainLeft, gainRight = v.gainRight;
-  for (int i = 0; i < count; ++i) {
+  // Half gains keep the products of 16-bit samples inside 32 bits.
+  const int32_t gainLeft = v.gainLeft >> 1, gainRight = v.gainRight >> 1;
+  int i = 0;
+  while (i < count) {
     if (pos >= end) {
       if (!loop) {
         v.control |= VoiceStopped;
@@ -51,15 +54,25 @@ void Play(Voice& v, const uint8_t* memory, int32_t* mix, int count) {
       }
       pos = LoopBack(pos, start, end);
     }
+    // The samples before the loop end, without a check in between; a loop
+    // that ends before it starts gives its start byte, one sample at a time.
+    const uint32_t ahead = pos >= end ? 1 : step ? (end - pos + step - 1) / step : uint32_t(count - i);
+    const int run = int(std::min<uint32_t>(ahead, uint32_t(count - i)));
     if constexpr (Audible) {
-      // Linear interpolation towards the next byte; s is 16-bit.
-      const uint32_t a = pos >> FractionBits & AddressMask;
-      const int32_t s0 = int8_t(memory[a]), s1 = int8_t(memory[(a + 1) & AddressMask]);
-      const int64_t s = s0 * 256 + ((s1 - s0) * int32_t(pos & FractionMask) >> 2);
-      mix[2 * i] += int32_t(s * gainLeft >> 16);
-      mix[2 * i + 1] += int32_t(s * gainRight >> 16);
+      int32_t* m = mix + 2 * i;
+      for (int k = 0; k < run; ++k, pos += step, m += 2) {
+        // Linear interpolation towards the next byte; s is 16-bit. Inside a
+        // run pos < end, so a + 1 is at most the mirror byte behind the memory.
+        const uint32_t a = pos >> FractionBits;
+        const int32_t s0 = int8_t(memory[a]), s1 = int8_t(memory[a + 1]);
+        const int32_t s = s0 * 256 + ((s1 - s0) * int32_t(pos & FractionMask) >> 2);
+        m[0] += s * gainLeft >> 15;
+        m[1] += s * gainRight >> 15;
+      }
+    } else {
+      pos += uint32_t(run) * step;
     }
-    pos += step;
+    i += run;
   }
   v.position = pos;
 }

@@ -48,7 +48,9 @@ uint32_t VolumeAmplitude(uint16_t volume);
 void UpdateGain(Voice& v);
 
 // Adds count output samples of the voice to mix (interleaved left, right),
-// advancing its position and stopping or looping it at the loop end.
+// advancing its position and stopping or looping it at the loop end. memory
+// holds MemorySize bytes and a copy of byte 0 behind them, which the
+// interpolation of the last byte reads.
 void MixVoice(Voice& v, const uint8_t* memory, int32_t* mix, int count);
 
 }  // namespace machine::ultrasound

@@ -1,0 +1,68 @@
+// The sound card's mixer: four looping voices at the player's pitches and
+// volumes, one second of output per iteration, through the clock as a run
+// of the player drains it.
+#include <benchmark/benchmark.h>
+
+#include "machine/clock.h"
+#include "machine/machine.h"
+#include "machine/ports.h"
+#include "machine/ultrasound.h"
+
+namespace {
+
+constexpr uint16_t Base = 0x240;
+
+void Reg8(uint8_t reg, uint8_t value) {
+  machine::PortOut8(Base + 0x103, reg);
+  machine::PortOut8(Base + 0x105, value);
+}
+
+void Reg16(uint8_t reg, uint16_t value) {
+  machine::PortOut8(Base + 0x103, reg);
+  machine::PortOut16(Base + 0x104, value);
+}
+
+void Address(uint8_t highReg, uint32_t a) {
+  Reg16(highReg, uint16_t(a >> 7 & 0x1FFF));
+  Reg16(uint8_t(highReg + 1), uint16_t((a & 0x7F) << 9));
+}
+
+void StartCard() {
+  machine::ResetMachine();
+  machine::AttachSoundCard(Base);
+  Reg8(0x4C, 7);
+  Reg8(0x0E, 0xCD);
+  machine::PortOut8(Base, 1);
+  for (uint32_t a = 0; a < 4096; ++a) {
+    Reg16(0x43, uint16_t(a));
+    Reg8(0x44, 0);
+    machine::PortOut8(Base + 0x107, uint8_t(a * 37 ^ a >> 3));
+  }
+  const uint16_t frequencies[4] = {194, 97, 388, 735};   // periods 428, 856, 214, 113
+  for (uint8_t voice = 1; voice <= 4; ++voice) {
+    machine::PortOut8(Base + 0x102, voice);
+    Reg8(0x00, 2);
+    Reg8(0x0C, voice % 2 ? 3 : 11);
+    Reg16(0x09, 53700);
+    Reg16(0x01, frequencies[voice - 1]);
+    Address(0x0A, 16 + voice * 512);
+    Address(0x02, 16 + voice * 512 + 64);
+    Address(0x04, 16 + voice * 512 + 64 + 300 * voice);
+    Reg8(0x00, 8);
+  }
+}
+
+void BM_FourVoicesOneSecond(benchmark::State& state) {
+  StartCard();
+  machine::Time t = machine::Now();
+  for (auto _ : state) {
+    t += machine::UnitsPerSecond;
+    machine::AdvanceTo(t);
+    machine::FlushAudio();
+  }
+  state.SetItemsProcessed(state.iterations() * machine::AudioRate);
+  machine::DetachSoundCard();
+}
+BENCHMARK(BM_FourVoicesOneSecond)->Unit(benchmark::kMillisecond);
+
+}  // namespace

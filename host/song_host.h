@@ -1,0 +1,29 @@
+// The host of a song without a picture: the card's output goes to the sound
+// device, paced on the device's consumption, or to a WAV file as fast as the
+// machine allows.
+#pragma once
+#include <vector>
+
+#include "host/audio_device.h"
+#include "host/wav_file.h"
+#include "machine/host.h"
+
+namespace host {
+
+class SongHost final : public machine::Host {
+ public:
+  // device: open, or nullptr for a run off the clock; wav: optional.
+  SongHost(AudioDevice* device, WavWriter* wav) : device_(device), wav_(wav) {}
+  void QueueAudio(const int16_t* samples, size_t frames) override;
+  void WaitUntil(machine::Time t) override;
+  bool Poll(std::vector<uint16_t>& keys) override;
+  // Writes what is still held for the WAV file.
+  void Flush();
+
+ private:
+  AudioDevice* device_;
+  WavWriter* wav_;
+  std::vector<int16_t> held_;   // for the WAV file, written in large pieces
+};
+
+}  // namespace host
