@@ -16,6 +16,7 @@
 #include "machine/dos.h"
 #include "machine/machine.h"
 #include "machine/runtime.h"
+#include "machine/ultrasound.h"
 
 namespace {
 
@@ -33,6 +34,9 @@ int Run(const host::Options& o) {
   machine::SetDosDirectory(o.dir);
   machine::SetFixedSeed(o.seed);
   if (o.until) machine::SetShowEnd(machine::FromSeconds(*o.until));
+  // Without a card the probe finds nothing (an empty bus reads FFh) and the
+  // show keeps its timing, silently.
+  if (!o.noSound) machine::AttachSoundCard();
 
   std::unique_ptr<std::FILE, FileCloser> traceFile;
   std::optional<host::TraceWriter> trace;
