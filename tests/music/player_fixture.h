@@ -33,6 +33,7 @@ class PlayerTest : public MusicTest {
   // bytes played once, volume 30. Sample 3: 100 bytes, finetune +1.
   void SetUp() override {
     MusicTest::SetUp();
+    m = TestModule{};
     m.samples[0] = MakeSample(100, 10, 20, 40);
     m.samples[1] = MakeSample(50, 0, 0, 30);
     m.samples[2] = MakeSample(50, 0, 0, 64, 1);
