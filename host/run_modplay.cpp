@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -54,7 +55,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
                "Print '<tick> <order> <row>' for every tick, then for card voices 1 to 4 the last values\n"
                "written to registers 01h, 09h, 0Ch and the position (a 20-bit address)")
       ->excludes(rows);
-  app.get_formatter()->column_width(20);
+  app.get_formatter()->column_width(26);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -74,6 +75,11 @@ const char* LoadErrorMeaning(uint16_t error) {
 
 // The file's bytes, or a one-line reason why it is not a module we take.
 bool ReadModule(const std::string& path, std::vector<uint8_t>& bytes, std::string& why) {
+  std::error_code ec;
+  if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec)) {
+    why = "is not a file";
+    return false;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     why = "cannot be opened";
@@ -104,7 +110,8 @@ class SongStatus {
     const int tenths = int(seconds * 10);
     if (!enabled_ || tenths == lastDrawn_) return;
     lastDrawn_ = tenths;
-    const double part = total_ ? seconds / *total_ : double(CurrentOrder) / (SongLength ? SongLength : 1);
+    const double rows = 64.0 * std::max<int>(SongLength, 1);
+    const double part = total_ ? seconds / *total_ : (CurrentOrder * 64 + CurrentRow + 1) / rows;
     constexpr int Width = 30;
     const int filled = std::clamp(int(part * Width), 0, Width);
     std::fprintf(stderr, "\r[%s%s] %3d:%04.1f  order %3u/%-3u row %2u ", std::string(size_t(filled), '#').c_str(),
@@ -197,6 +204,7 @@ int Run(const Options& o) {
   } catch (const machine::EarlyEnd&) {
     // Ctrl-C: the sound up to here is kept
   }
+  status.Update(machine::ToSeconds(machine::Now()));
   PlayerStop();
   ReleasePatterns();
   GusSilenceAll();

@@ -290,6 +290,7 @@ class UltraSound final : public PortDevice, public AudioSource {
     while (framesDone_ < frames) {
       const int block = int(std::min<int64_t>(frames - framesDone_, BlockFrames));
       const int voices = ActiveVoices();
+      if (voices == HostVoices) phase_ = 0;
       const int visits = (phase_ + HostVoices * block) / voices;   // card samples in the block
       const bool running = reset_ & ResetRun;
       std::fill_n(mix_.begin(), 2 * visits, 0);
