@@ -335,6 +335,16 @@ TEST_F(Card, LoopedVoicePlaysTheBytesAtItsAddresses) {
   }
 }
 
+TEST_F(Card, PositionReadsBackLiveWithItsFraction) {
+  Start(6, 0, 0x1000, 0x1000, 0x9000, 384, 0, 0);   // 3/8 byte a frame, silent
+  PlayFrames(1001);
+  PortOut8(VoicePort, 6);
+  // 1001 frames: 375 bytes and 3/8, a fraction of 192/512.
+  const uint32_t at = uint32_t(Read16(0x8A)) << 7 | Read16(0x8B) >> 9;
+  EXPECT_EQ(at, 0x1000u + 375);
+  EXPECT_EQ(Read16(0x8B) & 0x1FF, 192);
+}
+
 TEST_F(Card, LoopRepeatsBetweenTheLoopAddressesAfterTheStart) {
   // The voice starts before the loop: 10 bytes of 20, then a loop of 4 bytes
   // alternating 80 and -80.
