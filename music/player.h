@@ -40,7 +40,6 @@ struct RowNote {
   uint16_t Frequency;
   uint8_t Effect;
   uint8_t Parameter;
-  uint8_t Sample;         // the cell's sample number
   uint8_t Slot;           // the sample slot played
   uint32_t StartOffset;
   NoteStartDecision Start;

@@ -24,7 +24,6 @@ void ProcessRowNotes() {
     note.Frequency = FrequencyTable[ch.Period];
     note.Effect = cell.Effect;
     note.Parameter = cell.Parameter;
-    note.Sample = cell.Sample;
     note.Slot = cell.Sample != 0 ? SampleSlotOf(cell.Sample) : ch.Sample;
     ch.EffectCountdown = 0;
     ch.RetriggerCounter = 0;
