@@ -151,9 +151,12 @@ void PlaySong(const Options& o, bool untilRepeat, SongStatus& status) {
       machine::AdvanceTo(*end);
       return;
     }
+    // A running player raises RowTick on every tick; it becomes 1 on the
+    // tick that processes a row (F00 on that row stops it afterwards).
+    const bool running = Speed > 0;
     machine::WaitNextTick();
     const uint64_t tick = machine::TimerInterruptCount() - firstTick;
-    const bool rowProcessed = Speed > 0 && RowTick == 1;
+    const bool rowProcessed = running && RowTick == 1;
     if (untilRepeat && rowProcessed) {
       const int row = CurrentOrder * 256 + CurrentRow;
       if (row <= previousRow) return;   // the song starts over: this row is not played
