@@ -231,6 +231,9 @@ int main(int argc, char** argv) {
   if (auto exit = ParseOptions(argc, argv, options)) return *exit;
   try {
     return Run(options);
+  } catch (const machine::RunErrorExit& e) {
+    std::fprintf(stderr, "modplay: %s\n", machine::RunErrorLine(e).c_str());
+    return 1;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "modplay: %s\n", e.what());
     return 1;
