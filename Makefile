@@ -1,5 +1,6 @@
 # make run   - install what is missing, build, run the show in a window
 # make test  - install what is missing, build, run every test
+# make bench - the benchmarks, and modplay against openmpt123
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 

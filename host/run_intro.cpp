@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 
+#include "assets/assets.h"
 #include "driver/intro.h"
 #include "host/capture_host.h"
 #include "host/options.h"
@@ -17,8 +18,11 @@
 #include "machine/machine.h"
 #include "machine/runtime.h"
 #include "machine/ultrasound.h"
+#include "music/player_clock.h"
 
 namespace {
+
+host::SongPlace SongPosition() { return {CurrentOrder, CurrentRow}; }
 
 // Show length the progress bar expects when no --until is given.
 constexpr double ExpectedShowSeconds = 75.0;
@@ -46,7 +50,7 @@ int Run(const host::Options& o) {
       std::fprintf(stderr, "intro: cannot write %s\n", o.trace->c_str());
       return 1;
     }
-    trace.emplace(traceFile.get(), o.traceClock, nullptr);
+    trace.emplace(traceFile.get(), o.traceClock, SongPosition);
     machine::SetMonitor(&*trace);
   }
 
@@ -91,6 +95,12 @@ int Run(const host::Options& o) {
 int main(int argc, char** argv) {
   host::Options options;
   if (auto exit = host::ParseOptions(argc, argv, options)) return *exit;
+  if (options.exportAssets) {
+    std::string error;
+    if (ExportAssets(*options.exportAssets, error)) return 0;
+    std::fprintf(stderr, "intro: %s\n", error.c_str());
+    return 1;
+  }
   try {
     return Run(options);
   } catch (const std::exception& e) {
