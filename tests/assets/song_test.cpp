@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -12,13 +13,17 @@
 #include <string>
 #include <vector>
 
+#include "machine/clock.h"
+#include "machine/host.h"
 #include "machine/machine.h"
 #include "machine/ultrasound.h"
 #include "music/gus.h"
 #include "music/module.h"
+#include "music/player.h"
 #include "music/player_clock.h"
 #include "tools/song/module_file.h"
 #include "tools/song/notation.h"
+#include "tools/song/periods.h"
 
 namespace {
 
@@ -280,6 +285,96 @@ TEST_F(SongModule, OurLoaderTakesItWhole) {
       }
   ReleasePatterns();
   machine::DetachSoundCard();
+}
+
+// --- the instruments in tune ---
+
+struct AudioRecorder final : machine::Host {
+  std::vector<int16_t> samples;   // interleaved left, right
+  void QueueAudio(const int16_t* s, size_t frames) override { samples.insert(samples.end(), s, s + 2 * frames); }
+};
+
+// The first seconds of a module as our player and card play it, mono.
+std::vector<double> PlayThroughOurPlayer(const std::vector<uint8_t>& module, double seconds) {
+  AudioRecorder recorder;
+  machine::ResetMachine();
+  machine::SetHost(&recorder);
+  machine::AttachSoundCard();
+  GusDetect();
+  GusInit();
+  PlayerReset();
+  LoadModule(module.data(), static_cast<uint16_t>(module.size()));
+  MasterVolume = 15;
+  PlayerStart();
+  machine::AdvanceTo(machine::FromSeconds(seconds));
+  machine::FlushAudio();
+  PlayerStop();
+  ReleasePatterns();
+  machine::DetachSoundCard();
+  machine::SetHost(nullptr);
+  std::vector<double> mono;
+  for (size_t i = 0; i + 1 < recorder.samples.size(); i += 2)
+    mono.push_back(recorder.samples[i] + recorder.samples[i + 1]);
+  return mono;
+}
+
+// The fundamental of a steady tone: the shortest lag whose normalised
+// autocorrelation comes close to the best one, refined between samples.
+double Fundamental(const std::vector<double>& s, size_t from, size_t to, double lowHz, double highHz) {
+  const int shortest = static_cast<int>(44100 / highHz), longest = static_cast<int>(44100 / lowHz);
+  std::vector<double> r(longest + 2, 0.0);
+  for (int lag = shortest - 1; lag <= longest + 1; ++lag) {
+    double sum = 0, e1 = 0, e2 = 0;
+    for (size_t i = from; i + lag < to; ++i) {
+      sum += s[i] * s[i + lag];
+      e1 += s[i] * s[i];
+      e2 += s[i + lag] * s[i + lag];
+    }
+    r[lag] = sum / std::sqrt(e1 * e2 + 1);
+  }
+  const int best = static_cast<int>(std::max_element(r.begin() + shortest, r.begin() + longest + 1) - r.begin());
+  int lag = best;
+  for (int k = shortest; k <= longest; ++k)
+    if (r[k] >= 0.97 * r[best] && r[k] >= r[k - 1] && r[k] >= r[k + 1]) {
+      lag = k;
+      break;
+    }
+  const double a = r[lag - 1], b = r[lag], c = r[lag + 1];
+  return 44100 / (lag + 0.5 * (a - c) / (a - 2 * b + c));
+}
+
+std::string ReadText(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST(SongInstruments, TunedWaveformsSoundAtTheirNotesOnOurCard) {
+  // Each looped waveform of the song alone, one note, through the player:
+  // its pitch against equal temperament (A-2 is 440 Hz for a 32-byte cycle).
+  // The card's frequency table rounds down, a few cents at most.
+  const song::Song intro = song::ParseSong(ReadText(SONG_SOURCE));
+  int tuned = 0;
+  for (const song::Instrument& ins : intro.instruments) {
+    if (ins.cycle == 0) continue;
+    ++tuned;
+    for (const char* name : {"A-1", "E-2", "A-2"}) {
+      const int note = *song::ParseNoteName(name);
+      const double expected = song::NoteHz(note) * 32 / ins.cycle;
+      song::Song one;
+      one.instruments = {ins};
+      one.patterns.resize(1);
+      one.patterns[0].rows[0][0] = {song::NotePeriod(note), static_cast<uint8_t>(ins.slot), 0, 0};
+      one.order = {0};
+      const std::vector<double> sound = PlayThroughOurPlayer(song::WriteModule(one), 0.5);
+      ASSERT_GE(sound.size(), 22050u);
+      const double measured = Fundamental(sound, 4410, 22050, expected / 1.5, expected * 1.5);
+      EXPECT_NEAR(1200 * std::log2(measured / expected), 0, 10)
+          << ins.name << " at " << name << ": " << measured << " Hz, not " << expected;
+    }
+  }
+  EXPECT_GE(tuned, 5);
 }
 
 // --- the notation compiler ---
