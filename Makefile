@@ -25,7 +25,9 @@ test: build
 
 bench: build
 	cmake --build $(BUILD) --target benchmarks -j $(JOBS)
-	./$(BUILD)/bench/machine_bench
+	./$(BUILD)/bench/machine/machine_bench
+	./$(BUILD)/bench/music/card_bench
+	cmake --build $(BUILD) --target player_bench
 
 clean:
 	rm -rf $(BUILD)
