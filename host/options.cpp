@@ -32,6 +32,9 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
       ->check(CLI::ExistingDirectory);
   app.add_flag("--no-sound", o.noSound, "Run as on a PC without a sound card");
   app.add_option("--seed", o.seed, "Seed the random numbers with N instead of the clock")->type_name("N");
+  app.add_option("--export-assets", o.exportAssets,
+                 "Write the embedded module, pictures and font into DIR and exit")
+      ->type_name("DIR");
   app.get_formatter()->column_width(28);
   try {
     app.parse(argc, argv);

@@ -17,6 +17,7 @@ struct Options {
   std::optional<uint32_t> seed;
   std::optional<std::string> wav;
   std::optional<std::string> video;     // recorded through ffmpeg
+  std::optional<std::string> exportAssets;   // write the embedded blobs here, then exit
 
   bool RealTime() const { return !capture && !headless && !video; }
 };
