@@ -47,7 +47,6 @@ bool ParseGlyphs(const std::string& text, const std::string& name, FontBytes& fo
       font[glyph * GlyphRows + rows++] = RowBits(line);
       continue;
     }
-    if (glyph >= 0 && rows != GlyphRows) return unfinished();
     size_t used = 0;
     int code = -1;
     try {
@@ -59,6 +58,7 @@ bool ParseGlyphs(const std::string& text, const std::string& name, FontBytes& fo
       error = Where(name, lineNo) + "expected a row of 8 '#' or '.', or \"<code> <name>\": " + line;
       return false;
     }
+    if (glyph >= 0 && rows != GlyphRows) return unfinished();
     if (code < 0 || code >= GlyphCount) {
       error = Where(name, lineNo) + "glyph code " + std::to_string(code) + " is outside 0..255";
       return false;

@@ -7,7 +7,7 @@
 //   1.Jaf      a moth, wings raised a little
 //   2.Jaf      a crescent moon with a star
 //   5.Jaf      THE END
-// The last four are shaded by depth: they lie within 150 units of their
+// The last four are shaded by depth: they lie within 146 units of their
 // centre, which keeps their shade colours within the ramp at every angle.
 // They are flat or thin, drawn far side first, so that the faces, drawn in
 // file order without sorting, read right.
@@ -20,7 +20,7 @@
 namespace objects {
 
 constexpr double TitleRadius = 75;
-constexpr double ParadeRadius = 150;
+constexpr double ParadeRadius = 146;
 
 struct Design {
   std::string file;
