@@ -1,3 +1,4 @@
+#include "assets/assets.h"
 #include "driver/intro.h"
 #include "driver/tick_hook.h"
 #include "gfx/particles.h"
@@ -6,6 +7,7 @@
 #include "machine/runtime.h"
 #include "machine/vga.h"
 #include "music/gus.h"
+#include "music/module.h"
 #include "music/player.h"
 #include "music/player_clock.h"
 
@@ -67,6 +69,7 @@ void StartUp() {
   GusDetect();
   GusInit();
   PlayerReset();
+  LoadModule(ModuleImage, ModuleImageSize);
   BuildTrigTable();
   MasterVolume = 15;
   FirstPalette();
