@@ -46,9 +46,7 @@ double GalaxyBand(double x, double y) {
   return std::exp(-d * d) * (0.6 + 0.4 * Fractal(x / 25.0, y / 25.0, 3, 31));
 }
 
-// The open sky: colour 2 above, 4 towards the horizon, a glow of 6 round
-// the moon, with dithering only where one tone turns into the next, and only
-// in the lower half: doubled rows would turn a dither into stripes.
+// A fixed random value per pixel, for the galaxy's dust of faint stars.
 double Dust(int x, int y) {
   uint32_t h = uint32_t(x) * 0x9E3779B1u ^ uint32_t(y) * 0x85EBCA77u;
   h ^= h >> 15;
@@ -57,6 +55,9 @@ double Dust(int x, int y) {
   return (h & 0xFFFF) / 65536.0;
 }
 
+// The open sky: colour 2 above, 4 towards the horizon, a glow of 6 round
+// the moon, with dithering only where one tone turns into the next, and only
+// in the lower half: doubled rows would turn a dither into stripes.
 double OpenSkyLevel(double x, double y) {
   double level = 1.0 + SmoothStep(100, 128, y);
   const double dm = std::hypot(x - Moon.x, (y - Moon.y) * 1.3) - MoonRadius;

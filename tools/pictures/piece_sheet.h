@@ -6,8 +6,8 @@
 //   (0, 41)-(250, 83)  title: colour 16 on 1
 //   (0, 83)-(40, 130)  sun, first frame: colour 254 on 1
 //   (45, 83)-(85, 128) sun, second frame: colour 254 on 1
-// Everything else is colour 1, except the strip above the subtitle's row
-// band and the logo's surround, which are colour 2 like the pieces on them.
+// Everything else is colour 1, except rows 0..7 and the logo's surround
+// (columns 0..75, rows 8..40), which are colour 2 like the pieces on them.
 #pragma once
 #include "tools/pictures/picture.h"
 
