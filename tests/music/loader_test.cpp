@@ -317,10 +317,10 @@ TEST_F(Loader, HeapExhaustionStopsTheLoadWithTheBlocksSoFarHeld) {
     m.orders[3] = highest;
     m.samples[0] = MakeSample(4);
     std::vector<uint8_t> b = m.Bytes();
-    // Room for three blocks and a little.
-    std::vector<void*> taken;
-    while (machine::MaxAvail() > 3 * 1536 + 1000) taken.push_back(machine::GetMem(uint16_t(
-        std::min<uint32_t>(60000, machine::MaxAvail() - 3 * 1536 - 1000 + 8))));
+    // Leave room for three blocks and a little.
+    const uint32_t room = 3 * 1536 + 1000;
+    while (machine::MaxAvail() > room)
+      machine::GetMem(uint16_t(std::min<uint32_t>(60000, machine::MaxAvail() - room + 8)));
     const uint32_t before = machine::MemAvail();
     EXPECT_EQ(LoadModule(b.data(), uint16_t(b.size())), 3) << int(highest);
     EXPECT_EQ(PatternCount, highest + 1);

@@ -188,8 +188,7 @@ TEST_F(RowNotes, RowsWithoutAPatternBlockPlayAsEmptyRows) {
   m.Cell(0, 0, 0, C2, 1);
   m.Cell(1, 0, 0, C3, 2, 0xF, 0x01);
   bytes = m.Bytes();
-  std::vector<void*> taken;
-  while (machine::MaxAvail() >= 2 * 1536) taken.push_back(machine::GetMem(1536));
+  while (machine::MaxAvail() >= 2 * 1536) machine::GetMem(1536);
   ASSERT_EQ(LoadModule(bytes.data(), uint16_t(bytes.size())), LoadOutOfMemory);
   ASSERT_NE(Patterns[0], nullptr);
   ASSERT_EQ(Patterns[1], nullptr);
