@@ -156,7 +156,8 @@ void UploadChunk(uint16_t n) {
 }
 
 // Two zero bytes, the data, and for a looping sample one byte more: the card
-// reads one byte past the position, so the loop start follows the loop end.
+// interpolates towards the byte after the position, so the loop start byte
+// is repeated behind the data.
 void UploadSample(uint8_t slot) {
   SampleSlot& s = SampleInfo[slot];
   GusPoke(NextDramAddress, 0);
