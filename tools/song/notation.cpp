@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <map>
 #include <optional>
 #include <sstream>
 
@@ -97,6 +96,7 @@ class Arguments {
   bool Peek(const std::string& word) const {
     return !Done() && !tokens_[next_].quoted && tokens_[next_].text == word;
   }
+  const std::string& Next() const { return tokens_[next_].text; }
   const Token& Take(const std::string& what) {
     if (Done()) Fail("expected " + what);
     return tokens_[next_++];
@@ -258,32 +258,24 @@ void InstrumentStatement(Instrument& ins, InstrumentKeys& keys, Arguments& args,
       args.Word("loop");
       ins.loopCycles = static_cast<int>(args.Integer("looping cycles", 1, ins.cycles));
     }
-  } else if (key == "wave" || key == "harmonics") {
+  } else if (key == "harmonics") {
+    MarkKind(keys, true, key, line);
+    ins.harmonics.clear();
+    while (!args.Done()) ins.harmonics.push_back(args.Number("harmonic amplitude", -1, 1));
+    if (ins.harmonics.empty()) args.Fail("expected harmonic amplitudes");
+  } else if (key == "wave") {
+    // wave NAME [AMOUNT] NAME [AMOUNT] ...: a weighted sum of the presets
     MarkKind(keys, true, key, line);
     ins.harmonics.assign(64, 0.0);
-    if (key == "harmonics") {
-      ins.harmonics.clear();
-      while (!args.Done()) ins.harmonics.push_back(args.Number("harmonic amplitude", -1, 1));
-    }
-    // wave NAME [AMOUNT] NAME [AMOUNT] ...: a weighted sum of presets
-    std::vector<double> term;
-    while (key == "wave" && !args.Done()) {
-      const std::string word = args.Word("a wave");
-      const auto preset = PresetHarmonics(word);
-      if (!preset.empty()) {
-        term = preset;
-        for (size_t k = 0; k < term.size(); ++k) ins.harmonics[k] += term[k];
-        continue;
-      }
-      if (term.empty())
-        args.Fail("unknown wave '" + word + "' (sine, triangle, square, saw, pulse25, pulse12)");
-      const std::vector<Token> amountToken = {Token{word, false}};
-      Arguments amountArgs(amountToken, line);
-      const double amount = amountArgs.Number("wave amount", -1, 1);
-      for (size_t k = 0; k < term.size(); ++k) ins.harmonics[k] += (amount - 1) * term[k];
-      term.clear();
-    }
-    if (ins.harmonics.empty()) args.Fail("expected harmonic amplitudes");
+    do {
+      const std::string name = args.Word("a wave");
+      const auto preset = PresetHarmonics(name);
+      if (preset.empty())
+        args.Fail("unknown wave '" + name + "' (sine, triangle, square, saw, pulse25, pulse12)");
+      double amount = 1;
+      if (!args.Done() && PresetHarmonics(args.Next()).empty()) amount = args.Number("wave amount", -1, 1);
+      for (size_t k = 0; k < preset.size(); ++k) ins.harmonics[k] += amount * preset[k];
+    } while (!args.Done());
   } else if (key == "bright") {
     MarkKind(keys, true, key, line);
     ParseRange(args, "brightness", 0.5, 512, ins.brightFrom, ins.brightTo);
@@ -426,10 +418,11 @@ CellText ParseCell(const std::string& text, int line, int channel, const Song& s
     case 0x7: case 0x8:
       throw fault("our player does nothing with this effect");
     case 0x9: {
+      // The player does not hold the offset to the sample's length.
+      if (cell.sample == 0) throw fault("a sample offset needs the sample number in its cell");
       int length = 0;
       for (const Instrument& i : song.instruments)
         if (i.slot == cell.sample) length = SampleLength(i);
-      if (cell.sample == 0) throw fault("a sample offset needs the sample number in its cell");
       if (cell.parameter * 256 >= length) throw fault("the offset lies beyond the end of the sample");
       break;
     }
@@ -448,11 +441,6 @@ CellText ParseCell(const std::string& text, int line, int channel, const Song& s
   }
   return result;
 }
-
-struct PatternBuilder {
-  Pattern pattern;
-  std::optional<int> fromLine;
-};
 
 const Pattern& FindPattern(const Song& song, const std::string& name, int line) {
   for (const Pattern& p : song.patterns)
@@ -638,16 +626,22 @@ Song ParseSong(const std::string& text) {
     song.order.push_back(static_cast<int>(it - song.patterns.begin()));
   }
   if (song.order.empty()) throw NotationError(line, "the song has no order list");
-  if (song.order.size() > 128) throw NotationError(orderNames[128].second, "the order list has room for 128 entries");
+  if (song.order.size() > 128)
+    throw NotationError(orderNames[128].second, "the order list has room for 128 entries");
   // The loader reads patterns up to the highest one in the order list; one
   // defined but never placed would shift the sample data.
   for (size_t p = 0; p < song.patterns.size(); ++p)
     if (std::find(song.order.begin(), song.order.end(), static_cast<int>(p)) == song.order.end())
       throw NotationError(song.patterns[p].line,
                           "pattern '" + song.patterns[p].name + "' is never placed in the order list");
+  int total = 0;
+  for (const Instrument& i : song.instruments) total += SampleLength(i);
+  // The loader reads the module through a 16-bit stream.
+  const long size = 1084L + 1024L * static_cast<long>(song.patterns.size()) + total;
+  if (size > 65535)
+    throw NotationError(line, "the module would take " + std::to_string(size) +
+                                  " bytes; the loader reads at most 65535");
   if (song.budget >= 0) {
-    int total = 0;
-    for (const Instrument& i : song.instruments) total += SampleLength(i);
     if (total != song.budget)
       throw NotationError(line, "the samples take " + std::to_string(total) + " bytes, the budget is " +
                                     std::to_string(song.budget));

@@ -11,6 +11,7 @@
 //                                   pulse25 pulse12), or `harmonics 1 0.5 ...`
 //     bright 12 -> 4                harmonic roll-off corner, first cycle -> loop
 //     level 1 -> 0.6                amplitude, first cycle -> loop
+//     peak 0.8                      loudest byte as a share of full scale
 //     volume 64                     default volume
 //   end
 //
@@ -19,7 +20,10 @@
 //     rate C-1                      the note it is written for
 //     tone 160 -> 45 in 40ms level 1 decay 30ms wave sine
 //     noise level 0.3 decay 2ms highpass 2000 lowpass 8000 seed 7
-//     attack 1ms  decay 40ms  drive 1.5  peak 1
+//     attack 1ms                    rise time of the whole sound
+//     decay 40ms                    half-life of the whole sound (a layer's own
+//                                   decay is a half-life too)
+//     drive 1.5                     soft clipping
 //     loop last 128                 the last bytes loop, the envelope held there
 //   end
 //

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "tools/song/notation.h"
 #include "tools/song/periods.h"
 
 namespace song {
