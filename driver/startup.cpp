@@ -1,6 +1,7 @@
 #include "assets/assets.h"
 #include "driver/intro.h"
 #include "driver/tick_hook.h"
+#include "gfx/font.h"
 #include "gfx/particles.h"
 #include "gfx/screen.h"
 #include "gfx/trig.h"
@@ -61,6 +62,7 @@ void SetUpParticles() {
 
 }  // namespace
 
+// Brings the machine into the state every scene relies on, in this order.
 void StartUp() {
   machine::SetVideoMode13();
   machine::Randomize();
@@ -77,6 +79,8 @@ void StartUp() {
   PlayerStart();
   InstallTickHook(TickHook);
   AllocatePages();
+  std::memcpy(Font8x8, Font8x8Image, FontBytes);
+  std::memcpy(PageA.base, RixPicture2 + RixPixelOffset, PageSize);
   std::memset(PageB.base, 2, 3200);   // rows 0..9
   ColourRamp();
   SetUpParticles();

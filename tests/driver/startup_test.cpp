@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "assets/assets.h"
 #include "driver/intro.h"
+#include "driver/tick_hook.h"
+#include "gfx/font.h"
 #include "gfx/particles.h"
 #include "gfx/screen.h"
 #include "machine/bios.h"
@@ -15,6 +18,8 @@
 #include "machine/memory.h"
 #include "machine/runtime.h"
 #include "machine/vga.h"
+#include "music/module.h"
+#include "music/player_clock.h"
 
 using namespace machine;
 
@@ -107,8 +112,18 @@ TEST_F(Driver, StartUpLeavesTheStateTheScenesRelyOn) {
     EXPECT_GE(ParticleTable.VY[i], 256);
     EXPECT_LE(ParticleTable.VY[i], 1023);
   }
+  EXPECT_EQ(0, std::memcmp(Font8x8, Font8x8Image, FontBytes));
+  EXPECT_EQ(0, std::memcmp(PageA.base, RixPicture2 + RixPixelOffset, 64000));
+  // The song is loaded and playing; the tick hook leads into the player clock.
+  EXPECT_EQ(LoadError, 0);
+  EXPECT_EQ(SongLength, 22);
+  EXPECT_EQ(PatternCount, 16);
+  EXPECT_EQ(GetVector(8), &TimerChain);
+  EXPECT_EQ(SavedTimerVector, &TimerInterrupt);
+  EXPECT_EQ(PreviousTimerHandler, &BiosTimerHandler);
   CloseDown();
   EXPECT_FALSE(PagesAllocated());
+  EXPECT_EQ(GetVector(8), &BiosTimerHandler);
 }
 
 TEST_F(Driver, NormalEndWritesTheTwoLinesInOrder) {

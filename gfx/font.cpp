@@ -1,0 +1,3 @@
+#include "gfx/font.h"
+
+uint8_t Font8x8[FontBytes];
