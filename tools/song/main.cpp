@@ -24,18 +24,18 @@ void PrintInfo(const song::Song& s) {
     const song::Sample sample = song::Synthesise(ins);
     total += static_cast<int>(sample.bytes.size());
     std::printf("%02d %-22s %5zu bytes", ins.slot, ins.name.c_str(), sample.bytes.size());
-    if (sample.loopLength)
-      std::printf("  loop %d+%d", sample.loopStart, sample.loopLength);
-    else
-      std::printf("  once      ");
+    const std::string loop = sample.loopLength ? "loop " + std::to_string(sample.loopStart) + "+" +
+                                                     std::to_string(sample.loopLength)
+                                               : "once";
+    std::printf("  %-13s", loop.c_str());
     if (ins.cycle) {
       const double hz = song::CardBytesPerSecond(song::NotePeriod(13)) / ins.cycle;
       const double semitones = 12 * std::log2(hz / song::NoteHz(13));
       const long whole = std::lround(semitones);
-      std::printf("  C-2 sounds at %.2f Hz: C-2 %+ld semitones %+.1f cents", hz, whole,
+      std::printf("C-2 plays %.2f Hz: middle C %+ld semitones %+.1f cents", hz, whole,
                   100 * (semitones - whole));
     } else {
-      std::printf("  written for %s (%.0f bytes/s, %.1f ms)", song::NoteName(ins.rateNote).c_str(),
+      std::printf("written for %s (%.0f bytes/s, %.1f ms)", song::NoteName(ins.rateNote).c_str(),
                   song::CardBytesPerSecond(song::NotePeriod(ins.rateNote)),
                   1000.0 * ins.length / song::CardBytesPerSecond(song::NotePeriod(ins.rateNote)));
     }
