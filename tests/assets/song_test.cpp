@@ -138,6 +138,7 @@ TEST_F(SongModule, LoopsStayInsideTheirSamplesAndJoinWithoutAClick) {
       EXPECT_EQ(m.RepeatLength(n), 2) << "sample " << n;
       EXPECT_EQ(m.Byte(data), 0) << "sample " << n;
       EXPECT_EQ(m.Byte(data + 1), 0) << "sample " << n;
+      EXPECT_LE(std::abs(m.Byte(data + m.Length(n) - 1)), 2) << "sample " << n << " stops with a click";
     }
   }
 }
@@ -481,6 +482,9 @@ TEST(SongNotation, ReportsEachFaultWithItsLine) {
       {"instrument 01 \"i\"\n cycle 32\n wave sine\n volume 65\nend\n", 4, "volume 65 is outside 0..64"},
       {head + "instrument 01 \"j\"\n", 5, "already defined on line 1"},
       {"budget 100\n" + head + pattern + "end\norder p\n", 8, "take 32 bytes, the budget is 100"},
+      {"instrument 01 \"i\"\n length 64\n rate C-2\n tone 100\n loop last 16\nend\n", 1, "only noise can loop"},
+      {head + pattern + " copy 00-03 to 04-13\nend\norder p\n", 6, "do not hold whole copies of 4 rows"},
+      {head + pattern + " take 5 from p\nend\norder p\n", 6, "channel '5' is outside 1..4"},
   };
   for (const Case& c : cases) {
     try {
