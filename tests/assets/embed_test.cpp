@@ -1,8 +1,6 @@
 // The blobs in the program image: the generated files, in one read-only
 // image, laid out as the intro addresses them; and their export.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -10,6 +8,7 @@
 
 #include "assets/assets.h"
 #include "tests/assets/asset_files.h"
+#include "tests/support/program.h"
 
 namespace fs = std::filesystem;
 
@@ -19,27 +18,10 @@ std::vector<uint8_t> Bytes(const uint8_t* p, size_t n) { return {p, p + n}; }
 
 std::vector<uint8_t> Generated(const char* name) { return ReadBytes(std::string(ASSET_DIR) + "/" + name); }
 
-fs::path TempDir(const char* name) {
-  auto d = fs::temp_directory_path() / (std::string(name) + "-" + std::to_string(::getpid()));
-  fs::remove_all(d);
-  return d;
-}
+fs::path TempDir(const char* name) { return testsupport::ScratchPath(name); }
 
-struct Outcome {
-  int code;
-  std::string err;
-};
-
-Outcome RunIntro(const std::string& args) {
-  const std::string cmd = std::string(INTRO_EXE) + " " + args + " 2>&1 >/dev/null";
-  std::FILE* p = ::popen(cmd.c_str(), "r");
-  Outcome r{-1, {}};
-  char buf[512];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.err.append(buf, n);
-  const int status = ::pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+testsupport::ProgramRun RunIntro(const std::string& args) {
+  return testsupport::RunProgram(std::string(INTRO_EXE) + " " + args + " >/dev/null");
 }
 
 }  // namespace
@@ -84,7 +66,7 @@ TEST(Embedded, ExportIntoAFileFails) {
 
 TEST(Embedded, IntroExportsAndRoundTrips) {
   const fs::path dir = TempDir("intro-export");
-  const Outcome ok = RunIntro("--export-assets " + dir.string());
+  const testsupport::ProgramRun ok = RunIntro("--export-assets " + dir.string());
   EXPECT_EQ(ok.code, 0) << ok.err;
   EXPECT_EQ(ok.err, "");
   for (const char* name : {"module.mod", "picture1.rix", "picture2.rix", "font.bin"})
@@ -93,7 +75,7 @@ TEST(Embedded, IntroExportsAndRoundTrips) {
 
   const fs::path file = TempDir("intro-export-fail");
   { std::ofstream(file.string()) << "x"; }
-  const Outcome bad = RunIntro("--export-assets " + file.string());
+  const testsupport::ProgramRun bad = RunIntro("--export-assets " + file.string());
   EXPECT_EQ(bad.code, 1);
   EXPECT_EQ(bad.err, "intro: cannot write " + (file / "module.mod").string() + "\n");
   fs::remove(file);

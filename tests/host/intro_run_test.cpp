@@ -1,6 +1,5 @@
 // Runs the intro executable as a user would.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cmath>
 #include <cstdio>
@@ -11,31 +10,18 @@
 #include <vector>
 
 #include "host/png_file.h"
+#include "tests/support/program.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Result {
-  int code;
-  std::string out;
-};
+using testsupport::ProgramRun;
 
-Result RunIntro(const std::string& args) {
-  const std::string cmd = std::string(INTRO_EXE) + " " + args + " 2>/dev/null";
-  std::FILE* p = ::popen(cmd.c_str(), "r");
-  Result r{-1, {}};
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  const int status = ::pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
+ProgramRun RunIntro(const std::string& args) { return testsupport::RunProgram(std::string(INTRO_EXE) + " " + args); }
 
 fs::path TempDir(const char* name) {
-  auto d = fs::temp_directory_path() / (std::string(name) + "-" + std::to_string(::getpid()));
-  fs::remove_all(d);
+  auto d = testsupport::ScratchPath(name);
   fs::create_directories(d);
   return d;
 }
@@ -58,7 +44,7 @@ std::vector<std::vector<std::string>> TraceLines(const fs::path& p) {
 
 TEST(IntroRun, CaptureWritesOneFramePerRetraceUntilTheEnd) {
   const auto dir = TempDir("capture-test");
-  const Result r = RunIntro("--capture " + (dir / "frames").string() + " --until 0.3 --seed 1");
+  const ProgramRun r = RunIntro("--capture " + (dir / "frames").string() + " --until 0.3 --seed 1");
   EXPECT_EQ(r.code, 0);
   EXPECT_EQ(r.out, "") << "an early end writes no console lines";
   // Retraces 0..20 end at or before 0.3 s.
@@ -76,7 +62,7 @@ TEST(IntroRun, CaptureWritesOneFramePerRetraceUntilTheEnd) {
 
 TEST(IntroRun, ClockTraceShowsFramesAndTicksAtTheirTimes) {
   const auto dir = TempDir("trace-test");
-  const Result r = RunIntro("--headless --until 2 --trace-clock --trace " + (dir / "t.txt").string());
+  const ProgramRun r = RunIntro("--headless --until 2 --trace-clock --trace " + (dir / "t.txt").string());
   EXPECT_EQ(r.code, 0);
   const auto lines = TraceLines(dir / "t.txt");
   ASSERT_FALSE(lines.empty());
@@ -123,7 +109,7 @@ TEST(IntroRun, ClockTraceShowsFramesAndTicksAtTheirTimes) {
 TEST(IntroRun, VideoRecordsPictureAndSoundThroughFfmpeg) {
   const auto dir = TempDir("video-test");
   const auto video = dir / "show.mkv";
-  const Result r = RunIntro("--video " + video.string() + " --capture " + (dir / "frames").string() +
+  const ProgramRun r = RunIntro("--video " + video.string() + " --capture " + (dir / "frames").string() +
                             " --until 0.5 --seed 1");
   EXPECT_EQ(r.code, 0);
   ASSERT_TRUE(fs::exists(video));
@@ -144,32 +130,26 @@ TEST(IntroRun, VideoRecordsPictureAndSoundThroughFfmpeg) {
 }
 
 TEST(IntroRun, WholeRunClosesWithTheTwoLines) {
-  const Result r = RunIntro("--headless --no-sound");
+  const ProgramRun r = RunIntro("--headless --no-sound");
   EXPECT_EQ(r.code, 0);
   EXPECT_EQ(r.out, "Done!\nGeeze, only 30mins left til deadline! Argh!!!\n");
 }
 
 TEST(IntroRun, NoDisplayIsAOneLineErrorSuggestingCapture) {
-  const std::string cmd = std::string("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 ") + INTRO_EXE +
-                          " --until 1 2>&1 >/dev/null";
-  std::FILE* p = ::popen(cmd.c_str(), "r");
-  std::string err;
-  char buf[1024];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) err.append(buf, n);
-  const int status = ::pclose(p);
-  EXPECT_EQ(WEXITSTATUS(status), 1);
-  EXPECT_NE(err.find("--capture"), std::string::npos) << err;
-  EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
+  const ProgramRun r = testsupport::RunProgram(std::string("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 ") +
+                                               INTRO_EXE + " --until 1");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("--capture"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
 }
 
 TEST(IntroRun, HelpAndVersion) {
-  const Result help = RunIntro("--help");
+  const ProgramRun help = RunIntro("--help");
   EXPECT_EQ(help.code, 0);
   for (const char* option : {"--capture", "--headless", "--until", "--trace", "--trace-clock", "--dir", "--no-sound",
                              "--seed", "--wav"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
-  const Result version = RunIntro("--version");
+  const ProgramRun version = RunIntro("--version");
   EXPECT_EQ(version.code, 0);
   EXPECT_EQ(version.out.rfind("intro ", 0), 0u);
   EXPECT_NE(RunIntro("--no-such-option").code, 0);

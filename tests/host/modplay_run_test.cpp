@@ -1,6 +1,5 @@
 // Runs modplay as a user would, on small modules built here.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -10,22 +9,17 @@
 #include <vector>
 
 #include "tests/music/module_builder.h"
+#include "tests/support/program.h"
 
 namespace fs = std::filesystem;
 using musictest::Note;
 
 namespace {
 
-struct Result {
-  int code;
-  std::string out, err;
-};
-
 class Modplay : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("modplay-test-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
+    dir = testsupport::ScratchPath("modplay-test");
     fs::create_directories(dir);
   }
   void TearDown() override { fs::remove_all(dir); }
@@ -36,19 +30,8 @@ class Modplay : public ::testing::Test {
     return p.string();
   }
 
-  Result Run(const std::string& args) {
-    const auto err = dir / "stderr.txt";
-    const std::string cmd = std::string(MODPLAY_EXE) + " " + args + " 2>" + err.string();
-    std::FILE* p = ::popen(cmd.c_str(), "r");
-    Result r{-1, {}, {}};
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    const int status = ::pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream e(err);
-    r.err.assign(std::istreambuf_iterator<char>(e), {});
-    return r;
+  testsupport::ProgramRun Run(const std::string& args) {
+    return testsupport::RunProgram(std::string(MODPLAY_EXE) + " " + args);
   }
 
   // Four rows: a looping note on channel 0, then a break back to row 0.
@@ -75,7 +58,7 @@ std::vector<std::string> Lines(const std::string& text) {
 
 TEST_F(Modplay, RowsAreDumpedWithTheirTick) {
   const std::string file = Write("four.mod", FourRows().Bytes());
-  const Result r = Run("--rows --seconds 0.5 --wav " + (dir / "o.wav").string() + " " + file);
+  const testsupport::ProgramRun r = Run("--rows --seconds 0.5 --wav " + (dir / "o.wav").string() + " " + file);
   ASSERT_EQ(r.code, 0) << r.err;
   const auto lines = Lines(r.out);
   ASSERT_GE(lines.size(), 4u);
@@ -87,7 +70,7 @@ TEST_F(Modplay, RowsAreDumpedWithTheirTick) {
 
 TEST_F(Modplay, TicksShowWhatThePlayerToldTheCard) {
   const std::string file = Write("four.mod", FourRows().Bytes());
-  const Result r = Run("--ticks --seconds 0.1 --wav " + (dir / "o.wav").string() + " " + file);
+  const testsupport::ProgramRun r = Run("--ticks --seconds 0.1 --wav " + (dir / "o.wav").string() + " " + file);
   ASSERT_EQ(r.code, 0) << r.err;
   const auto lines = Lines(r.out);
   ASSERT_GE(lines.size(), 2u);
@@ -100,7 +83,7 @@ TEST_F(Modplay, TicksShowWhatThePlayerToldTheCard) {
 TEST_F(Modplay, WavWithoutSecondsEndsWhereTheSongStartsOver) {
   const std::string file = Write("four.mod", FourRows().Bytes());
   const auto wav = dir / "song.wav";
-  const Result r = Run("--wav " + wav.string() + " " + file);
+  const testsupport::ProgramRun r = Run("--wav " + wav.string() + " " + file);
   ASSERT_EQ(r.code, 0) << r.err;
   // 4 rows of 6 ticks at 50 Hz: 0.48 s.
   const auto frames = (fs::file_size(wav) - 44) / 4;
@@ -123,13 +106,13 @@ TEST_F(Modplay, RefusesWhatIsNotAModuleInOneLine) {
   };
   for (const auto& c : cases) {
     const std::string file = Write(c.name, c.bytes);
-    const Result r = Run("--wav " + (dir / "o.wav").string() + " " + file);
+    const testsupport::ProgramRun r = Run("--wav " + (dir / "o.wav").string() + " " + file);
     EXPECT_EQ(r.code, 1) << c.name;
     EXPECT_NE(r.err.find(file), std::string::npos) << r.err;
     EXPECT_NE(r.err.find(c.why), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
   }
-  const Result missing = Run("--wav " + (dir / "o.wav").string() + " " + (dir / "none.mod").string());
+  const testsupport::ProgramRun missing = Run("--wav " + (dir / "o.wav").string() + " " + (dir / "none.mod").string());
   EXPECT_EQ(missing.code, 1);
   EXPECT_NE(missing.err.find("cannot be opened"), std::string::npos) << missing.err;
 }

@@ -1,0 +1,42 @@
+// Running the project's executables from tests, as a user would.
+#pragma once
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace testsupport {
+
+struct ProgramRun {
+  int code = -1;   // exit code, -1 when killed by a signal
+  std::string out, err;
+};
+
+// A path under the temporary folder, unique to this test process and emptied.
+inline std::filesystem::path ScratchPath(const std::string& name) {
+  auto p = std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(p);
+  return p;
+}
+
+// Runs a command line through the shell and collects both output streams.
+inline ProgramRun RunProgram(const std::string& commandLine) {
+  const auto errFile = ScratchPath("stderr-of-run");
+  std::FILE* p = ::popen((commandLine + " 2>" + errFile.string()).c_str(), "r");
+  ProgramRun r;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+  const int status = ::pclose(p);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::ifstream e(errFile);
+  r.err.assign(std::istreambuf_iterator<char>(e), {});
+  std::filesystem::remove(errFile);
+  return r;
+}
+
+}  // namespace testsupport
