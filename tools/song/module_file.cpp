@@ -44,6 +44,8 @@ std::vector<uint8_t> WriteModule(const Song& song) {
   for (size_t i = 0; i < song.order.size(); ++i) out[952 + i] = static_cast<uint8_t>(song.order[i]);
   PutText(out, 1080, "M.K.", 4);
 
+  if (song.order.empty() || song.order.size() > 128)
+    throw std::logic_error("the order list holds 1..128 entries");
   const int patternCount = *std::max_element(song.order.begin(), song.order.end()) + 1;
   if (patternCount != static_cast<int>(song.patterns.size()))
     throw std::logic_error("every pattern must be placed in the order list");
