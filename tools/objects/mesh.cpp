@@ -4,6 +4,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "tools/lettering/tall_capitals.h"
+
 namespace objects {
 
 int Mesh::Vertex(Vec3 v) {
@@ -149,35 +151,10 @@ void GridSlab(Mesh& m, const std::vector<std::string>& rows, double cell, double
   faces(-h);
 }
 
-namespace {
-
-struct GridGlyph {
-  char c;
-  const char* rows[7];
-};
-
-// Capitals seven cells tall with two-cell stems.
-constexpr GridGlyph GridFace[] = {
-    {'A', {".###.", "##.##", "##.##", "#####", "##.##", "##.##", "##.##"}},
-    {'B', {"####.", "##.##", "##.##", "####.", "##.##", "##.##", "####."}},
-    {'D', {"####.", "##.##", "##.##", "##.##", "##.##", "##.##", "####."}},
-    {'E', {"#####", "##...", "##...", "####.", "##...", "##...", "#####"}},
-    {'H', {"##.##", "##.##", "##.##", "#####", "##.##", "##.##", "##.##"}},
-    {'K', {"##.##", "##.##", "####.", "###..", "####.", "##.##", "##.##"}},
-    {'N', {"##..##", "###.##", "######", "##.###", "##..##", "##..##", "##..##"}},
-    {'R', {"####.", "##.##", "##.##", "####.", "####.", "##.##", "##.##"}},
-    {'T', {"######", "..##..", "..##..", "..##..", "..##..", "..##..", "..##.."}},
-    {'Y', {"##..##", "##..##", "##..##", ".####.", "..##..", "..##..", "..##.."}},
-};
-
-}  // namespace
-
 std::vector<std::string> GridText(const std::string& text) {
   std::vector<std::string> rows(7);
   for (size_t i = 0; i < text.size(); ++i) {
-    const GridGlyph* glyph = nullptr;
-    for (const GridGlyph& g : GridFace)
-      if (g.c == text[i]) glyph = &g;
+    const lettering::Glyph* glyph = lettering::FindTallCapital(text[i]);
     if (!glyph) throw std::runtime_error(std::string("no grid letter '") + text[i] + "'");
     for (int r = 0; r < 7; ++r) {
       if (i) rows[r] += '.';

@@ -3,14 +3,13 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "tools/lettering/tall_capitals.h"
+
 namespace pictures {
 
 namespace {
 
-struct PixelGlyph {
-  char c;
-  const char* rows[7];   // '#' ink; every row of a glyph has the same width
-};
+using PixelGlyph = lettering::Glyph;
 
 // Capitals five rows tall, for the caption strip.
 constexpr PixelGlyph SmallFace[] = {
@@ -31,29 +30,9 @@ constexpr PixelGlyph SmallFace[] = {
     {'.', {".", ".", ".", ".", "#"}},                 {'*', {".#.", "###", ".#.", "...", "..."}},
 };
 
-// Capitals seven rows tall, two-pixel stems, for the subtitle.
-constexpr PixelGlyph TallFace[] = {
-    {'A', {".###.", "##.##", "##.##", "#####", "##.##", "##.##", "##.##"}},
-    {'D', {"####.", "##.##", "##.##", "##.##", "##.##", "##.##", "####."}},
-    {'E', {"#####", "##...", "##...", "####.", "##...", "##...", "#####"}},
-    {'F', {"#####", "##...", "##...", "####.", "##...", "##...", "##..."}},
-    {'J', {"..###", "...##", "...##", "...##", "##.##", "##.##", ".###."}},
-    {'K', {"##.##", "##.##", "####.", "###..", "####.", "##.##", "##.##"}},
-    {'M', {"##...##", "###.###", "#######", "##.#.##", "##...##", "##...##", "##...##"}},
-    {'N', {"##..##", "###.##", "######", "##.###", "##..##", "##..##", "##..##"}},
-    {'O', {".###.", "##.##", "##.##", "##.##", "##.##", "##.##", ".###."}},
-    {'R', {"####.", "##.##", "##.##", "####.", "####.", "##.##", "##.##"}},
-    {'S', {".####", "##...", "##...", ".###.", "...##", "...##", "####."}},
-    {'T', {"######", "..##..", "..##..", "..##..", "..##..", "..##..", "..##.."}},
-    {'U', {"##.##", "##.##", "##.##", "##.##", "##.##", "##.##", ".###."}},
-    {'W', {"##...##", "##...##", "##...##", "##.#.##", "#######", "###.###", "##...##"}},
-    {'Y', {"##..##", "##..##", "##..##", ".####.", "..##..", "..##..", "..##.."}},
-    {' ', {"..", "..", "..", "..", "..", "..", ".."}},
-};
-
 const PixelGlyph& Find(PixelFace face, char c) {
-  const PixelGlyph* begin = face == PixelFace::Small ? std::begin(SmallFace) : std::begin(TallFace);
-  const PixelGlyph* end = face == PixelFace::Small ? std::end(SmallFace) : std::end(TallFace);
+  const PixelGlyph* begin = face == PixelFace::Small ? std::begin(SmallFace) : std::begin(lettering::TallCapitals);
+  const PixelGlyph* end = face == PixelFace::Small ? std::end(SmallFace) : std::end(lettering::TallCapitals);
   for (const PixelGlyph* g = begin; g != end; ++g)
     if (g->c == c) return *g;
   throw std::runtime_error(std::string("no glyph for '") + c + "' in the picture lettering");
