@@ -14,7 +14,8 @@ std::string ExecutableDir() {
 std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
   CLI::App app{
       "A self-running audiovisual intro on an emulated VGA PC with a wavetable sound card.\n"
-      "Without options it plays in a window with sound; Esc or closing the window ends it."};
+      "Without options it plays in a window with sound; F11 or Alt+Enter toggles full screen,\n"
+      "Esc or closing the window ends it."};
   app.set_version_flag("--version", std::string("intro ") + INTRO_VERSION);
   app.add_option("--capture", o.capture, "Write every displayed frame as DIR/frame-NNNNNN.png, without a window")
       ->type_name("DIR");
@@ -24,12 +25,17 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
       ->type_name("FILE");
   app.add_option("--until", o.until, "End the show after SECONDS of show time")
       ->type_name("SECONDS")
-      ->check(CLI::NonNegativeNumber);
+      ->check(CLI::Validator(
+          [](std::string& v) {
+            double d = -1;
+            return CLI::detail::lexical_cast(v, d) && d >= 0 ? std::string() : "must be a number of seconds, 0 or more";
+          },
+          ""));
   app.add_option("--trace", o.trace, "Write one line per event to FILE (- for standard error)")->type_name("FILE");
   app.add_flag("--trace-clock", o.traceClock, "Also trace every timer tick and every retrace end");
   app.add_option("--dir", o.dir, "Folder with the object files (default: the executable's folder)")
       ->type_name("DIR")
-      ->check(CLI::ExistingDirectory);
+      ->check(CLI::ExistingDirectory.description(""));
   app.add_flag("--no-sound", o.noSound, "Run as on a PC without a sound card");
   app.add_option("--seed", o.seed, "Seed the random numbers with N instead of the clock")->type_name("N");
   app.add_option("--export-assets", o.exportAssets,
