@@ -1,5 +1,6 @@
 #include "host/capture_host.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "host/frame.h"
@@ -14,15 +15,26 @@ std::string FrameFileName(uint64_t retrace) {
   return name;
 }
 
-CaptureHost::CaptureHost(std::optional<std::string> pngDir, WavWriter* wav, VideoWriter* video,
-                         ProgressBar* progress)
-    : dir_(std::move(pngDir)), wav_(wav), video_(video), progress_(progress), rgb_(FramePixels * 3) {}
+CaptureHost::CaptureHost(std::optional<std::string> pngDir, WavWriter* wav, VideoWriter* video, double showSeconds,
+                         bool approximate)
+    : dir_(std::move(pngDir)),
+      wav_(wav),
+      video_(video),
+      showSeconds_(showSeconds > 0 ? showSeconds : 1),
+      approximate_(approximate),
+      rgb_(FramePixels * 3) {}
+
+CaptureHost::~CaptureHost() { progress_.Finish(); }
 
 void CaptureHost::ShowFrame(uint64_t retrace, machine::Time t, const uint8_t* pixels, const machine::Palette& dac) {
   if (dir_ || video_) FrameToRgb24(pixels, dac, rgb_.data());
   if (dir_) WritePngRgb(*dir_ + "/" + FrameFileName(retrace), FrameWidth, FrameHeight, rgb_.data());
   if (video_) video_->Frame(rgb_.data());
-  if (progress_) progress_->Update(machine::ToSeconds(t), retrace + 1);
+  const double seconds = machine::ToSeconds(t);
+  char text[80];
+  std::snprintf(text, sizeof text, "%6.1f s of %s%.1f s, frame %llu", seconds, approximate_ ? "~" : "", showSeconds_,
+                static_cast<unsigned long long>(retrace));
+  progress_.Update(seconds, std::min(seconds / showSeconds_, approximate_ ? 0.99 : 1.0), text);
 }
 
 void CaptureHost::QueueAudio(const int16_t* samples, size_t frames) {

@@ -15,8 +15,11 @@ namespace host {
 class CaptureHost final : public machine::Host {
  public:
   // pngDir: a frame-NNNNNN.png per retrace there; wav: the card's output;
-  // video: both as a video file.
-  CaptureHost(std::optional<std::string> pngDir, WavWriter* wav, VideoWriter* video, ProgressBar* progress);
+  // video: both as a video file. The bar measures against showSeconds, which
+  // is only an estimate when approximate.
+  CaptureHost(std::optional<std::string> pngDir, WavWriter* wav, VideoWriter* video, double showSeconds,
+              bool approximate);
+  ~CaptureHost() override;
   void ShowFrame(uint64_t retrace, machine::Time t, const uint8_t* pixels, const machine::Palette& dac) override;
   void QueueAudio(const int16_t* samples, size_t frames) override;
   bool Poll(std::vector<uint16_t>& keys) override;
@@ -25,7 +28,9 @@ class CaptureHost final : public machine::Host {
   std::optional<std::string> dir_;
   WavWriter* wav_;
   VideoWriter* video_;
-  ProgressBar* progress_;
+  double showSeconds_;
+  bool approximate_;
+  ProgressBar progress_;
   std::vector<uint8_t> rgb_;
 };
 

@@ -7,22 +7,16 @@
 
 namespace host {
 
-ProgressBar::ProgressBar(double total, bool approximate)
-    : total_(total > 0 ? total : 1), approximate_(approximate), enabled_(isatty(STDERR_FILENO)) {}
+ProgressBar::ProgressBar(bool wanted) : enabled_(wanted && isatty(STDERR_FILENO)) {}
 
-void ProgressBar::Update(double seconds, unsigned long long frames) {
-  if (!enabled_) return;
-  const int tenths = int(seconds * 10);
-  if (tenths == lastDrawn_) return;
+void ProgressBar::Update(double clock, double part, const std::string& text) {
+  const long tenths = long(clock * 10);
+  if (!enabled_ || tenths == lastDrawn_) return;
   lastDrawn_ = tenths;
-  constexpr int Width = 40;
-  const double part = std::clamp(seconds / total_, 0.0, approximate_ ? 0.99 : 1.0);
-  const int filled = int(part * Width);
-  char bar[Width + 1];
-  for (int i = 0; i < Width; ++i) bar[i] = i < filled ? '#' : '-';
-  bar[Width] = 0;
-  std::fprintf(stderr, "\r[%s] %6.1f s of %s%.0f s, frame %llu ", bar, seconds, approximate_ ? "~" : "", total_,
-               frames);
+  constexpr int Width = 32;
+  const int filled = int(std::clamp(part, 0.0, 1.0) * Width);
+  std::fprintf(stderr, "\r[%s%s] %s ", std::string(size_t(filled), '#').c_str(),
+               std::string(size_t(Width - filled), '-').c_str(), text.c_str());
   std::fflush(stderr);
 }
 

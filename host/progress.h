@@ -1,20 +1,21 @@
 #pragma once
+#include <string>
 
 namespace host {
 
-// A one-line progress bar on standard error, drawn only when that is a terminal.
+// A one-line progress bar on standard error, drawn only when that is a
+// terminal: a bar for how far the run has got, then a short status text.
 class ProgressBar {
  public:
-  // total: expected length in show seconds; approximate: the bar shows "~".
-  ProgressBar(double total, bool approximate);
-  void Update(double seconds, unsigned long long frames);
+  explicit ProgressBar(bool wanted = true);
+  // clock: the run's own time in seconds; the line is redrawn at most once
+  // per tenth of it. part: 0..1 of the bar.
+  void Update(double clock, double part, const std::string& text);
   void Finish();
 
  private:
-  double total_;
-  bool approximate_;
   bool enabled_;
-  int lastDrawn_ = -1;
+  long lastDrawn_ = -1;
 };
 
 }  // namespace host

@@ -7,7 +7,6 @@
 #include "driver/intro.h"
 #include "host/capture_host.h"
 #include "host/options.h"
-#include "host/progress.h"
 #include "host/signals.h"
 #include "host/trace.h"
 #include "host/video_file.h"
@@ -73,15 +72,15 @@ int Run(const host::Options& o) {
     machine::SetHost(nullptr);
     window.Finish();
   } else {
-    host::ProgressBar progress(o.until.value_or(ExpectedShowSeconds), !o.until);
     std::optional<host::VideoWriter> video;
     if (o.video) video.emplace(*o.video);
-    host::CaptureHost capture(o.capture, wavOut, video ? &*video : nullptr, &progress);
-    machine::SetHost(&capture);
+    std::optional<host::CaptureHost> capture;
+    capture.emplace(o.capture, wavOut, video ? &*video : nullptr, o.until.value_or(ExpectedShowSeconds), !o.until);
+    machine::SetHost(&*capture);
     code = IntroMain();
     machine::FlushAudio();
     machine::SetHost(nullptr);
-    progress.Finish();
+    capture.reset();   // ends the progress line
     if (video) video->Finish();
   }
   machine::SetMonitor(nullptr);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/audio_device.h"
+#include "host/progress.h"
 #include "host/signals.h"
 #include "host/song_host.h"
 #include "host/wav_file.h"
@@ -103,31 +104,14 @@ bool ReadModule(const std::string& path, std::vector<uint8_t>& bytes, std::strin
 
 // Song time, order and row on one line of a terminal, with a bar for how
 // far the song (or the --seconds span) has got.
-class SongStatus {
- public:
-  SongStatus(bool enabled, std::optional<double> total) : enabled_(enabled && isatty(STDERR_FILENO)), total_(total) {}
-  void Update(double seconds) {
-    const int tenths = int(seconds * 10);
-    if (!enabled_ || tenths == lastDrawn_) return;
-    lastDrawn_ = tenths;
-    const double rows = 64.0 * std::max<int>(SongLength, 1);
-    const double part = total_ ? seconds / *total_ : (CurrentOrder * 64 + CurrentRow + 1) / rows;
-    constexpr int Width = 30;
-    const int filled = std::clamp(int(part * Width), 0, Width);
-    std::fprintf(stderr, "\r[%s%s] %3d:%04.1f  order %3u/%-3u row %2u ", std::string(size_t(filled), '#').c_str(),
-                 std::string(size_t(Width - filled), '-').c_str(), int(seconds) / 60,
-                 seconds - 60 * (int(seconds) / 60), CurrentOrder, SongLength, CurrentRow);
-    std::fflush(stderr);
-  }
-  void Finish() {
-    if (enabled_ && lastDrawn_ >= 0) std::fputc('\n', stderr);
-  }
-
- private:
-  bool enabled_;
-  std::optional<double> total_;
-  int lastDrawn_ = -1;
-};
+void ShowStatus(host::ProgressBar& bar, std::optional<double> total, double seconds) {
+  const double rows = 64.0 * std::max<int>(SongLength, 1);
+  const double part = total ? seconds / *total : (CurrentOrder * 64 + CurrentRow + 1) / rows;
+  char text[64];
+  std::snprintf(text, sizeof text, "%3d:%04.1f  order %3u/%-3u row %2u", int(seconds) / 60,
+                seconds - 60 * (int(seconds) / 60), CurrentOrder, SongLength, CurrentRow);
+  bar.Update(seconds, part, text);
+}
 
 void PrintTick(uint64_t tick) {
   std::printf("%llu %u %u", static_cast<unsigned long long>(tick), CurrentOrder, CurrentRow);
@@ -140,7 +124,7 @@ void PrintTick(uint64_t tick) {
 
 // Ticks until the end: --seconds, Ctrl-C, or in a run off the clock the point
 // where the song starts over.
-void PlaySong(const Options& o, bool untilRepeat, SongStatus& status) {
+void PlaySong(const Options& o, bool untilRepeat, host::ProgressBar& status) {
   const machine::Time start = machine::Now();
   const std::optional<machine::Time> end =
       o.seconds ? std::optional(start + machine::FromSeconds(*o.seconds)) : std::nullopt;
@@ -164,7 +148,7 @@ void PlaySong(const Options& o, bool untilRepeat, SongStatus& status) {
     }
     if (o.ticks) PrintTick(tick);
     if (o.rows && rowProcessed) std::printf("%llu %u %u\n", static_cast<unsigned long long>(tick), CurrentOrder, CurrentRow);
-    status.Update(machine::ToSeconds(machine::Now() - start));
+    ShowStatus(status, o.seconds, machine::ToSeconds(machine::Now() - start));
     if (untilRepeat && Speed == 0) return;   // halted: nothing more will change
   }
 }
@@ -198,7 +182,7 @@ int Run(const Options& o) {
   }
   host::SongHost song(o.wav ? nullptr : &device, wav ? &*wav : nullptr);
   machine::SetHost(&song);
-  SongStatus status(!o.rows && !o.ticks, o.seconds);
+  host::ProgressBar status(!o.rows && !o.ticks);
 
   host::CatchInterrupts();
   PlayerStart();
@@ -207,7 +191,7 @@ int Run(const Options& o) {
   } catch (const machine::EarlyEnd&) {
     // Ctrl-C: the sound up to here is kept
   }
-  status.Update(machine::ToSeconds(machine::Now()));
+  ShowStatus(status, o.seconds, machine::ToSeconds(machine::Now()));
   PlayerStop();
   ReleasePatterns();
   GusSilenceAll();
