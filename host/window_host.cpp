@@ -13,9 +13,10 @@ namespace host {
 
 namespace {
 
-// How far the emulation runs ahead of the sound device. The frames wait in a
+// How far the emulation runs ahead of the sound device; with the device's own
+// buffer (512 frames) the sound is under 50 ms behind. The frames wait in a
 // short queue so that each is shown when its sound is heard.
-constexpr double AudioLead = 0.040;
+constexpr double AudioLead = 0.035;
 // Behind the wall clock by more than this (a stall), the clock is re-anchored
 // instead of racing to catch up.
 constexpr double MaxLag = 0.25;
