@@ -22,15 +22,11 @@
 #include "music/player.h"
 #include "music/player_clock.h"
 #include "tools/song/module_file.h"
+#include "tests/support/files.h"
 #include "tools/song/notation.h"
 #include "tools/song/periods.h"
 
 namespace {
-
-std::vector<uint8_t> ReadFile(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // ProTracker periods, finetune 0: C-1..B-3, then the fourth octave the player
 // derives by halving.
@@ -81,7 +77,7 @@ struct ModuleView {
 
 class SongModule : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { bytes_ = new std::vector<uint8_t>(ReadFile(MODULE_PATH)); }
+  static void SetUpTestSuite() { bytes_ = new std::vector<uint8_t>(testsupport::ReadBytes(MODULE_PATH)); }
   static void TearDownTestSuite() { delete bytes_; }
   ModuleView View() const { return {*bytes_}; }
   const std::vector<uint8_t>& Bytes() const { return *bytes_; }

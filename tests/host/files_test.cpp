@@ -14,6 +14,7 @@
 #include "machine/machine.h"
 #include "machine/memory.h"
 #include "machine/vga.h"
+#include "tests/support/files.h"
 
 namespace fs = std::filesystem;
 
@@ -24,11 +25,6 @@ fs::path TempDir(const char* name) {
   fs::remove_all(d);
   fs::create_directories(d);
   return d;
-}
-
-std::vector<uint8_t> ReadAll(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(f), {}};
 }
 
 uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
@@ -83,7 +79,7 @@ TEST(Wav, HeaderIsValidWhileWritingAndAfterClose) {
   {
     host::WavWriter wav(path.string(), 44100);
     wav.Write(samples.data(), 44100);   // a second: the header has been brought up to date
-    auto bytes = ReadAll(path);
+    auto bytes = testsupport::ReadBytes(path.string());
     ASSERT_GE(bytes.size(), 44u);
     EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "RIFF");
     EXPECT_EQ(std::string(bytes.begin() + 8, bytes.begin() + 12), "WAVE");
@@ -91,7 +87,7 @@ TEST(Wav, HeaderIsValidWhileWritingAndAfterClose) {
     EXPECT_EQ(bytes.size(), 44u + 44100 * 4);
     wav.Write(samples.data(), 10);
   }
-  const auto bytes = ReadAll(path);
+  const auto bytes = testsupport::ReadBytes(path.string());
   EXPECT_EQ(Le32(bytes, 4), 36u + 44110 * 4);
   EXPECT_EQ(Le32(bytes, 24), 44100u);
   EXPECT_EQ(Le32(bytes, 28), 44100u * 4);
