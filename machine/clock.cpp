@@ -52,6 +52,7 @@ uint64_t TimerInterruptCount() { return Interrupts; }
 uint64_t RetracesEnded() { return Retraces; }
 
 void AdvanceTo(Time t) {
+  CheckStop();
   TakeTimerInterrupt();   // one held back by a late EOI goes first
   for (;;) {
     const Time tick = NextTimerTick(), frame = RetraceEnd(Retraces);

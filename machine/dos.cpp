@@ -97,6 +97,7 @@ bool ConsoleWrite(std::string_view text) {
 void ResetDos() {
   for (auto& [h, f] : Files) std::fclose(f);
   Files.clear();
+  Directory = ".";
 }
 
 }  // namespace machine

@@ -1,6 +1,30 @@
 #include "machine/errors.h"
 
+#include <csignal>
+
+#include "machine/interrupts.h"
+
 namespace machine {
+
+namespace {
+volatile std::sig_atomic_t StopFlag = 0;
+bool StopDelivered = false;
+}  // namespace
+
+void RequestStop() { StopFlag = 1; }
+bool StopRequested() { return StopFlag != 0; }
+
+void CheckStop() {
+  if (StopFlag && !StopDelivered && !InHardwareInterrupt()) {
+    StopDelivered = true;
+    throw EarlyEnd{};
+  }
+}
+
+void ResetStop() {
+  StopFlag = 0;
+  StopDelivered = false;
+}
 
 void RunError(int code, std::string detail) { throw RunErrorExit{code, std::move(detail)}; }
 

@@ -15,6 +15,14 @@ struct EarlyEnd {};
 
 [[noreturn]] void RunError(int code, std::string detail = {});
 
+// Asks the program to end early (Ctrl-C): at its next wait or port access
+// outside an interrupt handler it meets EarlyEnd, once, so that the closing
+// that follows runs undisturbed. Safe to call from a signal handler.
+void RequestStop();
+bool StopRequested();
+void CheckStop();
+void ResetStop();
+
 // The report line the console shows for a run-time error.
 std::string RunErrorLine(const RunErrorExit& e);
 

@@ -10,6 +10,7 @@ namespace {
 
 std::array<InterruptHandler, 256> Vectors{};
 bool InterruptFlag = true;
+bool Delivering = false;
 
 struct InterruptController final : PortDevice {
   bool requested = false;   // IRR bit 0
@@ -62,9 +63,18 @@ bool DeliverPendingIrq() {
   if (!Pic.requested || Pic.inService || (Pic.mask & 1) || !InterruptFlag) return false;
   Pic.requested = false;
   Pic.inService = true;
-  Intr(8);
+  Delivering = true;
+  try {
+    Intr(8);
+  } catch (...) {
+    Delivering = false;
+    throw;
+  }
+  Delivering = false;
   return true;
 }
+
+bool InHardwareInterrupt() { return Delivering; }
 
 bool TimerIrqInService() { return Pic.inService; }
 uint64_t EndOfInterruptCount() { return Pic.eoiCount; }
@@ -72,6 +82,7 @@ uint64_t EndOfInterruptCount() { return Pic.eoiCount; }
 void ResetInterrupts() {
   Vectors.fill(nullptr);
   InterruptFlag = true;
+  Delivering = false;
   Pic = InterruptController{};
   AttachDevice(&Pic);
 }

@@ -26,6 +26,7 @@ void CallAsInterrupt(InterruptHandler handler);
 // service, and stays in service until a non-specific EOI (20h to port 20h).
 void RaiseTimerIrq();
 bool DeliverPendingIrq();   // true when vector 8 ran
+bool InHardwareInterrupt(); // while vector 8 runs for a delivered request
 bool TimerIrqInService();
 uint64_t EndOfInterruptCount();
 

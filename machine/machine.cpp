@@ -7,10 +7,12 @@
 #include "machine/bios.h"
 #include "machine/clock.h"
 #include "machine/dos.h"
+#include "machine/errors.h"
 #include "machine/interrupts.h"
 #include "machine/keyboard.h"
 #include "machine/memory.h"
 #include "machine/ports.h"
+#include "machine/runtime.h"
 #include "machine/timer.h"
 #include "machine/vga.h"
 
@@ -26,6 +28,8 @@ void ResetMachine(uint32_t timeOfDay) {
   ResetBios(timeOfDay);
   ResetDos();
   ClearKeys();
+  ResetRuntime();
+  ResetStop();
   std::memset(VideoMemory, 0, sizeof VideoMemory);
 }
 

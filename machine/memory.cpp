@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <stdexcept>
 
 #include "machine/errors.h"
@@ -13,6 +14,46 @@ namespace machine {
 uint8_t VideoMemory[WindowSize];
 
 Window VideoWindow() { return Window{VideoMemory}; }
+
+ConstWindow ImageWindow(const uint8_t* blob, size_t size) {
+  static std::map<const uint8_t*, std::unique_ptr<uint8_t[]>> Segments;
+  auto& segment = Segments[blob];
+  if (!segment) {
+    segment = std::make_unique<uint8_t[]>(WindowSize);   // zeroed
+    std::memcpy(segment.get(), blob, std::min(size, WindowSize));
+  }
+  return ConstWindow{segment.get()};
+}
+
+void FillBytes(Window target, uint16_t offset, uint8_t value, uint32_t count) {
+  while (count) {
+    const uint32_t run = std::min<uint32_t>(count, uint32_t(WindowSize) - offset);
+    std::memset(target.base + offset, value, run);
+    count -= run;
+    offset = uint16_t(offset + run);
+  }
+}
+
+void CopyBytes(ConstWindow source, uint16_t sourceOffset, Window target, uint16_t targetOffset, uint32_t count) {
+  while (count) {
+    const uint32_t run = std::min({count, uint32_t(WindowSize) - sourceOffset, uint32_t(WindowSize) - targetOffset});
+    const uint8_t* s = source.base + sourceOffset;
+    uint8_t* t = target.base + targetOffset;
+    if (t > s && t < s + run) {
+      // The target lies ahead inside the source: each stretch of the
+      // distance between them repeats the one before, as a forward loop
+      // makes it.
+      const size_t distance = size_t(t - s);
+      for (uint32_t done = 0; done < run; done += uint32_t(distance))
+        std::memcpy(t + done, s + done, std::min<size_t>(distance, run - done));
+    } else {
+      std::memmove(t, s, run);
+    }
+    count -= run;
+    sourceOffset = uint16_t(sourceOffset + run);
+    targetOffset = uint16_t(targetOffset + run);
+  }
+}
 
 namespace {
 

@@ -18,6 +18,39 @@ struct Window {
   bool operator==(const Window&) const = default;
 };
 
+// A window that is only read: a target's window, or a segment of the
+// program image.
+struct ConstWindow {
+  const uint8_t* base = nullptr;
+
+  ConstWindow() = default;
+  ConstWindow(const Window& w) : base(w.base) {}   // every window can be read
+  explicit ConstWindow(const uint8_t* start) : base(start) {}
+
+  uint8_t operator[](uint16_t offset) const { return base[offset]; }
+  bool operator==(const ConstWindow&) const = default;
+};
+
+// A far pointer: a window and a 16-bit offset into it. Offsets added to it
+// wrap inside the window, as segment:offset arithmetic does.
+struct FarPointer {
+  ConstWindow window;
+  uint16_t offset = 0;
+
+  uint8_t operator[](uint16_t i) const { return window[uint16_t(offset + i)]; }
+  FarPointer operator+(uint16_t n) const { return {window, uint16_t(offset + n)}; }
+};
+
+// The segment of the program image that starts at a blob's first byte: the
+// blob's bytes, then zeros up to 64 KiB. Made once per blob, read-only.
+ConstWindow ImageWindow(const uint8_t* blob, size_t size);
+
+// Byte loops over a window, with their offsets wrapping at 65535 exactly as
+// the loops do. A copy runs forward byte by byte in effect: where the target
+// overlaps the source ahead of it, the bytes just written are read again.
+void FillBytes(Window target, uint16_t offset, uint8_t value, uint32_t count);
+void CopyBytes(ConstWindow source, uint16_t sourceOffset, Window target, uint16_t targetOffset, uint32_t count);
+
 // Segment A000h. Offsets 64000..65535 are video memory that is never shown.
 extern uint8_t VideoMemory[WindowSize];
 Window VideoWindow();

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "machine/errors.h"
+
 namespace machine {
 
 namespace {
@@ -36,10 +38,12 @@ void DetachDevice(PortDevice* device) { std::erase(Devices, device); }
 void DetachAllDevices() { Devices.clear(); }
 
 void PortOut8(uint16_t port, uint8_t value) {
+  CheckStop();
   if (auto* d = Owner(port)) d->Out8(port, value);
 }
 
 void PortOut16(uint16_t port, uint16_t value) {
+  CheckStop();
   if (auto* d = Owner(port)) {
     d->Out16(port, value);
   } else {
@@ -48,11 +52,13 @@ void PortOut16(uint16_t port, uint16_t value) {
 }
 
 uint8_t PortIn8(uint16_t port) {
+  CheckStop();
   auto* d = Owner(port);
   return d ? d->In8(port) : 0xFF;
 }
 
 uint16_t PortIn16(uint16_t port) {
+  CheckStop();
   if (auto* d = Owner(port)) return d->In16(port);
   return uint16_t(0xFF | PortIn8(uint16_t(port + 1)) << 8);
 }

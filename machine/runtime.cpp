@@ -28,6 +28,11 @@ void Randomize() {
   RandSeed = uint32_t(local.tm_hour) << 24 | uint32_t(local.tm_min) << 16 | uint32_t(local.tm_sec) << 8 | hundredths;
 }
 
+void ResetRuntime() {
+  RandSeed = 0;
+  FixedSeed.reset();
+}
+
 uint16_t Random(uint16_t n) {
   RandSeed = RandSeed * 134775813u + 1u;
   return uint16_t((uint64_t(RandSeed) * n) >> 32);

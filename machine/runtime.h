@@ -13,4 +13,7 @@ void Randomize();
 void SetFixedSeed(std::optional<uint32_t> seed);
 uint16_t Random(uint16_t n);
 
+// Power-on: seed 0 and no fixed seed.
+void ResetRuntime();
+
 }  // namespace machine

@@ -4,9 +4,11 @@
 
 #include "machine/clock.h"
 #include "machine/errors.h"
+#include "machine/interrupts.h"
 #include "machine/keyboard.h"
 #include "machine/machine.h"
 #include "machine/memory.h"
+#include "machine/ports.h"
 
 using namespace machine;
 
@@ -88,4 +90,20 @@ TEST_F(Clock, AudioSourceRendersUpToEachRetrace) {
   FlushAudio();
   SetAudioSource(nullptr);
   EXPECT_EQ(source.asked, (std::vector<Time>{RetraceEnd(0), RetraceEnd(1), RetraceEnd(1)}));
+}
+
+TEST_F(Clock, AStopRequestEndsTheShowOnceAtTheNextStepOutsideAHandler) {
+  // A loop that never waits still does port work: the stop lands there.
+  RequestStop();
+  SetVector(8, [] { PortIn8(0x3DA); });   // a handler's port access is not a place to end
+  RaiseTimerIrq();
+  EXPECT_TRUE(DeliverPendingIrq());
+  EXPECT_THROW(PortOut8(0x3C8, 1), EarlyEnd);
+  // Closing runs undisturbed after that.
+  EXPECT_NO_THROW(PortOut8(0x3C8, 1));
+  EXPECT_NO_THROW(AdvanceTo(RetraceEnd(3)));
+  ResetMachine();
+  EXPECT_FALSE(StopRequested());
+  RequestStop();
+  EXPECT_THROW(AdvanceTo(RetraceEnd(0)), EarlyEnd) << "a wait is a place too";
 }
