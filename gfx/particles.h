@@ -12,3 +12,9 @@ struct ParticleArrays {
 };
 
 extern ParticleArrays ParticleTable;
+
+// Moves entries 1..299 one step (entry 300 stays put and unseen): each falls,
+// bounces off floorRow and turns at xmin and xmax (unsigned, so a position
+// below 0 counts as beyond xmax), and is shown in ink only where the screen
+// holds background. Its old pixel gets background back if it still shows ink.
+void UpdateParticles(int16_t xmin, int16_t xmax, int16_t floorRow, int16_t ink, int16_t background);
