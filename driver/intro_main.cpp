@@ -2,13 +2,15 @@
 #include "machine/clock.h"
 #include "machine/dos.h"
 #include "machine/errors.h"
+#include "machine/interrupts.h"
 
 int IntroMain() {
-  machine::TraceEvent("begin program");
+  machine::TraceEvent("start");
   int code = 0;
   try {
     StartUp();
     RunTimeline();
+    machine::TraceEvent("end");
     WriteClosingLines();
     CloseDown();
   } catch (const machine::EarlyEnd&) {
@@ -17,7 +19,13 @@ int IntroMain() {
     machine::ConsoleWrite(machine::RunErrorLine(e) + "\n");
     TakeOutHandlers();
     code = e.code;
+  } catch (...) {
+    // Whatever else goes wrong, the timer must not go on leading into a
+    // program that has left.
+    machine::Sti();
+    TakeOutHandlers();
+    throw;
   }
-  machine::TraceEvent("end program");
+  machine::TraceEvent("exit");
   return code;
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -159,6 +160,7 @@ TEST_F(Driver, SeedDecidesTheParticles) {
   const ParticleArrays first = ParticleTable;
   CloseDown();
   ResetMachine();
+  SetFixedSeed(99);
   StartUp();
   EXPECT_EQ(0, std::memcmp(&first, &ParticleTable, sizeof first));
   CloseDown();

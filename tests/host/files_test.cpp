@@ -103,7 +103,7 @@ TEST(Trace, LinesCarryTimeRetraceTickPositionAndEvent) {
   std::FILE* f = std::tmpfile();
   host::TraceWriter trace(f, true, [] { return host::SongPlace{4, 10}; });
   machine::SetMonitor(&trace);
-  machine::TraceEvent("begin program");
+  machine::TraceEvent("start");
   machine::AdvanceTo(machine::RetraceEnd(4));   // 5 frames, and the BIOS tick at 54.9 ms
   machine::TraceEvent("request 5:23");
   machine::SetMonitor(nullptr);
@@ -113,7 +113,7 @@ TEST(Trace, LinesCarryTimeRetraceTickPositionAndEvent) {
   while (std::fgets(buf, sizeof buf, f)) lines.emplace_back(buf);
   std::fclose(f);
   const std::vector<std::string> want = {
-      "0.000 0 0 4:10 begin program\n", "0.014 0 0 4:10 frame\n", "0.029 1 0 4:10 frame\n",
+      "0.000 0 0 4:10 start\n", "0.014 0 0 4:10 frame\n", "0.029 1 0 4:10 frame\n",
       "0.043 2 0 4:10 frame\n",         "0.055 3 1 4:10 tick\n",  "0.057 3 1 4:10 frame\n",
       "0.071 4 1 4:10 frame\n",         "0.071 5 1 4:10 request 5:23\n"};
   EXPECT_EQ(lines, want);

@@ -66,7 +66,7 @@ TEST(IntroRun, ClockTraceShowsFramesAndTicksAtTheirTimes) {
   EXPECT_EQ(r.code, 0);
   const auto lines = TraceLines(dir / "t.txt");
   ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines.front().back(), "program");
+  EXPECT_EQ(lines.front().back(), "start");
   double lastTime = 0, lastTick = 0;
   uint64_t frames = 0, ticks = 0;
   const double bios = 65536.0 / 1193182.0, player = 23863.0 / 1193182.0;
@@ -98,7 +98,7 @@ TEST(IntroRun, ClockTraceShowsFramesAndTicksAtTheirTimes) {
     }
   }
   // The run ends after 2 s, or earlier when the timeline is done.
-  ASSERT_EQ(lines.back().back(), "program");
+  ASSERT_EQ(lines.back().back(), "exit");
   const double end = std::stod(lines.back()[0]);
   EXPECT_LE(end, 2.0);
   EXPECT_EQ(frames, uint64_t(end * 70 + 0.01));
