@@ -6,7 +6,6 @@
 int IntroMain();
 
 void StartUp();
-void RunTimeline();
 // Closing steps 1 and 2: the two console lines.
 void WriteClosingLines();
 // Closing from the hook removal on, for what start-up got to set up.

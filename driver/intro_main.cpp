@@ -1,4 +1,5 @@
 #include "driver/intro.h"
+#include "driver/timeline.h"
 #include "machine/clock.h"
 #include "machine/dos.h"
 #include "machine/errors.h"

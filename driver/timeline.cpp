@@ -1,3 +1,49 @@
-#include "driver/intro.h"
+#include "driver/timeline.h"
 
-void RunTimeline() {}
+#include <string>
+
+#include "driver/interludes.h"
+#include "driver/opening.h"
+#include "driver/sky.h"
+#include "driver/title.h"
+#include "machine/clock.h"
+#include "music/player_clock.h"
+#include "objects/object_scenes.h"
+#include "scenes/landscape.h"
+#include "scenes/wireframe.h"
+
+namespace {
+
+struct Step {
+  const char* name;
+  void (*run)();
+};
+
+// Each step returns when its end condition holds; the next starts from the
+// screen and palette it left.
+constexpr Step Timeline[] = {
+    {"OpeningScene", OpeningScene},       {"TitleReveal", TitleReveal},
+    {"TitleWait", TitleWait},             {"TitleSlide", TitleSlide},
+    {"ParticleRain", ParticleRain},       {"DownwardWipe", DownwardWipe},
+    {"Sky", Sky},                         {"Thicket", Thicket},
+    {"CaptionSetup", CaptionSetup},       {"CaptionWait", CaptionWait},
+    {"SunriseCaption", SunriseCaption},   {"BouncingBars", BouncingBars},
+    {"WireframeScene", WireframeScene},   {"CurtainWipe", CurtainWipe},
+    {"GreyFade", GreyFade},               {"LandscapeScene", LandscapeScene},
+    {"ObjectOverPicture", ObjectOverPicture}, {"GreetsScreen", GreetsScreen},
+    {"ObjectParade", ObjectParade},
+};
+
+}  // namespace
+
+void RunTimeline() {
+  for (const Step& step : Timeline) {
+    machine::TraceEvent(std::string("begin ") + step.name);
+    step.run();
+  }
+}
+
+void RequestPosition(uint8_t order, uint8_t row) {
+  RequestSongPosition(order, row);
+  machine::TraceEvent("request " + std::to_string(order) + ":" + std::to_string(row));
+}

@@ -170,3 +170,16 @@ TEST_F(Driver, SeedDecidesTheParticles) {
   EXPECT_NE(0, std::memcmp(&first, &ParticleTable, sizeof first));
   CloseDown();
 }
+
+TEST_F(Driver, AnyOtherFailureStillTakesTheHandlersOut) {
+  struct FailingHost final : Host {
+    void ShowFrame(uint64_t retrace, Time, const uint8_t*, const Palette&) override {
+      if (retrace == 40) throw std::runtime_error("disk full");
+    }
+  } failing;
+  SetHost(&failing);
+  std::string out;
+  EXPECT_THROW(Run(out), std::runtime_error);
+  EXPECT_EQ(GetVector(8), &BiosTimerHandler);
+  EXPECT_TRUE(InterruptsEnabled());
+}

@@ -1,0 +1,5 @@
+// The two scenes that show polygon objects.
+#pragma once
+
+void ObjectOverPicture();
+void ObjectParade();

@@ -1,0 +1,4 @@
+// The rotating wireframe cube with its glowing trail.
+#pragma once
+
+void WireframeScene();
