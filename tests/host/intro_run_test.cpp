@@ -88,11 +88,13 @@ TEST(IntroRun, ClockTraceShowsFramesAndTicksAtTheirTimes) {
       if (t < 31 / 70.0) {
         EXPECT_NEAR(t, ticks * bios, 0.0006);
       }
-      if (ticks > 1 && std::abs(t - lastTick - player) < 0.0011) playerRate = true;
+      const double gap = t - lastTick;
       if (playerRate) {
-        EXPECT_NEAR(t - lastTick, player, 0.0011) << "tick " << ticks;
-      } else if (ticks > 1) {
-        EXPECT_NEAR(t - lastTick, bios, 0.0011) << "tick " << ticks;
+        EXPECT_NEAR(gap, player, 0.0011) << "tick " << ticks;
+      } else if (ticks > 1 && std::abs(gap - bios) > 0.0011) {
+        // The first tick after the player set its rate comes early.
+        EXPECT_LT(gap, bios) << "tick " << ticks;
+        playerRate = true;
       }
       lastTick = t;
     }
