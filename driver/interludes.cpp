@@ -48,11 +48,11 @@ void BouncingBars() {
 }
 
 // Paced by the tick count, not the retrace: a pass that found no new tick
-// waits for the next one.
+// waits for the next one before the loop goes round again.
 void CurtainWipe() {
   CurtainReach = 0;
   CurtainPrev = 0;
-  do {
+  for (;;) {
     for (uint16_t x = CurtainPrev; x <= CurtainReach; ++x) ScreenVLine(int16_t(319 - x), 0, 100, 2);
     for (uint16_t x = CurtainPrev; x <= CurtainReach; ++x) ScreenVLine(int16_t(x), 100, 100, 2);
     CurtainPrev = CurtainReach;
@@ -60,8 +60,9 @@ void CurtainWipe() {
     CurtainReach = uint16_t(CurtainReach + 16 * ticks);
     TickCount = 0;
     SetDacColor(2, int16_t(CurtainReach / 9 + 25), int16_t(CurtainReach / 22 + 48), int16_t(CurtainReach / 9 + 25));
+    if (CurtainPrev >= 319) return;
     if (ticks == 0) machine::WaitNextTick();
-  } while (CurtainPrev < 319);
+  }
 }
 
 void GreyFade() {

@@ -178,8 +178,7 @@ TEST_F(Driver, AnyOtherFailureStillTakesTheHandlersOut) {
     }
   } failing;
   SetHost(&failing);
-  std::string out;
-  EXPECT_THROW(Run(out), std::runtime_error);
+  EXPECT_THROW(IntroMain(), std::runtime_error);
   EXPECT_EQ(GetVector(8), &BiosTimerHandler);
   EXPECT_TRUE(InterruptsEnabled());
 }

@@ -1,0 +1,91 @@
+// The timeline as a user sees it in a trace: every step in its order, at the
+// song position or after the frame count it waits for.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/program.h"
+
+namespace {
+
+struct Event {
+  uint64_t retrace;
+  unsigned order, row;
+  std::string what;
+};
+
+std::vector<Event> TraceOf(const std::string& args) {
+  const auto trace = testsupport::ScratchPath("timeline-trace");
+  const auto run = testsupport::RunProgram(std::string(INTRO_EXE) + " --headless --seed 3 --trace " + trace.string() +
+                                           " " + args);
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(run.out, "Done!\nGeeze, only 30mins left til deadline! Argh!!!\n");
+  std::vector<Event> events;
+  std::ifstream in(trace);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream s(line);
+    std::string seconds, what, word;
+    Event e{};
+    uint64_t tick;
+    char colon;
+    s >> seconds >> e.retrace >> tick >> e.order >> colon >> e.row;
+    while (s >> word) what += (what.empty() ? "" : " ") + word;
+    e.what = what;
+    events.push_back(e);
+  }
+  std::filesystem::remove(trace);
+  return events;
+}
+
+}  // namespace
+
+TEST(TimelineTrace, StepsBeginInOrderOnTheirSongPositionsAndFrameCounts) {
+  for (const char* sound : {"", "--no-sound"}) {
+    const auto events = TraceOf(sound);
+    std::vector<std::string> order;
+    std::map<std::string, Event> begin;
+    for (const Event& e : events)
+      if (e.what.rfind("begin ", 0) == 0) {
+        order.push_back(e.what.substr(6));
+        begin[e.what.substr(6)] = e;
+      }
+    EXPECT_EQ(order, (std::vector<std::string>{"OpeningScene", "TitleReveal", "TitleWait", "TitleSlide", "ParticleRain",
+                                               "DownwardWipe", "Sky", "Thicket", "CaptionSetup", "CaptionWait",
+                                               "SunriseCaption", "BouncingBars", "WireframeScene", "CurtainWipe",
+                                               "GreyFade", "LandscapeScene", "ObjectOverPicture", "GreetsScreen",
+                                               "ObjectParade"}))
+        << sound;
+    auto frames = [&](const char* from, const char* to) { return begin[to].retrace - begin[from].retrace; };
+    EXPECT_EQ(begin["OpeningScene"].retrace, 31u) << "after the start-up fade";
+    EXPECT_EQ(begin["TitleReveal"].order, 3u);
+    EXPECT_EQ(begin["TitleReveal"].row, 0u) << "the first frame of order 3";
+    EXPECT_EQ(frames("TitleReveal", "TitleWait"), 32u);
+    EXPECT_EQ(begin["TitleSlide"].row, 15u);
+    EXPECT_EQ(frames("TitleSlide", "ParticleRain"), 41u);
+    EXPECT_EQ(begin["DownwardWipe"].order, 3u);
+    EXPECT_EQ(begin["DownwardWipe"].row, 48u);
+    EXPECT_EQ(frames("DownwardWipe", "Sky"), 141u);
+    EXPECT_EQ(frames("Sky", "Thicket"), 63u);
+    EXPECT_EQ(begin["SunriseCaption"].order, 4u);
+    EXPECT_EQ(begin["SunriseCaption"].row, 15u);
+    EXPECT_EQ(frames("BouncingBars", "WireframeScene"), 147u);
+    EXPECT_EQ(frames("GreyFade", "LandscapeScene"), 61u);
+    EXPECT_EQ(frames("GreetsScreen", "ObjectParade"), 113u);
+    // The two requests, each at the end of the step that makes it.
+    std::vector<std::string> requests;
+    for (size_t i = 0; i + 1 < events.size(); ++i)
+      if (events[i].what.rfind("request ", 0) == 0) requests.push_back(events[i].what + " then " + events[i + 1].what);
+    EXPECT_EQ(requests, (std::vector<std::string>{"request 4:10 then begin CaptionWait",
+                                                  "request 5:23 then begin BouncingBars"}));
+    EXPECT_EQ(begin["BouncingBars"].order, 5u);
+    EXPECT_EQ(begin["BouncingBars"].row, 23u);
+    EXPECT_EQ(events.back().what, "exit");
+    EXPECT_EQ(events[events.size() - 2].what, "end");
+  }
+}
