@@ -68,9 +68,12 @@ uint32_t Rounded(uint16_t size) { return std::max<uint32_t>(8, (uint32_t(size) +
 
 }  // namespace
 
+// Power-on memory is zero here, so that a run never sees what an earlier run
+// in the same process left behind.
 void ResetHeap() {
   FreeList = {{0, uint32_t(HeapSize)}};
   Used.clear();
+  std::memset(Arena, 0, sizeof Arena);
 }
 
 void* GetMem(uint16_t size) {

@@ -4,7 +4,11 @@
 #include <fstream>
 #include <set>
 
+#include <cstring>
+
 #include "machine/dos.h"
+#include "machine/errors.h"
+#include "machine/memory.h"
 #include "machine/keyboard.h"
 #include "machine/machine.h"
 #include "machine/runtime.h"
@@ -115,4 +119,21 @@ TEST(Random, RangeAndSeed) {
   }
   for (int c : counts) EXPECT_NEAR(c, 10000, 500);
   SetFixedSeed(std::nullopt);
+}
+
+TEST(Reset, ForgetsWhatTheLastRunLeft) {
+  ResetMachine();
+  SetDosDirectory("/tmp");
+  SetFixedSeed(5);
+  Randomize();
+  auto* block = static_cast<uint8_t*>(GetMem(100));
+  std::memset(block, 0xAB, 100);
+  RequestStop();
+  ResetMachine();
+  EXPECT_EQ(DosDirectory(), ".");
+  EXPECT_EQ(RandSeed, 0u);
+  EXPECT_FALSE(StopRequested());
+  auto* again = static_cast<uint8_t*>(GetMem(100));
+  ASSERT_EQ(again, block);
+  EXPECT_EQ(again[0], 0) << "heap memory is cleared";
 }
