@@ -1,15 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
 
-#include <cstring>
-
 #include "machine/dos.h"
 #include "machine/errors.h"
-#include "machine/memory.h"
 #include "machine/keyboard.h"
+#include "machine/memory.h"
 #include "machine/machine.h"
 #include "machine/runtime.h"
 
