@@ -2,8 +2,10 @@
 
 #include <array>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "assets/assets.h"
@@ -181,4 +183,31 @@ TEST_F(Driver, AnyOtherFailureStillTakesTheHandlersOut) {
   EXPECT_THROW(IntroMain(), std::runtime_error);
   EXPECT_EQ(GetVector(8), &BiosTimerHandler);
   EXPECT_TRUE(InterruptsEnabled());
+}
+
+TEST(Seed, MakesTheRandomScenesRepeatBitForBit) {
+  // Every frame hashed, through the particles and the thicket.
+  auto frames = [](std::optional<uint32_t> seed) {
+    struct Hashing final : Host {
+      std::vector<std::pair<size_t, size_t>> hashes;
+      void ShowFrame(uint64_t, Time, const uint8_t* pixels, const Palette& dac) override {
+        const std::hash<std::string_view> hash;
+        hashes.emplace_back(hash({reinterpret_cast<const char*>(pixels), 64000}),
+                            hash({reinterpret_cast<const char*>(dac.data()), dac.size()}));
+      }
+    } host;
+    ResetMachine();
+    SetFixedSeed(seed);
+    SetHost(&host);
+    SetShowEnd(FromSeconds(27));
+    ::testing::internal::CaptureStdout();
+    IntroMain();
+    ::testing::internal::GetCapturedStdout();
+    SetHost(nullptr);
+    return host.hashes;
+  };
+  const auto first = frames(11);
+  EXPECT_EQ(first.size(), 27u * 70);
+  EXPECT_EQ(frames(11), first);
+  EXPECT_NE(frames(12), first);
 }
