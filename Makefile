@@ -27,6 +27,7 @@ bench: build
 	cmake --build $(BUILD) --target benchmarks -j $(JOBS)
 	./$(BUILD)/bench/machine/machine_bench
 	./$(BUILD)/bench/music/card_bench
+	./$(BUILD)/bench/scenes/scenes_bench
 	cmake --build $(BUILD) --target player_bench
 
 clean:

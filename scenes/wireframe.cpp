@@ -35,7 +35,7 @@ void StartTrail() {
 // a row for every tick, until they are at least 100 long.
 void Bars() {
   if (CurrentOrder != 6) return;
-  // A 32-bit count, so that a length of 65535 cannot keep the loop going.
+  // A 32-bit count, so that the loop ends after its last row even at 65535.
   for (uint32_t i = BarDrawn; i <= BarLength; ++i) HLine(0, 60, int16_t(i), 1, VgaScreen);
   for (uint32_t i = BarDrawn; i <= BarLength; ++i) HLine(260, 320, int16_t(200 - i), 1, VgaScreen);
   BarDrawn = BarLength;
