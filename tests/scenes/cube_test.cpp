@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <set>
+#include <cstdlib>
+#include <tuple>
 
 #include "gfx/trig.h"
 #include "scenes/cube.h"
 #include "tests/scenes/scene_fixture.h"
-
-using Offsets = std::set<uint16_t>;
 
 std::ostream& operator<<(std::ostream& o, const Vertex& v) {
   return o << "(" << v.X << ", " << v.Y << ", " << v.Z << ")";

@@ -1,13 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <set>
 
 #include "machine/runtime.h"
 #include "scenes/heightfield.h"
 #include "tests/scenes/scene_fixture.h"
-
-using Offsets = std::set<uint16_t>;
 
 namespace {
 

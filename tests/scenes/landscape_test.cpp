@@ -5,7 +5,6 @@
 #include "assets/assets.h"
 #include "gfx/trig.h"
 #include "machine/clock.h"
-#include "machine/vga.h"
 #include "scenes/landscape.h"
 #include "tests/scenes/scene_fixture.h"
 
@@ -25,7 +24,7 @@ class Landscape : public Scenes {
 TEST_F(Landscape, FlightEndsAfterTheFrameThatTakesPathAngleXPast320) {
   struct Case {
     const char* what;
-    int16_t angle, slabBase;
+    int16_t angleX, angleY, slabBase;
     uint16_t ticks;
     uint64_t frames;
     int16_t cameraX, cameraY;
@@ -33,16 +32,16 @@ TEST_F(Landscape, FlightEndsAfterTheFrameThatTakesPathAngleXPast320) {
   const Case cases[] = {
       // The camera from the last frame's angles before they moved:
       // cos 318° and cos 48° are 190 and 171 in 8.8.
-      {"318 + 3 = 321 ends", 318, 135, 6, 1, 95, 85},
+      {"318 + 3 = 321 ends", 318, 48, 135, 6, 1, 95, 85},
       // 361 comes back to 1, and the flight goes on a degree a frame to 321.
-      {"318 + 43 wraps and goes on", 318, 135, 86, 321, 98, 82},
+      {"318 + 43 wraps and goes on", 318, 48, 135, 86, 321, 98, 82},
       // The terrain rises for 61 frames with the camera still, then 271
       // frames of flight from 50 to 321.
-      {"the whole flight", 50, 70, 0, 332, 98, 82},
+      {"the whole flight", 50, 140, 70, 0, 332, 98, 82},
   };
   for (const Case& c : cases) {
-    PathAngleX = c.angle;
-    PathAngleY = int16_t(c.angle == 50 ? 140 : c.angle - 270);
+    PathAngleX = c.angleX;
+    PathAngleY = c.angleY;
     SlabBase = c.slabBase;
     CameraX = 82;
     CameraY = -98;
@@ -87,13 +86,11 @@ TEST_F(Landscape, SceneRevealsTheSkyInFourBandsAndLeavesItsPalette) {
   EXPECT_EQ(machine::TimerInterruptCount() - watch.ticksAtReveal, 664u) << "332 frames of two ticks";
   EXPECT_EQ(PathAngleX, 321);
 
-  const machine::Palette& p = machine::DacPalette();
-  auto colour = [&](int i) { return std::array<int, 3>{p[3 * i], p[3 * i + 1], p[3 * i + 2]}; };
-  EXPECT_EQ(colour(1), (std::array<int, 3>{1, 1, 4}));
-  EXPECT_EQ(colour(14), (std::array<int, 3>{14, 14, 56}));
-  EXPECT_EQ(colour(15), (std::array<int, 3>{3, 7, 3}));
-  EXPECT_EQ(colour(127), (std::array<int, 3>{31, 63, 31}));
-  EXPECT_EQ(colour(128), (std::array<int, 3>{32, 0, 32})) << "green 64 shows as 0";
-  EXPECT_EQ(colour(254), (std::array<int, 3>{63, 63, 63}));
-  EXPECT_EQ(colour(255), (std::array<int, 3>{1, 2, 3}));
+  EXPECT_EQ(Colour(1), (std::array<int, 3>{1, 1, 4}));
+  EXPECT_EQ(Colour(14), (std::array<int, 3>{14, 14, 56}));
+  EXPECT_EQ(Colour(15), (std::array<int, 3>{3, 7, 3}));
+  EXPECT_EQ(Colour(127), (std::array<int, 3>{31, 63, 31}));
+  EXPECT_EQ(Colour(128), (std::array<int, 3>{32, 0, 32})) << "green 64 shows as 0";
+  EXPECT_EQ(Colour(254), (std::array<int, 3>{63, 63, 63}));
+  EXPECT_EQ(Colour(255), (std::array<int, 3>{1, 2, 3}));
 }

@@ -1,22 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <set>
 
 #include "scenes/heightfield.h"
 #include "scenes/terrain.h"
 #include "tests/scenes/scene_fixture.h"
 
-using Offsets = std::set<uint16_t>;
-
 namespace {
-
-Offsets Box(int x1, int x2, int y1, int y2) {
-  Offsets s;
-  for (int y = y1; y <= y2; ++y)
-    for (int x = x1; x <= x2; ++x) s.insert(uint16_t(320 * y + x));
-  return s;
-}
 
 class Terrain : public Scenes {
  protected:

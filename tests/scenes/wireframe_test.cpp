@@ -1,14 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <set>
-
 #include "gfx/screen.h"
-#include "machine/vga.h"
 #include "scenes/cube.h"
 #include "scenes/wireframe.h"
 #include "tests/scenes/scene_fixture.h"
-
-using Offsets = std::set<uint16_t>;
 
 namespace {
 
@@ -32,13 +27,6 @@ class Wireframe : public Scenes {
   }
 };
 
-Offsets Box(int x1, int x2, int y1, int y2) {
-  Offsets s;
-  for (int y = y1; y <= y2; ++y)
-    for (int x = x1; x <= x2; ++x) s.insert(uint16_t(320 * y + x));
-  return s;
-}
-
 }  // namespace
 
 TEST_F(Scenes, ShowWireframeDoublesTheCornerOfPageCWithEverySecondRowShifted) {
@@ -61,13 +49,11 @@ TEST_F(Wireframe, SetUpFillsTheWindowAndSetsTheGreenRamp) {
   SetDacColor(1, 9, 8, 7);
   SetDacColor(241, 1, 2, 3);
   RunFrames(1);
-  const machine::Palette& p = machine::DacPalette();
-  auto colour = [&](int i) { return std::array<int, 3>{p[3 * i], p[3 * i + 1], p[3 * i + 2]}; };
-  EXPECT_EQ(colour(11), (std::array<int, 3>{8, 35, 0}));
-  EXPECT_EQ(colour(100), (std::array<int, 3>{8, 46, 5}));
-  EXPECT_EQ(colour(240), (std::array<int, 3>{8, 63, 14}));
-  EXPECT_EQ(colour(1), (std::array<int, 3>{9, 8, 7})) << "the previous scene's";
-  EXPECT_EQ(colour(241), (std::array<int, 3>{1, 2, 3}));
+  EXPECT_EQ(Colour(11), (std::array<int, 3>{8, 35, 0}));
+  EXPECT_EQ(Colour(100), (std::array<int, 3>{8, 46, 5}));
+  EXPECT_EQ(Colour(240), (std::array<int, 3>{8, 63, 14}));
+  EXPECT_EQ(Colour(1), (std::array<int, 3>{9, 8, 7})) << "the previous scene's";
+  EXPECT_EQ(Colour(241), (std::array<int, 3>{1, 2, 3}));
   EXPECT_TRUE(AllOnes(0, 32000));
   EXPECT_EQ(PageC[32000], Blank) << "only rows 0..99";
 }
@@ -135,16 +121,16 @@ TEST_F(Wireframe, BarsGrowOneRowPerTickOnlyInOrder6) {
     uint16_t length;
     Offsets bars;
   };
-  Offsets long_bars = Box(0, 59, 0, 105);
-  for (uint16_t at : Box(260, 319, 95, 200)) long_bars.insert(at);
+  // Rows 0..length on the left, 200 - length..200 on the right.
+  auto bars = [](int length) {
+    Offsets s = Box(0, 59, 0, length);
+    for (uint16_t at : Box(260, 319, 200 - length, 200)) s.insert(at);
+    return s;
+  };
   const Case cases[] = {
-      {"first frame in order 6: rows 0 and 200", 11, 11, 7, [] {
-         Offsets s = Box(0, 59, 0, 0);
-         for (uint16_t at : Box(260, 319, 200, 200)) s.insert(at);
-         return s;
-       }()},
+      {"first frame in order 6: rows 0 and 200", 11, 11, 7, bars(0)},
       // 7 a frame: 7, 14, ..., 105, and then no more.
-      {"grown past 100 by the last step", 11, 40, 105, long_bars},
+      {"grown past 100 by the last step", 11, 40, 105, bars(105)},
   };
   for (const Case& c : cases) {
     Clear(VgaScreen);
