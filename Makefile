@@ -29,6 +29,7 @@ bench: build
 	./$(BUILD)/bench/music/card_bench
 	./$(BUILD)/bench/gfx/gfx_bench
 	bash bench/show/show_bench.sh $(BUILD)/intro
+	./$(BUILD)/bench/scenes/scenes_bench
 	cmake --build $(BUILD) --target player_bench
 
 clean:
