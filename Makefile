@@ -27,6 +27,8 @@ bench: build
 	cmake --build $(BUILD) --target benchmarks -j $(JOBS)
 	./$(BUILD)/bench/machine/machine_bench
 	./$(BUILD)/bench/music/card_bench
+	./$(BUILD)/bench/objects/objects_bench
+	./$(BUILD)/bench/objects/show_bench
 	cmake --build $(BUILD) --target player_bench
 
 clean:
