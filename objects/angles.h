@@ -10,3 +10,9 @@ inline int16_t KeepAngle(int16_t angle) {
   if (angle > 360) return int16_t((angle - 1) % 360 + 1);
   return angle;
 }
+
+inline void KeepAngles(int16_t& a, int16_t& b, int16_t& c) {
+  a = KeepAngle(a);
+  b = KeepAngle(b);
+  c = KeepAngle(c);
+}

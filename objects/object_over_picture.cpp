@@ -69,9 +69,7 @@ void ObjectOverPicture() {
     AngleB = int16_t(AngleB - T);
     AngleC = int16_t(AngleC + 2 * T);
     TickCount = 0;
-    AngleA = KeepAngle(AngleA);
-    AngleB = KeepAngle(AngleB);
-    AngleC = KeepAngle(AngleC);
+    KeepAngles(AngleA, AngleB, AngleC);
     DrawObjectOverPicture(false, TitleObject);
     TransformObject16(AngleA, AngleB, AngleC, TitleObject);
     GatherFaces(TitleObject);

@@ -73,9 +73,7 @@ void ShowObject(ObjectModel& model, int16_t SpinA, int16_t SpinB, int16_t SpinC,
     AngleB = int16_t(AngleB + SpinB * t);
     AngleC = int16_t(AngleC + SpinC * t);
     TickCount = 0;
-    AngleA = KeepAngle(AngleA);
-    AngleB = KeepAngle(AngleB);
-    AngleC = KeepAngle(AngleC);
+    KeepAngles(AngleA, AngleB, AngleC);
     // The faces just shown, again in colour 0: PageA is all zero after it.
     DrawObjectShaded(false, model);
     TransformObject32(AngleA, AngleB, AngleC, model);

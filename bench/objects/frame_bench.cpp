@@ -9,6 +9,7 @@
 #include "gfx/trig.h"
 #include "machine/dos.h"
 #include "machine/machine.h"
+#include "objects/angles.h"
 #include "objects/draw_object.h"
 #include "objects/fill_triangle.h"
 #include "objects/load_object.h"
@@ -43,9 +44,7 @@ void ParadeFrame(benchmark::State& state) {
   for (auto _ : state) {
     DrawObjectShaded(true, m);
     CopyPage(PageA, VgaScreen);
-    a = int16_t(a + 2 > 360 ? a + 2 - 360 : a + 2);
-    b = int16_t(b + 4 > 360 ? b + 4 - 360 : b + 4);
-    c = int16_t(c + 2 > 360 ? c + 2 - 360 : c + 2);
+    a = KeepAngle(int16_t(a + 2)), b = KeepAngle(int16_t(b + 4)), c = KeepAngle(int16_t(c + 2));
     DrawObjectShaded(false, m);
     TransformObject32(a, b, c, m);
     GatherFaces(m);
@@ -57,7 +56,8 @@ BENCHMARK(ParadeFrame)
     ->ArgNames({"object", "cameraZ"})
     ->Unit(benchmark::kMicrosecond);
 
-// A pass of the title over the picture at its nearest (-150), fading.
+// A pass of the title over the picture, far (-950) and at its nearest (-150),
+// fading.
 void OverPicturePass(benchmark::State& state) {
   SetUp(TitleObject, "Pros3.Jaf");
   over_picture::CentreX = 160;
@@ -69,9 +69,7 @@ void OverPicturePass(benchmark::State& state) {
   for (auto _ : state) {
     DrawObjectOverPicture(true, TitleObject);
     CopyPage(PageA, VgaScreen);
-    a = int16_t(a + 2 > 360 ? a + 2 - 360 : a + 2);
-    b = int16_t(b - 1 < 0 ? b - 1 + 360 : b - 1);
-    c = int16_t(c + 2 > 360 ? c + 2 - 360 : c + 2);
+    a = KeepAngle(int16_t(a + 2)), b = KeepAngle(int16_t(b - 1)), c = KeepAngle(int16_t(c + 2));
     DrawObjectOverPicture(false, TitleObject);
     TransformObject16(a, b, c, TitleObject);
     GatherFaces(TitleObject);
