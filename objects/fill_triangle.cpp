@@ -28,8 +28,8 @@ struct Rows {
 
   // n rows at once, exactly as n single steps with their wrap-around.
   void Advance(uint32_t n) {
-    CL = int16_t(CL + uint16_t(n) * uint16_t(dCL));
-    CD = int16_t(CD + uint16_t(n) * uint16_t(dCD));
+    CL = int16_t(uint32_t(uint16_t(CL)) + n * uint16_t(dCL));
+    CD = int16_t(uint32_t(uint16_t(CD)) + n * uint16_t(dCD));
     XR = int32_t(uint32_t(XR) + n * uint32_t(SR));
     XL = int32_t(uint32_t(XL) + n * uint32_t(SL));
     RowPos = uint16_t(RowPos + 320 * n);
