@@ -30,6 +30,7 @@ bench: build
 	./$(BUILD)/bench/gfx/gfx_bench
 	bash bench/show/show_bench.sh $(BUILD)/intro
 	./$(BUILD)/bench/scenes/scenes_bench
+	./$(BUILD)/bench/objects/objects_bench
 	cmake --build $(BUILD) --target player_bench
 
 clean:

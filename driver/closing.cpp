@@ -5,6 +5,8 @@
 #include "music/gus.h"
 #include "music/module.h"
 #include "music/player_clock.h"
+#include "objects/object_over_picture.h"
+#include "objects/object_parade.h"
 
 namespace {
 
@@ -23,6 +25,9 @@ void CloseDown() {
   TakeOutHandlers();
   ReleasePatterns();
   GusSilenceAll();
+  // An early end can come while the title or a parade object is loaded.
+  if (ObjectLoaded(TitleObject)) FreeObject(TitleObject);
+  if (ObjectLoaded(parade::Model)) FreeObject(parade::Model);
   FreePages();
 }
 

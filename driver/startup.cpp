@@ -11,6 +11,8 @@
 #include "music/module.h"
 #include "music/player.h"
 #include "music/player_clock.h"
+#include "objects/load_object.h"
+#include "objects/object_over_picture.h"
 
 #include <cstring>
 
@@ -79,6 +81,7 @@ void StartUp() {
   PlayerStart();
   InstallTickHook(TickHook);
   AllocatePages();
+  LoadObject(TitleObject, "Pros3.Jaf");
   std::memcpy(Font8x8, Font8x8Image, FontBytes);
   std::memcpy(PageA.base, RixPicture2 + RixPixelOffset, PageSize);
   std::memset(PageB.base, 2, 3200);   // rows 0..9

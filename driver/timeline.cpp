@@ -8,7 +8,8 @@
 #include "driver/title.h"
 #include "machine/clock.h"
 #include "music/player_clock.h"
-#include "objects/object_scenes.h"
+#include "objects/object_over_picture.h"
+#include "objects/object_parade.h"
 #include "scenes/landscape.h"
 #include "scenes/wireframe.h"
 

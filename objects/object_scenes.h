@@ -1,5 +1,0 @@
-// The two scenes that show polygon objects.
-#pragma once
-
-void ObjectOverPicture();
-void ObjectParade();
