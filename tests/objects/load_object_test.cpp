@@ -191,7 +191,7 @@ TEST_F(Objects, MalformedFilesTouchNothingOutsideTheBuffers) {
     while (machine::MaxAvail() >= 65528) blocks.push_back(static_cast<uint8_t*>(machine::GetMem(65528)));
     uint8_t* const arena = blocks.front();
     std::memset(arena, 0xA5, machine::HeapSize);
-    machine::ResetHeap();
+    for (uint8_t* block : blocks) machine::FreeMem(block, 65528);   // a reset would clear the marks
 
     ObjectModel m;
     const std::string line = LoadError(m, "4.Jaf");
