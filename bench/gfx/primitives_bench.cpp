@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 
+#include "driver/intro.h"
 #include "gfx/blocks.h"
 #include "gfx/draw.h"
 #include "gfx/font.h"
@@ -19,14 +20,8 @@ namespace {
 
 void SetUpPages() {
   machine::ResetMachine();
-  auto* a = static_cast<uint8_t*>(machine::GetMem(PageSize));
-  machine::GetMem(PageSize);
-  machine::GetMem(PageSize);
-  machine::GetMem(PageMargin);
-  PageA = machine::HeapWindow(a);
-  PageB = machine::HeapWindow(a + PageSize);
-  PageC = machine::HeapWindow(a + 2 * PageSize);
-  for (uint32_t i = 0; i < 3 * PageSize; ++i) a[i] = uint8_t(i * 7);
+  AllocatePages();
+  for (uint32_t i = 0; i < 3 * PageSize; ++i) PageA.base[i] = uint8_t(i * 7);
   std::memset(Font8x8, 0x5A, sizeof Font8x8);
 }
 
