@@ -19,3 +19,4 @@ void FlushKeyboard();
 void AllocatePages();
 void FreePages();
 bool PagesAllocated();
+void ForgetPages();

@@ -4,8 +4,26 @@
 #include "machine/dos.h"
 #include "machine/errors.h"
 #include "machine/interrupts.h"
+#include "music/module.h"
+#include "objects/object_over_picture.h"
+#include "objects/object_parade.h"
+
+namespace {
+
+// The program starts as a fresh load leaves it, owning no memory. A run that
+// ended in a run-time error gave nothing back, and a host may start the
+// program again in the same process on a reset machine.
+void ForgetEarlierRun() {
+  ForgetPages();
+  for (PatternBlock*& p : Patterns) p = nullptr;
+  TitleObject = ObjectModel{};
+  parade::Model = ObjectModel{};
+}
+
+}  // namespace
 
 int IntroMain() {
+  ForgetEarlierRun();
   machine::TraceEvent("start");
   int code = 0;
   try {

@@ -27,8 +27,12 @@ void FreePages() {
   machine::FreeMem(PageB.base, PageSize);
   machine::FreeMem(PageC.base, PageSize);
   machine::FreeMem(MarginReserve, PageMargin);
-  PageA = PageB = PageC = Target{};
-  MarginReserve = nullptr;
+  ForgetPages();
 }
 
 bool PagesAllocated() { return MarginReserve != nullptr; }
+
+void ForgetPages() {
+  PageA = PageB = PageC = Target{};
+  MarginReserve = nullptr;
+}

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -16,6 +17,7 @@
 #include "gfx/screen.h"
 #include "machine/bios.h"
 #include "machine/clock.h"
+#include "machine/dos.h"
 #include "machine/interrupts.h"
 #include "machine/machine.h"
 #include "machine/memory.h"
@@ -210,4 +212,20 @@ TEST(Seed, MakesTheRandomScenesRepeatBitForBit) {
   EXPECT_EQ(first.size(), 27u * 70);
   EXPECT_EQ(frames(11), first);
   EXPECT_NE(frames(12), first);
+}
+
+TEST_F(Driver, ARunAfterARunTimeErrorStartsOwningNothing) {
+  // The first run ends in error 2 after the Pages, with no title object to
+  // read: nothing is given back.
+  SetDosDirectory(std::filesystem::temp_directory_path() / "no-such-folder-for-objects");
+  std::string out;
+  EXPECT_EQ(Run(out), 2);
+  EXPECT_LT(MemAvail(), HeapSize);
+  // Started again on a reset machine and ended during its start-up fade, before
+  // it owns any Page, its closing must not free what the last run held.
+  ResetMachine();
+  SetHost(&host);
+  SetShowEnd(FromSeconds(0.2));
+  EXPECT_EQ(Run(out), 0);
+  EXPECT_EQ(MemAvail(), HeapSize);
 }
