@@ -5,8 +5,8 @@
 namespace host {
 
 namespace {
-volatile std::sig_atomic_t Flag = 0;
-extern "C" void OnSignal(int) { Flag = 1; }
+volatile std::sig_atomic_t Count = 0;
+extern "C" void OnSignal(int) { Count = Count + 1; }
 }  // namespace
 
 void CatchInterrupts() {
@@ -14,6 +14,7 @@ void CatchInterrupts() {
   std::signal(SIGTERM, OnSignal);
 }
 
-bool Interrupted() { return Flag != 0; }
+bool Interrupted() { return Count != 0; }
+int InterruptCount() { return Count; }
 
 }  // namespace host

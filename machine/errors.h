@@ -15,6 +15,10 @@ struct EarlyEnd {};
 
 [[noreturn]] void RunError(int code, std::string detail = {});
 
+// The last run-time error raised, for a host that must report it itself
+// (when the console could not show it).
+const RunErrorExit& LastRunError();
+
 // The report line the console shows for a run-time error.
 std::string RunErrorLine(const RunErrorExit& e);
 
