@@ -50,14 +50,15 @@ const Container* ContainerOf(const std::string& path) {
   return nullptr;
 }
 
-// The encoder of the picture: fast enough for twice real time at 1600x1200
-// with ffmpeg under 300 MB. The frames are flat colours blown up 5x6, which
-// the encoders take in large blocks.
+// The encoder of the picture, chosen for at least twice real time at
+// 1600x1200 with ffmpeg under 300 MB (bench/host/video_bench): few threads,
+// because each frame thread holds frames of that size, and a short lookahead.
 std::vector<std::string> PictureCodec(const Container& c) {
   if (c.webm)
-    return {"-c:v", "libvpx-vp9", "-deadline", "realtime", "-cpu-used", "8", "-row-mt", "1", "-crf", "20",
-            "-b:v", "0", "-threads", "8"};
-  return {"-c:v", "libx264", "-preset", "veryfast", "-crf", "16", "-threads", "8"};
+    return {"-c:v", "libvpx-vp9", "-deadline", "realtime", "-cpu-used", "8", "-row-mt", "1", "-tile-columns", "2",
+            "-lag-in-frames", "0", "-crf", "30", "-b:v", "0", "-threads", "8"};
+  return {"-c:v", "libx264", "-preset", "veryfast", "-crf", "16", "-threads", "4", "-x264-params",
+          "subme=1:rc-lookahead=5"};
 }
 
 std::vector<std::string> SoundCodec(const Container& c) {
