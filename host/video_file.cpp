@@ -167,7 +167,6 @@ VideoWriter::VideoWriter(const std::string& path)
   if (!container) throw std::runtime_error(path + " must end in " + VideoExtensions());
   if (!OnPath("ffmpeg")) throw std::runtime_error("--video needs the ffmpeg program, and there is none on the PATH");
   signal(SIGPIPE, SIG_IGN);   // a failing ffmpeg shows as a write error instead
-  sound_ = std::make_unique<WavWriter>(soundPart_, 44100);
   // "file:" keeps a name that starts with "-" from reading as an option.
   std::vector<std::string> args = Ffmpeg({"-f", "rawvideo", "-pixel_format", "rgb24", "-video_size", "320x200",
                                           "-framerate", "70", "-i", "pipe:0", "-vf", "scale=1600:1200:flags=neighbor",
@@ -175,6 +174,7 @@ VideoWriter::VideoWriter(const std::string& path)
   Append(args, PictureCodec(*container));
   Append(args, {"-f", "matroska", "file:" + picturePart_});
   try {
+    sound_ = std::make_unique<WavWriter>(soundPart_, 44100);
     pid_ = Spawn(args, &pipe_, nullptr);
   } catch (...) {
     sound_.reset();

@@ -26,13 +26,7 @@ constexpr uint64_t MaxFrames = (0xFFFFFFFFu - 36) / 4;
 WavWriter::WavWriter(const std::string& path, int rate) : path_(path), f_(std::fopen(path.c_str(), "wb")), rate_(rate) {
   if (!f_) throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
   seekable_ = lseek(fileno(f_), 0, SEEK_CUR) >= 0;
-  try {
-    WriteHeader(seekable_ ? 0 : MaxFrames);
-  } catch (...) {
-    std::fclose(f_);
-    f_ = nullptr;
-    throw;
-  }
+  WriteHeader(seekable_ ? 0 : MaxFrames);   // on failure, Fail has closed the file
 }
 
 WavWriter::~WavWriter() {
