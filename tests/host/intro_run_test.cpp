@@ -147,6 +147,22 @@ TEST(IntroRun, WholeRunClosesWithTheTwoLines) {
   EXPECT_EQ(r.out, "Done!\nGeeze, only 30mins left til deadline! Argh!!!\n");
 }
 
+// On a terminal the bar's line is cleared before the closing lines, which
+// start a line of their own; the bar comes back below them at the end.
+TEST(IntroRun, ClosingLinesNeverLandOnTheProgressBar) {
+  const ProgramRun r = testsupport::RunOnTerminal(std::string(INTRO_EXE) + " --headless --no-sound");
+  EXPECT_EQ(r.code, 0);
+  const size_t done = r.out.find("Done!");
+  ASSERT_NE(done, std::string::npos) << r.out;
+  ASSERT_GE(done, 4u);
+  EXPECT_EQ(r.out.substr(done - 4, 4), "\r\x1b[K") << r.out;
+  EXPECT_LT(r.out.find("] "), done) << "the bar was drawn during the show";
+  const size_t last = r.out.find("Argh!!!\r\n");
+  ASSERT_NE(last, std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("\r[", last), last + 9) << "the bar again, on a line of its own";
+  EXPECT_EQ(r.out.substr(r.out.size() - 2), "\r\n");
+}
+
 TEST(IntroRun, NoDisplayIsAOneLineErrorSuggestingCapture) {
   if (fs::exists("/dev/dri")) GTEST_SKIP() << "SDL may find a display of its own on this machine's graphics card";
   const std::string line = "intro: no display (none found); use --capture DIR or --headless\n";
