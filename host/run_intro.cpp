@@ -55,6 +55,7 @@ class TraceFile {
 };
 
 int Run(const host::Options& o) {
+  host::CatchInterrupts();
   machine::ResetMachine(machine::HostTimeOfDay());
   machine::SetDosDirectory(o.dir);
   machine::SetFixedSeed(o.seed);
@@ -79,7 +80,6 @@ int Run(const host::Options& o) {
   if (o.wav) wav.emplace(*o.wav, machine::AudioRate);
   host::WavWriter* wavOut = wav ? &*wav : nullptr;
 
-  host::CatchInterrupts();
   int code = 0;
   if (o.RealTime()) {
     host::WindowHost window(wavOut, !o.noSound);

@@ -238,7 +238,8 @@ void VideoWriter::Finish() {
     for (size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1)) {
       const std::string line = pending.substr(0, end);
       if (line.rfind("out_time_us=", 0) != 0) continue;
-      const double seconds = std::atof(line.c_str() + 12) / 1e6;
+      // The sound can run a little past the last picture.
+      const double seconds = std::min(std::atof(line.c_str() + 12) / 1e6, total);
       if (!bar.Due(seconds)) continue;
       char text[80];
       std::snprintf(text, sizeof text, "joining picture and sound: %.1f s of %.1f s", seconds, total);

@@ -176,8 +176,8 @@ TEST(IntroRun, NoDisplayIsAOneLineErrorSuggestingCapture) {
   EXPECT_EQ(x11.code, 1);
   EXPECT_NE(x11.err.find("; use --capture DIR or --headless"), std::string::npos) << x11.err;
   EXPECT_EQ(x11.err.find('\n'), x11.err.size() - 1) << x11.err;
-  // Asked for by name, the offscreen driver runs the show unseen.
-  const ProgramRun asked = testsupport::RunProgram(std::string("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen ") +
+  // Asked for by name, a driver without a display runs the show unseen.
+  const ProgramRun asked = testsupport::RunProgram(std::string("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=dummy ") +
                                                    INTRO_EXE + " --until 0.1 --no-sound");
   EXPECT_EQ(asked.code, 0) << asked.err;
 }
