@@ -12,7 +12,6 @@ const char* Name = "intro";
 }  // namespace
 
 void SetProgramName(const char* name) { Name = name; }
-const char* ProgramName() { return Name; }
 
 void Complain(const char* format, ...) {
   ClearProgressLine();

@@ -5,7 +5,6 @@
 namespace host {
 
 void SetProgramName(const char* name);
-const char* ProgramName();
 
 // printf-style; the newline is added. Clears the progress bar's line first.
 [[gnu::format(printf, 1, 2)]] void Complain(const char* format, ...);

@@ -44,11 +44,13 @@ void WritePngRgb(const std::string& path, int width, int height, const uint8_t* 
   const std::string partial = path + ".part";
   std::FILE* f = std::fopen(partial.c_str(), "wb");
   if (!f) throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
-  bool ok = Encode(f, width, height, rgb);
+  const bool encoded = Encode(f, width, height, rgb);
   int error = errno;
-  if (std::fclose(f) != 0 && ok) ok = false, error = errno;
-  if (ok && std::rename(partial.c_str(), path.c_str()) != 0) ok = false, error = errno;
-  if (!ok) {
+  const bool closed = std::fclose(f) == 0;
+  if (encoded && !closed) error = errno;
+  const bool renamed = encoded && closed && std::rename(partial.c_str(), path.c_str()) == 0;
+  if (encoded && closed && !renamed) error = errno;
+  if (!renamed) {
     std::remove(partial.c_str());
     throw std::runtime_error("cannot write " + path + ": " + std::strerror(error));
   }

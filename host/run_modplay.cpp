@@ -2,8 +2,8 @@
 // timer clock and the emulated sound card, on the sound device or into a WAV.
 #include <CLI/CLI.hpp>
 #include <algorithm>
-#include <cstdarg>
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -125,13 +125,17 @@ void ShowStatus(host::ProgressBar& bar, std::optional<double> total, double seco
   bar.Draw(part, text);
 }
 
+[[noreturn]] void StdoutFailed() {
+  throw std::runtime_error(std::string("cannot write to standard output: ") + std::strerror(errno));
+}
+
 // A line of a dump on standard output; a failed write ends the run.
 [[gnu::format(printf, 1, 2)]] void Print(const char* format, ...) {
   va_list args;
   va_start(args, format);
   const int written = std::vprintf(format, args);
   va_end(args);
-  if (written < 0) throw std::runtime_error(std::string("cannot write to standard output: ") + std::strerror(errno));
+  if (written < 0) StdoutFailed();
 }
 
 void PrintTick(uint64_t tick) {
@@ -225,8 +229,7 @@ int Run(const Options& o) {
   status.Finish();
   machine::SetHost(nullptr);
   if (wav) wav->Close();
-  if (std::fflush(stdout) != 0)
-    throw std::runtime_error(std::string("cannot write to standard output: ") + std::strerror(errno));
+  if (std::fflush(stdout) != 0) StdoutFailed();
   if (host::Interrupted()) {
     device.Close();
     return 130;
