@@ -92,6 +92,7 @@ TEST_F(Modplay, StatusCountsOrdersFromOne) {
       testsupport::RunOnTerminal(std::string(MODPLAY_EXE) + " --wav " + (dir / "o.wav").string() + " " + file);
   EXPECT_EQ(r.code, 0) << r.out;
   EXPECT_NE(r.out.find("order   1/2"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("order   2/2"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("order   0/"), std::string::npos) << r.out;
 }
 

@@ -55,10 +55,10 @@ TEST(ModuleCheck, RefusesTextAndShortHeaders) {
   std::vector<uint8_t> header = OldLayout().Bytes();
   EXPECT_TRUE(host::LooksLikeModule(header.data(), 600));
   EXPECT_FALSE(host::LooksLikeModule(header.data(), 599));
-  // "M.K." needs the whole 1084-byte header to be seen.
+  // "M.K." needs the whole 1084-byte header to be seen; read in the old
+  // layout, this header makes no sense (its byte 470 is a sample's name).
   musictest::TestModule mk = OldLayout();
   mk.signature = "M.K.";
-  mk.songLength = 0;   // so that the old layout's reading fails
   header = mk.Bytes();
   EXPECT_TRUE(host::LooksLikeModule(header.data(), 1084));
   EXPECT_FALSE(host::LooksLikeModule(header.data(), 1083));
