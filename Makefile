@@ -1,6 +1,6 @@
 # make run   - install what is missing, build, run the show in a window
 # make test  - install what is missing, build, run every test
-# make bench - the benchmarks, and modplay against openmpt123
+# make bench - the benchmarks, modplay against openmpt123, and a whole --video run
 # make sanitize - every test again, built with AddressSanitizer and UndefinedBehaviorSanitizer
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
@@ -41,6 +41,7 @@ bench: build
 	./$(BUILD)/bench/machine/machine_bench
 	./$(BUILD)/bench/music/card_bench
 	cmake --build $(BUILD) --target player_bench
+	./$(BUILD)/bench/host/video_bench $(BUILD)/video_bench.mp4
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD)
