@@ -33,7 +33,9 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
             return HasVideoExtension(name) ? std::string() : "\"" + name + "\" must end in " + VideoExtensions();
           },
           ""));
-  app.add_option("--until", o.until, "End the show after SECONDS of show time")->type_name("SECONDS")->check(SecondsCheck());
+  app.add_option("--until", o.until, "End the show after SECONDS of show time")
+      ->type_name("SECONDS")
+      ->check(SecondsCheck());
   app.add_option("--trace", o.trace, "Write one line per event to FILE (- for standard error)")->type_name("FILE");
   app.add_flag("--trace-clock", o.traceClock, "Also trace every timer tick and every retrace end");
   app.add_option("--dir", o.dir, "Folder with the object files (default: the executable's folder)")

@@ -27,8 +27,9 @@ void TraceWriter::OnEvent(std::string_view text) { Line(machine::RetracesEnded()
 void TraceWriter::Line(uint64_t retrace, std::string_view text) {
   const SongPlace p = probe_ ? probe_() : SongPlace{};
   if (out_ == stderr) ClearProgressLine();
-  const int written = std::fprintf(out_, "%.3f %" PRIu64 " %" PRIu64 " %u:%u %.*s\n", machine::ToSeconds(machine::Now()),
-                                   retrace, machine::TimerInterruptCount(), p.order, p.row, int(text.size()), text.data());
+  const int written =
+      std::fprintf(out_, "%.3f %" PRIu64 " %" PRIu64 " %u:%u %.*s\n", machine::ToSeconds(machine::Now()), retrace,
+                   machine::TimerInterruptCount(), p.order, p.row, int(text.size()), text.data());
   if (written < 0) throw std::runtime_error(std::string("cannot write the trace: ") + std::strerror(errno));
 }
 

@@ -154,7 +154,8 @@ bool HasVideoExtension(const std::string& path) { return ContainerOf(path) != nu
 std::string VideoExtensions() {
   std::string list;
   const size_t n = std::size(Containers);
-  for (size_t i = 0; i < n; ++i) list += std::string(i == 0 ? "" : i + 1 == n ? " or " : ", ") + Containers[i].extension;
+  for (size_t i = 0; i < n; ++i)
+    list += std::string(i == 0 ? "" : i + 1 == n ? " or " : ", ") + Containers[i].extension;
   return list;
 }
 

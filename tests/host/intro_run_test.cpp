@@ -167,18 +167,18 @@ TEST(IntroRun, NoDisplayIsAOneLineErrorSuggestingCapture) {
   if (fs::exists("/dev/dri")) GTEST_SKIP() << "SDL may find a display of its own on this machine's graphics card";
   const std::string line = "intro: no display (none found); use --capture DIR or --headless\n";
   // SDL's offscreen fallback is no display, and the Wayland probe says nothing.
-  const ProgramRun fallback = testsupport::RunProgram(
-      std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR ") + INTRO_EXE + " --until 1");
+  const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY ";
+  const ProgramRun fallback =
+      testsupport::RunProgram(noDisplay + "-u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR " + INTRO_EXE + " --until 1");
   EXPECT_EQ(fallback.code, 1);
   EXPECT_EQ(fallback.err, line);
-  const ProgramRun x11 = testsupport::RunProgram(std::string("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 ") +
-                                                 INTRO_EXE + " --until 1");
+  const ProgramRun x11 = testsupport::RunProgram(noDisplay + "SDL_VIDEODRIVER=x11 " + INTRO_EXE + " --until 1");
   EXPECT_EQ(x11.code, 1);
   EXPECT_NE(x11.err.find("; use --capture DIR or --headless"), std::string::npos) << x11.err;
   EXPECT_EQ(x11.err.find('\n'), x11.err.size() - 1) << x11.err;
   // Asked for by name, a driver without a display runs the show unseen.
-  const ProgramRun asked = testsupport::RunProgram(std::string("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=dummy ") +
-                                                   INTRO_EXE + " --until 0.1 --no-sound");
+  const ProgramRun asked =
+      testsupport::RunProgram(noDisplay + "SDL_VIDEODRIVER=dummy " + INTRO_EXE + " --until 0.1 --no-sound");
   EXPECT_EQ(asked.code, 0) << asked.err;
 }
 
@@ -305,7 +305,8 @@ TEST(IntroRun, InterruptDuringVideoFinishesAShorterVideo) {
     _exit(127);
   }
   setpgid(pid, pid);
-  for (int i = 0; i < 1000 && !fs::exists(dir / "started"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 1000 && !fs::exists(dir / "started"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_TRUE(fs::exists(dir / "started"));
   kill(-pid, SIGINT);
   std::ofstream(dir / "go").put('\n');
@@ -325,8 +326,8 @@ TEST(IntroRun, InterruptDuringVideoFinishesAShorterVideo) {
 
 TEST(IntroRun, VideoWithoutFfmpegStopsBeforeTheShow) {
   const auto dir = TempDir("no-ffmpeg-test");
-  const ProgramRun r =
-      testsupport::RunProgram("PATH=/no/such/folder " + std::string(INTRO_EXE) + " --video " + (dir / "show.mkv").string());
+  const ProgramRun r = testsupport::RunProgram("PATH=/no/such/folder " + std::string(INTRO_EXE) + " --video " +
+                                               (dir / "show.mkv").string());
   EXPECT_EQ(r.code, 1);
   EXPECT_EQ(r.err, "intro: --video needs the ffmpeg program, and there is none on the PATH\n");
   EXPECT_EQ(r.out, "") << "the show did not run";

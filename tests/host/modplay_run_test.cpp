@@ -168,8 +168,10 @@ TEST_F(Modplay, UsageErrorsExitWith64AndOneLine) {
       {file + " " + file, "modplay: unexpected argument " + file},
       {"--seconds abc " + file, "modplay: --seconds: \"abc\" is not a number of seconds"},
       {"--seconds -1 " + file, "modplay: --seconds: \"-1\" must be 0 or more"},
-      {"--seconds 1e19 " + file, "modplay: --seconds: \"1e19\" is more than the clock can hold (at most 1000000000 seconds)"},
-      {"--seconds inf " + file, "modplay: --seconds: \"inf\" is more than the clock can hold (at most 1000000000 seconds)"},
+      {"--seconds 1e19 " + file,
+       "modplay: --seconds: \"1e19\" is more than the clock can hold (at most 1000000000 seconds)"},
+      {"--seconds inf " + file,
+       "modplay: --seconds: \"inf\" is more than the clock can hold (at most 1000000000 seconds)"},
       {"--rows --ticks " + file, "modplay: --rows excludes --ticks"},
   };
   for (const Case& c : cases) {
