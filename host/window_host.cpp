@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "host/frame.h"
+#include "host/messages.h"
 #include "host/quiet_stderr.h"
 #include "host/signals.h"
 
@@ -77,7 +77,7 @@ bool WindowHost::Open(const std::string& title, std::string& error) {
   SDL_ShowCursor(SDL_DISABLE);
   if (wantSound_) {
     std::string why;
-    if (!audio_.Open(why)) std::fprintf(stderr, "intro: no sound device (%s); the show runs silently\n", why.c_str());
+    if (!audio_.Open(why)) Complain("no sound device (%s); the show runs silently", why.c_str());
   }
   return true;
 }
