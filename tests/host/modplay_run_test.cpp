@@ -34,6 +34,19 @@ class Modplay : public ::testing::Test {
     return testsupport::RunProgram(std::string(MODPLAY_EXE) + " " + args);
   }
 
+  // Each command line ends with this exit code and exactly this one line on
+  // standard error.
+  struct Refusal {
+    std::string args, line;
+  };
+  void ExpectRefusals(int code, const std::vector<Refusal>& cases) {
+    for (const Refusal& c : cases) {
+      const testsupport::ProgramRun r = Run(c.args);
+      EXPECT_EQ(r.code, code) << c.args;
+      EXPECT_EQ(r.err, c.line + "\n") << c.args;
+    }
+  }
+
   // Four rows: a looping note on channel 0, then a break back to row 0.
   static musictest::TestModule FourRows() {
     musictest::TestModule m;
@@ -159,10 +172,7 @@ TEST_F(Modplay, ForcePlaysWhatTheLoaderTakes) {
 
 TEST_F(Modplay, UsageErrorsExitWith64AndOneLine) {
   const std::string file = Write("four.mod", FourRows().Bytes());
-  struct Case {
-    std::string args, line;
-  };
-  const Case cases[] = {
+  ExpectRefusals(64, {
       {"", "modplay: FILE is required"},
       {"--no-such-option " + file, "modplay: unknown option --no-such-option"},
       {file + " " + file, "modplay: unexpected argument " + file},
@@ -173,12 +183,7 @@ TEST_F(Modplay, UsageErrorsExitWith64AndOneLine) {
       {"--seconds inf " + file,
        "modplay: --seconds: \"inf\" is more than the clock can hold (at most 1000000000 seconds)"},
       {"--rows --ticks " + file, "modplay: --rows excludes --ticks"},
-  };
-  for (const Case& c : cases) {
-    const testsupport::ProgramRun r = Run(c.args);
-    EXPECT_EQ(r.code, 64) << c.args;
-    EXPECT_EQ(r.err, c.line + "\n") << c.args;
-  }
+  });
 }
 
 // Into a pipe the header cannot be brought up to date: it is written once,
@@ -199,19 +204,11 @@ TEST_F(Modplay, WavIntoAPipeHasOneHeader) {
 TEST_F(Modplay, FailedWritesEndTheRunWithOneLine) {
   const std::string file = Write("four.mod", FourRows().Bytes());
   const std::string wav = (dir / "o.wav").string();
-  struct Case {
-    std::string args, line;
-  };
-  const Case cases[] = {
+  ExpectRefusals(1, {
       {"--rows --seconds 10 --wav " + wav + " " + file + " >/dev/full",
        "modplay: cannot write to standard output: No space left on device"},
       {"--ticks --seconds 10 --wav " + wav + " " + file + " >/dev/full",
        "modplay: cannot write to standard output: No space left on device"},
       {"--seconds 1 --wav /dev/full " + file, "modplay: cannot write /dev/full: No space left on device"},
-  };
-  for (const Case& c : cases) {
-    const testsupport::ProgramRun r = Run(c.args);
-    EXPECT_EQ(r.code, 1) << c.args;
-    EXPECT_EQ(r.err, c.line + "\n") << c.args;
-  }
+  });
 }
