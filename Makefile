@@ -1,10 +1,14 @@
 # make run   - install what is missing, build, run the show in a window
 # make test  - install what is missing, build, run every test
-# make bench - the benchmarks, and modplay against openmpt123
+# make bench - the benchmarks, modplay against openmpt123, and a whole --video run
+# make sanitize - every test again, built with AddressSanitizer and UndefinedBehaviorSanitizer
 BUILD ?= build
+SANITIZE_BUILD ?= build-sanitize
 JOBS  ?= $(shell nproc)
+# The build's own makes would name every folder they enter and leave.
+MAKEFLAGS += --no-print-directory
 
-.PHONY: all setup configure build run test bench previews clean
+.PHONY: all setup configure build run test sanitize bench previews clean
 
 all: build
 
@@ -23,6 +27,15 @@ run: build
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
+SANITIZER_OPTIONS = ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0
+
+sanitize: setup
+	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  "-DCMAKE_CXX_FLAGS=-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer" >/dev/null
+	@$(SANITIZER_OPTIONS) cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	$(SANITIZER_OPTIONS) ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
+
 bench: build
 	cmake --build $(BUILD) --target benchmarks -j $(JOBS)
 	./$(BUILD)/bench/machine/machine_bench
@@ -32,6 +45,7 @@ bench: build
 	./$(BUILD)/bench/scenes/scenes_bench
 	./$(BUILD)/bench/objects/objects_bench
 	cmake --build $(BUILD) --target player_bench
+	./$(BUILD)/bench/host/video_bench $(BUILD)/video_bench.mp4
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD)

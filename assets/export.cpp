@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -17,11 +18,16 @@ bool ExportAssets(const std::string& dir, std::string& error) {
       {"picture2.rix", RixPicture2, RixPictureSize},
       {"font.bin", Font8x8Image, FontImageSize},
   };
+  // Each file appears under its name only once it is whole; a failed one
+  // leaves nothing behind.
   for (const Blob& b : blobs) {
     const std::string path = (std::filesystem::path(dir) / b.name).string();
-    std::ofstream out(path, std::ios::binary);
+    const std::string partial = path + ".part";
+    std::ofstream out(partial, std::ios::binary);
     out.write(reinterpret_cast<const char*>(b.bytes), std::streamsize(b.size));
-    if (!out.flush()) {
+    out.close();
+    if (!out || std::rename(partial.c_str(), path.c_str()) != 0) {
+      std::filesystem::remove(partial, ec);
       error = "cannot write " + path;
       return false;
     }

@@ -1,37 +1,11 @@
 #include "host/audio_device.h"
 
 #include <SDL.h>
-#include <fcntl.h>
-#include <unistd.h>
 
+#include "host/quiet_stderr.h"
 #include "machine/host.h"
 
 namespace host {
-
-namespace {
-
-// Sound libraries print their own complaints when no device answers; the
-// caller reports the outcome in one line instead.
-class QuietStderr {
- public:
-  QuietStderr() : saved_(dup(STDERR_FILENO)) {
-    const int null = open("/dev/null", O_WRONLY);
-    if (null >= 0) {
-      dup2(null, STDERR_FILENO);
-      close(null);
-    }
-  }
-  ~QuietStderr() {
-    if (saved_ < 0) return;
-    dup2(saved_, STDERR_FILENO);
-    close(saved_);
-  }
-
- private:
-  int saved_;
-};
-
-}  // namespace
 
 AudioDevice::~AudioDevice() { Close(); }
 

@@ -31,10 +31,11 @@ void CaptureHost::ShowFrame(uint64_t retrace, machine::Time t, const uint8_t* pi
   if (dir_) WritePngRgb(*dir_ + "/" + FrameFileName(retrace), FrameWidth, FrameHeight, rgb_.data());
   if (video_) video_->Frame(rgb_.data());
   const double seconds = machine::ToSeconds(t);
+  if (!progress_.Due(seconds)) return;
   char text[80];
   std::snprintf(text, sizeof text, "%6.1f s of %s%.1f s, frame %llu", seconds, approximate_ ? "~" : "", showSeconds_,
                 static_cast<unsigned long long>(retrace));
-  progress_.Update(seconds, std::min(seconds / showSeconds_, approximate_ ? 0.99 : 1.0), text);
+  progress_.Draw(std::min(seconds / showSeconds_, approximate_ ? 0.99 : 1.0), text);
 }
 
 void CaptureHost::QueueAudio(const int16_t* samples, size_t frames) {

@@ -3,6 +3,10 @@
 #include <CLI/CLI.hpp>
 #include <filesystem>
 
+#include "host/command_line.h"
+#include "host/messages.h"
+#include "host/video_file.h"
+
 namespace host {
 
 std::string ExecutableDir() {
@@ -21,41 +25,38 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
       ->type_name("DIR");
   app.add_flag("--headless", o.headless, "Run without a window and without writing frames");
   app.add_option("--wav", o.wav, "Write the sound card's output (44,100 Hz stereo) to FILE")->type_name("FILE");
-  app.add_option("--video", o.video, "Record the show with its sound as a video FILE (.mp4, .mkv), without a window")
-      ->type_name("FILE");
-  app.add_option("--until", o.until, "End the show after SECONDS of show time")
-      ->type_name("SECONDS")
+  app.add_option("--video", o.video,
+                 "Record the show with its sound as a video FILE (" + VideoExtensions() + "), without a window")
+      ->type_name("FILE")
       ->check(CLI::Validator(
-          [](std::string& v) {
-            double d = -1;
-            return CLI::detail::lexical_cast(v, d) && d >= 0 ? std::string() : "must be a number of seconds, 0 or more";
+          [](std::string& name) {
+            return HasVideoExtension(name) ? std::string() : "\"" + name + "\" must end in " + VideoExtensions();
           },
           ""));
+  app.add_option("--until", o.until, "End the show after SECONDS of show time")
+      ->type_name("SECONDS")
+      ->check(SecondsCheck());
   app.add_option("--trace", o.trace, "Write one line per event to FILE (- for standard error)")->type_name("FILE");
   app.add_flag("--trace-clock", o.traceClock, "Also trace every timer tick and every retrace end");
   app.add_option("--dir", o.dir, "Folder with the object files (default: the executable's folder)")
       ->type_name("DIR")
       ->check(CLI::ExistingDirectory.description(""));
   app.add_flag("--no-sound", o.noSound, "Run as on a PC without a sound card");
-  app.add_option("--seed", o.seed, "Seed the random numbers with N instead of the clock")->type_name("N");
+  app.add_option("--seed", o.seed, "Seed the random numbers with N instead of the clock")
+      ->type_name("N")
+      ->check(SeedCheck());
   app.add_option("--export-assets", o.exportAssets,
                  "Write the embedded module, pictures and font into DIR and exit")
       ->type_name("DIR");
   app.get_formatter()->column_width(28);
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::ParseError& e) {
-    return app.exit(e);
-  }
-  if (o.headless && (o.capture || o.video)) {
-    std::fprintf(stderr, "intro: --headless writes no frames; leave it out with --capture or --video\n");
-    return 2;
-  }
+  if (auto exit = ParseCommandLine(app, argc, argv)) return exit;
+  if (o.headless && (o.capture || o.video))
+    return UsageFault("--headless writes no frames; leave it out with --capture or --video");
   if (o.capture) {
     std::error_code ec;
     std::filesystem::create_directories(*o.capture, ec);
     if (!std::filesystem::is_directory(*o.capture)) {
-      std::fprintf(stderr, "intro: cannot create the folder %s\n", o.capture->c_str());
+      Complain("cannot create the folder %s", o.capture->c_str());
       return 1;
     }
   }

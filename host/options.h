@@ -22,8 +22,8 @@ struct Options {
   bool RealTime() const { return !capture && !headless && !video; }
 };
 
-// Parses the command line. A value means: exit now with that code (after
-// --help, --version or a bad option, with the message already printed).
+// Parses the command line. A value means: exit now with that code (0 after
+// --help or --version, UsageError after a bad option, with its line printed).
 std::optional<int> ParseOptions(int argc, char** argv, Options& options);
 
 // The folder that holds the running executable.

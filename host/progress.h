@@ -5,17 +5,36 @@ namespace host {
 
 // A one-line progress bar on standard error, drawn only when that is a
 // terminal: a bar for how far the run has got, then a short status text.
+// While it is on the screen, anything the program writes to the terminal
+// first clears its line (the console text of the show through standard
+// output, the host's messages through Complain), and the next Draw puts it
+// back, so no text ever lands on the bar's line.
 class ProgressBar {
  public:
   explicit ProgressBar(bool wanted = true);
-  // clock: the run's own time in seconds; the line is redrawn at most once
-  // per tenth of it. part: 0..1 of the bar.
-  void Update(double clock, double part, const std::string& text);
+  ~ProgressBar();
+  ProgressBar(const ProgressBar&) = delete;
+  ProgressBar& operator=(const ProgressBar&) = delete;
+
+  // True when the line should be redrawn for this clock (the run's own time
+  // in seconds): at most once per tenth of it, and never when it is not shown.
+  // Callers format their text only then.
+  bool Due(double clock);
+  // part: 0..1 of the bar.
+  void Draw(double part, const std::string& text);
+  // Draws the last state again if something cleared it, and ends the line.
   void Finish();
 
  private:
+  friend void ClearProgressLine();
+  void Clear();
   bool enabled_;
+  bool onScreen_ = false;
   long lastDrawn_ = -1;
+  std::string line_;
 };
+
+// Clears the line of the bar on the screen, if there is one.
+void ClearProgressLine();
 
 }  // namespace host

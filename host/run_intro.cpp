@@ -1,11 +1,15 @@
 // The intro executable: the emulated PC under the show, and the host above it.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 #include "assets/assets.h"
 #include "driver/intro.h"
 #include "host/capture_host.h"
+#include "host/messages.h"
 #include "host/options.h"
 #include "host/signals.h"
 #include "host/trace.h"
@@ -14,6 +18,7 @@
 #include "host/window_host.h"
 #include "machine/clock.h"
 #include "machine/dos.h"
+#include "machine/errors.h"
 #include "machine/machine.h"
 #include "machine/runtime.h"
 #include "machine/ultrasound.h"
@@ -23,16 +28,34 @@ namespace {
 
 host::SongPlace SongPosition() { return {CurrentOrder, CurrentRow}; }
 
-// Show length the progress bar expects when no --until is given.
-constexpr double ExpectedShowSeconds = 75.0;
+// How long the show runs, in show seconds, for the progress bar of a run
+// without --until. The timeline decides it: keep this in step with it.
+constexpr double ShowSeconds = 77.0;
 
-struct FileCloser {
-  void operator()(std::FILE* f) const {
-    if (f != stderr) std::fclose(f);
+// The trace file, checked when it is closed.
+class TraceFile {
+ public:
+  explicit TraceFile(const std::string& name) : name_(name), f_(name == "-" ? stderr : std::fopen(name.c_str(), "w")) {
+    if (!f_) throw std::runtime_error("cannot write " + name + ": " + std::strerror(errno));
   }
+  ~TraceFile() {
+    if (f_ && f_ != stderr) std::fclose(f_);
+  }
+  std::FILE* Get() const { return f_; }
+  void Close() {
+    const bool ok = f_ == stderr ? std::fflush(f_) == 0 : std::fclose(f_) == 0;
+    const int error = errno;
+    f_ = nullptr;
+    if (!ok) throw std::runtime_error("cannot write the trace " + name_ + ": " + std::strerror(error));
+  }
+
+ private:
+  std::string name_;
+  std::FILE* f_;
 };
 
 int Run(const host::Options& o) {
+  host::CatchInterrupts();
   machine::ResetMachine(machine::HostTimeOfDay());
   machine::SetDosDirectory(o.dir);
   machine::SetFixedSeed(o.seed);
@@ -41,15 +64,15 @@ int Run(const host::Options& o) {
   // show keeps its timing, silently.
   if (!o.noSound) machine::AttachSoundCard();
 
-  std::unique_ptr<std::FILE, FileCloser> traceFile;
+  // The video first: it checks for ffmpeg before anything is written.
+  std::optional<host::VideoWriter> video;
+  if (o.video) video.emplace(*o.video);
+
+  std::optional<TraceFile> traceFile;
   std::optional<host::TraceWriter> trace;
   if (o.trace) {
-    traceFile.reset(*o.trace == "-" ? stderr : std::fopen(o.trace->c_str(), "w"));
-    if (!traceFile) {
-      std::fprintf(stderr, "intro: cannot write %s\n", o.trace->c_str());
-      return 1;
-    }
-    trace.emplace(traceFile.get(), o.traceClock, SongPosition);
+    traceFile.emplace(*o.trace);
+    trace.emplace(traceFile->Get(), o.traceClock, SongPosition);
     machine::SetMonitor(&*trace);
   }
 
@@ -57,13 +80,12 @@ int Run(const host::Options& o) {
   if (o.wav) wav.emplace(*o.wav, machine::AudioRate);
   host::WavWriter* wavOut = wav ? &*wav : nullptr;
 
-  host::CatchInterrupts();
   int code = 0;
   if (o.RealTime()) {
     host::WindowHost window(wavOut, !o.noSound);
     std::string error;
     if (!window.Open("Intro", error)) {
-      std::fprintf(stderr, "intro: no display available (%s); use --capture DIR or --headless\n", error.c_str());
+      host::Complain("no display (%s); use --capture DIR or --headless", error.c_str());
       return 1;
     }
     machine::SetHost(&window);
@@ -72,10 +94,8 @@ int Run(const host::Options& o) {
     machine::SetHost(nullptr);
     window.Finish();
   } else {
-    std::optional<host::VideoWriter> video;
-    if (o.video) video.emplace(*o.video);
     std::optional<host::CaptureHost> capture;
-    capture.emplace(o.capture, wavOut, video ? &*video : nullptr, o.until.value_or(ExpectedShowSeconds), !o.until);
+    capture.emplace(o.capture, wavOut, video ? &*video : nullptr, o.until.value_or(ShowSeconds), !o.until);
     machine::SetHost(&*capture);
     code = IntroMain();
     machine::FlushAudio();
@@ -84,7 +104,12 @@ int Run(const host::Options& o) {
     if (video) video->Finish();
   }
   machine::SetMonitor(nullptr);
+  if (traceFile) traceFile->Close();
   if (wav) wav->Close();
+  // The run-time error line went to standard output; when that is what
+  // failed, it is shown here instead.
+  if (code != 0 && std::ferror(stdout))
+    std::fprintf(stderr, "%s\n", machine::RunErrorLine(machine::LastRunError()).c_str());
   if (code == 0 && host::Interrupted()) code = 130;
   return code;
 }
@@ -92,18 +117,19 @@ int Run(const host::Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  host::SetProgramName("intro");
   host::Options options;
   if (auto exit = host::ParseOptions(argc, argv, options)) return *exit;
   if (options.exportAssets) {
     std::string error;
     if (ExportAssets(*options.exportAssets, error)) return 0;
-    std::fprintf(stderr, "intro: %s\n", error.c_str());
+    host::Complain("%s", error.c_str());
     return 1;
   }
   try {
     return Run(options);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "intro: %s\n", e.what());
-    return 1;
+    host::Complain("%s", e.what());
+    return host::Interrupted() ? 130 : 1;
   }
 }

@@ -1,18 +1,22 @@
 // modplay: plays a 4-channel module through the intro's own loader, player,
 // timer clock and the emulated sound card, on the sound device or into a WAV.
-#include <unistd.h>
-
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cerrno>
+#include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "host/audio_device.h"
+#include "host/command_line.h"
+#include "host/messages.h"
+#include "host/module_check.h"
 #include "host/progress.h"
 #include "host/signals.h"
 #include "host/song_host.h"
@@ -38,6 +42,7 @@ struct Options {
   std::optional<double> seconds;
   bool rows = false;
   bool ticks = false;
+  bool force = false;
 };
 
 std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
@@ -50,19 +55,15 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
   app.set_version_flag("--version", std::string("modplay ") + INTRO_VERSION);
   app.add_option("FILE", o.file, "The module")->required();
   app.add_option("--wav", o.wav, "Write the song (44,100 Hz stereo) to OUT instead of playing it")->type_name("OUT");
-  app.add_option("--seconds", o.seconds, "Stop after S seconds of song")->type_name("S")->check(CLI::NonNegativeNumber);
+  app.add_option("--seconds", o.seconds, "Stop after S seconds of song")->type_name("S")->check(host::SecondsCheck());
   auto* rows = app.add_flag("--rows", o.rows, "Print '<tick> <order> <row>' for every row the player processes");
   app.add_flag("--ticks", o.ticks,
                "Print '<tick> <order> <row>' for every tick, then for card voices 1 to 4 the last values\n"
                "written to registers 01h, 09h, 0Ch and the position (a 20-bit address)")
       ->excludes(rows);
+  app.add_flag("--force", o.force, "Play the file even when it does not look like a 4-channel module");
   app.get_formatter()->column_width(26);
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::ParseError& e) {
-    return app.exit(e);
-  }
-  return std::nullopt;
+  return host::ParseCommandLine(app, argc, argv);
 }
 
 const char* LoadErrorMeaning(uint16_t error) {
@@ -74,11 +75,18 @@ const char* LoadErrorMeaning(uint16_t error) {
   }
 }
 
-// The file's bytes, or a one-line reason why it is not a module we take.
+// The file's bytes, or a one-line reason why it is not a module we take. The
+// size is checked before anything is read, and no more is read than can be
+// refused.
 bool ReadModule(const std::string& path, std::vector<uint8_t>& bytes, std::string& why) {
   std::error_code ec;
-  if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec)) {
+  const auto status = std::filesystem::status(path, ec);
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
     why = "is not a file";
+    return false;
+  }
+  if (std::filesystem::exists(status) && std::filesystem::file_size(path, ec) > MaxModuleSize && !ec) {
+    why = "is larger than 65535 bytes, the most a module can have";
     return false;
   }
   std::ifstream in(path, std::ios::binary);
@@ -86,12 +94,14 @@ bool ReadModule(const std::string& path, std::vector<uint8_t>& bytes, std::strin
     why = "cannot be opened";
     return false;
   }
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  bytes.resize(MaxModuleSize + 1);
+  in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
   if (in.bad()) {
     why = "cannot be read";
     return false;
   }
-  if (bytes.size() > MaxModuleSize) {
+  bytes.resize(size_t(in.gcount()));
+  if (bytes.size() > MaxModuleSize) {   // it grew since
     why = "is larger than 65535 bytes, the most a module can have";
     return false;
   }
@@ -103,23 +113,38 @@ bool ReadModule(const std::string& path, std::vector<uint8_t>& bytes, std::strin
 }
 
 // Song time, order and row on one line of a terminal, with a bar for how
-// far the song (or the --seconds span) has got.
+// far the song (or the --seconds span) has got. Orders count from 1 here, as
+// the song length does.
 void ShowStatus(host::ProgressBar& bar, std::optional<double> total, double seconds) {
+  if (!bar.Due(seconds)) return;
   const double rows = 64.0 * std::max<int>(SongLength, 1);
   const double part = total ? seconds / *total : (CurrentOrder * 64 + CurrentRow + 1) / rows;
   char text[64];
   std::snprintf(text, sizeof text, "%3d:%04.1f  order %3u/%-3u row %2u", int(seconds) / 60,
-                seconds - 60 * (int(seconds) / 60), CurrentOrder, SongLength, CurrentRow);
-  bar.Update(seconds, part, text);
+                seconds - 60 * (int(seconds) / 60), CurrentOrder + 1u, SongLength, CurrentRow);
+  bar.Draw(part, text);
+}
+
+[[noreturn]] void StdoutFailed() {
+  throw std::runtime_error(std::string("cannot write to standard output: ") + std::strerror(errno));
+}
+
+// A line of a dump on standard output; a failed write ends the run.
+[[gnu::format(printf, 1, 2)]] void Print(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  const int written = std::vprintf(format, args);
+  va_end(args);
+  if (written < 0) StdoutFailed();
 }
 
 void PrintTick(uint64_t tick) {
-  std::printf("%llu %u %u", static_cast<unsigned long long>(tick), CurrentOrder, CurrentRow);
+  Print("%llu %u %u", static_cast<unsigned long long>(tick), CurrentOrder, CurrentRow);
   for (uint8_t voice = 1; voice <= 4; ++voice) {
     const machine::VoiceWrites w = machine::LastVoiceWrites(voice);
-    std::printf(" %u %u %u %u", w.frequency, w.volume, w.pan, w.position);
+    Print(" %u %u %u %u", w.frequency, w.volume, w.pan, w.position);
   }
-  std::putchar('\n');
+  Print("\n");
 }
 
 // Ticks until the end: --seconds, Ctrl-C, or in a run off the clock the point
@@ -147,7 +172,7 @@ void PlaySong(const Options& o, bool untilRepeat, host::ProgressBar& status) {
       previousRow = row;
     }
     if (o.ticks) PrintTick(tick);
-    if (o.rows && rowProcessed) std::printf("%llu %u %u\n", static_cast<unsigned long long>(tick), CurrentOrder, CurrentRow);
+    if (o.rows && rowProcessed) Print("%llu %u %u\n", static_cast<unsigned long long>(tick), CurrentOrder, CurrentRow);
     ShowStatus(status, o.seconds, machine::ToSeconds(machine::Now() - start));
     if (untilRepeat && Speed == 0) return;   // halted: nothing more will change
   }
@@ -157,7 +182,11 @@ int Run(const Options& o) {
   std::vector<uint8_t> bytes;
   std::string why;
   if (!ReadModule(o.file, bytes, why)) {
-    std::fprintf(stderr, "modplay: %s %s\n", o.file.c_str(), why.c_str());
+    host::Complain("%s %s", o.file.c_str(), why.c_str());
+    return 1;
+  }
+  if (!o.force && !host::LooksLikeModule(bytes.data(), bytes.size())) {
+    host::Complain("%s does not look like a 4-channel module", o.file.c_str());
     return 1;
   }
 
@@ -167,7 +196,7 @@ int Run(const Options& o) {
   GusInit();
   PlayerReset();
   if (LoadModule(bytes.data(), uint16_t(bytes.size())) != LoadOk) {
-    std::fprintf(stderr, "modplay: %s %s\n", o.file.c_str(), LoadErrorMeaning(LoadError));
+    host::Complain("%s %s", o.file.c_str(), LoadErrorMeaning(LoadError));
     return 1;
   }
   MasterVolume = 15;
@@ -177,7 +206,7 @@ int Run(const Options& o) {
   if (o.wav) {
     wav.emplace(*o.wav, machine::AudioRate);
   } else if (std::string error; !device.Open(error)) {
-    std::fprintf(stderr, "modplay: no sound device (%s); use --wav OUT\n", error.c_str());
+    host::Complain("no sound device (%s); use --wav OUT", error.c_str());
     return 1;
   }
   host::SongHost song(o.wav ? nullptr : &device, wav ? &*wav : nullptr);
@@ -200,6 +229,7 @@ int Run(const Options& o) {
   status.Finish();
   machine::SetHost(nullptr);
   if (wav) wav->Close();
+  if (std::fflush(stdout) != 0) StdoutFailed();
   if (host::Interrupted()) {
     device.Close();
     return 130;
@@ -211,15 +241,16 @@ int Run(const Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  host::SetProgramName("modplay");
   Options options;
   if (auto exit = ParseOptions(argc, argv, options)) return *exit;
   try {
     return Run(options);
   } catch (const machine::RunErrorExit& e) {
-    std::fprintf(stderr, "modplay: %s\n", machine::RunErrorLine(e).c_str());
+    host::Complain("%s", machine::RunErrorLine(e).c_str());
     return 1;
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "modplay: %s\n", e.what());
+    host::Complain("%s", e.what());
     return 1;
   }
 }

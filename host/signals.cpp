@@ -7,17 +7,12 @@
 namespace host {
 
 namespace {
-volatile std::sig_atomic_t Flag = 0;
+volatile std::sig_atomic_t Count = 0;
 
-// The first signal asks the emulated PC to end the show at its next step;
-// a second one, for a program that no longer gets there, ends the process.
-extern "C" void OnSignal(int signal) {
-  if (Flag) {
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
-    return;
-  }
-  Flag = 1;
+// The first signal asks the emulated PC to end the show at its next wait or
+// port access; the video's joining pass looks at the count for a second one.
+extern "C" void OnSignal(int) {
+  Count = Count + 1;
   machine::RequestStop();
 }
 }  // namespace
@@ -27,6 +22,7 @@ void CatchInterrupts() {
   std::signal(SIGTERM, OnSignal);
 }
 
-bool Interrupted() { return Flag != 0; }
+bool Interrupted() { return Count != 0; }
+int InterruptCount() { return Count; }
 
 }  // namespace host

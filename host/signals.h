@@ -6,5 +6,8 @@ namespace host {
 // so that the files written so far stay valid.
 void CatchInterrupts();
 bool Interrupted();
+// How many interrupts have come: one more while the files are being
+// finished means "stop now".
+int InterruptCount();
 
 }  // namespace host

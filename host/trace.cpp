@@ -1,6 +1,11 @@
 #include "host/trace.h"
 
+#include <cerrno>
 #include <cinttypes>
+#include <cstring>
+#include <stdexcept>
+
+#include "host/progress.h"
 
 #include "machine/clock.h"
 
@@ -21,8 +26,11 @@ void TraceWriter::OnEvent(std::string_view text) { Line(machine::RetracesEnded()
 
 void TraceWriter::Line(uint64_t retrace, std::string_view text) {
   const SongPlace p = probe_ ? probe_() : SongPlace{};
-  std::fprintf(out_, "%.3f %" PRIu64 " %" PRIu64 " %u:%u %.*s\n", machine::ToSeconds(machine::Now()), retrace,
-               machine::TimerInterruptCount(), p.order, p.row, int(text.size()), text.data());
+  if (out_ == stderr) ClearProgressLine();
+  const int written =
+      std::fprintf(out_, "%.3f %" PRIu64 " %" PRIu64 " %u:%u %.*s\n", machine::ToSeconds(machine::Now()), retrace,
+                   machine::TimerInterruptCount(), p.order, p.row, int(text.size()), text.data());
+  if (written < 0) throw std::runtime_error(std::string("cannot write the trace: ") + std::strerror(errno));
 }
 
 }  // namespace host

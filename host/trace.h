@@ -15,6 +15,8 @@ struct SongPlace {
 };
 using SongPlaceProbe = SongPlace (*)();
 
+// A line that cannot be written throws std::runtime_error; the caller
+// checks the closing of the file.
 class TraceWriter final : public machine::Monitor {
  public:
   // clock: also a line after every timer interrupt and at every retrace end.

@@ -7,24 +7,36 @@
 
 namespace host {
 
+// True when the name ends in one of VideoExtensions() (in any case).
+bool HasVideoExtension(const std::string& path);
+// ".mp4, .mkv, .mov or .webm": the containers a video can be written in.
+std::string VideoExtensions();
+
 // Records the show as a video file through the ffmpeg program: frames are
 // piped to it while the show runs (scaled 5x6 to a sharp 1600x1200, which is
 // 4:3), the sound goes to a WAV beside it, and the two are joined at the end.
+// Until then everything lies in NAME.*.part files, which go on any failure:
+// the file appears under its name only once it is complete.
 class VideoWriter {
  public:
-  explicit VideoWriter(const std::string& path);   // throws std::runtime_error
+  // Starts ffmpeg; throws std::runtime_error when it is not on the PATH or
+  // the files cannot be made.
+  explicit VideoWriter(const std::string& path);
   ~VideoWriter();
   VideoWriter(const VideoWriter&) = delete;
   VideoWriter& operator=(const VideoWriter&) = delete;
 
   void Frame(const uint8_t* rgb);   // 320x200 RGB
   WavWriter& Sound() { return *sound_; }
-  // Ends the picture stream and writes the finished file.
+  // Ends the picture stream and writes the finished file, with a progress
+  // bar while the two are joined. Throws std::runtime_error on failure, and
+  // when interrupted meanwhile (nothing is written then).
   void Finish();
 
  private:
-  std::string path_, picturePart_, soundPart_;
+  std::string path_, picturePart_, soundPart_, videoPart_;
   std::unique_ptr<WavWriter> sound_;
+  uint64_t frames_ = 0;
   int pipe_ = -1;
   int pid_ = -1;
 };

@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "host/frame.h"
+#include "host/messages.h"
+#include "host/quiet_stderr.h"
 #include "host/signals.h"
 
 namespace host {
@@ -42,8 +45,21 @@ WindowHost::~WindowHost() {
 }
 
 bool WindowHost::Open(const std::string& title, std::string& error) {
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+  int failed;
+  {
+    QuietStderr quiet;   // the Wayland probe's own line when there is no compositor
+    failed = SDL_Init(SDL_INIT_VIDEO);
+  }
+  if (failed != 0) {
     error = SDL_GetError();
+    return false;
+  }
+  // With no display, SDL falls back to drivers that show nothing; the show
+  // would play unseen. Only a user who names one of them gets it.
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if ((driver == "offscreen" || driver == "dummy") && !(asked && std::strstr(asked, driver.c_str()))) {
+    error = "none found";
     return false;
   }
   window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 720,
@@ -61,7 +77,7 @@ bool WindowHost::Open(const std::string& title, std::string& error) {
   SDL_ShowCursor(SDL_DISABLE);
   if (wantSound_) {
     std::string why;
-    if (!audio_.Open(why)) std::fprintf(stderr, "intro: no sound device (%s); the show runs silently\n", why.c_str());
+    if (!audio_.Open(why)) Complain("no sound device (%s); the show runs silently", why.c_str());
   }
   return true;
 }

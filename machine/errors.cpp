@@ -9,7 +9,15 @@ namespace machine {
 namespace {
 volatile std::sig_atomic_t StopFlag = 0;
 bool StopDelivered = false;
+RunErrorExit Last{0, {}};
 }  // namespace
+
+void RunError(int code, std::string detail) {
+  Last = RunErrorExit{code, std::move(detail)};
+  throw Last;
+}
+
+const RunErrorExit& LastRunError() { return Last; }
 
 void RequestStop() { StopFlag = 1; }
 bool StopRequested() { return StopFlag != 0; }
@@ -25,8 +33,6 @@ void ResetStop() {
   StopFlag = 0;
   StopDelivered = false;
 }
-
-void RunError(int code, std::string detail) { throw RunErrorExit{code, std::move(detail)}; }
 
 std::string RunErrorLine(const RunErrorExit& e) {
   std::string line = "Runtime error " + std::to_string(e.code);

@@ -15,6 +15,10 @@ struct EarlyEnd {};
 
 [[noreturn]] void RunError(int code, std::string detail = {});
 
+// The last run-time error raised, for a host that must report it itself
+// (when the console could not show it).
+const RunErrorExit& LastRunError();
+
 // Asks the program to end early (Ctrl-C): at its next wait or port access
 // outside an interrupt handler it meets EarlyEnd, once, so that the closing
 // that follows runs undisturbed. Safe to call from a signal handler.

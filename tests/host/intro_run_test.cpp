@@ -1,12 +1,17 @@
 // Runs the intro executable as a user would.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/png_file.h"
@@ -38,6 +43,13 @@ std::vector<std::vector<std::string>> TraceLines(const fs::path& p) {
     lines.push_back(words);
   }
   return lines;
+}
+
+// What ffprobe says about the streams of a file: "codec,type,frames" lines.
+std::string Streams(const fs::path& file) {
+  return testsupport::RunProgram("ffprobe -v error -count_frames -show_entries stream=codec_type,codec_name,"
+                                 "nb_read_frames -of csv=p=0 " + file.string())
+      .out;
 }
 
 }  // namespace
@@ -137,12 +149,192 @@ TEST(IntroRun, WholeRunClosesWithTheTwoLines) {
   EXPECT_EQ(r.out, "Done!\nGeeze, only 30mins left til deadline! Argh!!!\n");
 }
 
+// On a terminal the bar's line is cleared before the closing lines, which
+// start a line of their own; the bar comes back below them at the end.
+TEST(IntroRun, ClosingLinesNeverLandOnTheProgressBar) {
+  const ProgramRun r = testsupport::RunOnTerminal(std::string(INTRO_EXE) + " --headless --no-sound");
+  EXPECT_EQ(r.code, 0);
+  const size_t done = r.out.find("Done!");
+  ASSERT_NE(done, std::string::npos) << r.out;
+  ASSERT_GE(done, 4u);
+  EXPECT_EQ(r.out.substr(done - 4, 4), "\r\x1b[K") << r.out;
+  EXPECT_LT(r.out.find("] "), done) << "the bar was drawn during the show";
+  const size_t last = r.out.find("Argh!!!\r\n");
+  ASSERT_NE(last, std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("\r[", last), last + 9) << "the bar again, on a line of its own";
+  EXPECT_EQ(r.out.substr(r.out.size() - 2), "\r\n");
+}
+
 TEST(IntroRun, NoDisplayIsAOneLineErrorSuggestingCapture) {
-  const ProgramRun r = testsupport::RunProgram(std::string("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 ") +
-                                               INTRO_EXE + " --until 1");
+  if (fs::exists("/dev/dri")) GTEST_SKIP() << "SDL may find a display of its own on this machine's graphics card";
+  const std::string line = "intro: no display (none found); use --capture DIR or --headless\n";
+  // SDL's offscreen fallback is no display, and the Wayland probe says nothing.
+  const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY ";
+  const ProgramRun fallback =
+      testsupport::RunProgram(noDisplay + "-u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR " + INTRO_EXE + " --until 1");
+  EXPECT_EQ(fallback.code, 1);
+  EXPECT_EQ(fallback.err, line);
+  const ProgramRun x11 = testsupport::RunProgram(noDisplay + "SDL_VIDEODRIVER=x11 " + INTRO_EXE + " --until 1");
+  EXPECT_EQ(x11.code, 1);
+  EXPECT_NE(x11.err.find("; use --capture DIR or --headless"), std::string::npos) << x11.err;
+  EXPECT_EQ(x11.err.find('\n'), x11.err.size() - 1) << x11.err;
+  // Asked for by name, a driver without a display runs the show unseen.
+  const ProgramRun asked =
+      testsupport::RunProgram(noDisplay + "SDL_VIDEODRIVER=dummy " + INTRO_EXE + " --until 0.1 --no-sound");
+  EXPECT_EQ(asked.code, 0) << asked.err;
+}
+
+TEST(IntroRun, UsageErrorsExitWith64AndOneLine) {
+  const auto dir = TempDir("usage-test");
+  const std::string frames = (dir / "frames").string();
+  struct Case {
+    std::string args, line;
+  };
+  const Case cases[] = {
+      {"--no-such-option", "intro: unknown option --no-such-option"},
+      {"stray", "intro: unexpected argument stray"},
+      {"--until", "intro: --until: 1 required SECONDS missing"},
+      {"--until abc", "intro: --until: \"abc\" is not a number of seconds"},
+      {"--until 10s", "intro: --until: \"10s\" is not a number of seconds"},
+      {"--until nan", "intro: --until: \"nan\" is not a number of seconds"},
+      {"--until -1", "intro: --until: \"-1\" must be 0 or more"},
+      {"--until 1e19", "intro: --until: \"1e19\" is more than the clock can hold (at most 1000000000 seconds)"},
+      {"--until inf", "intro: --until: \"inf\" is more than the clock can hold (at most 1000000000 seconds)"},
+      {"--seed abc", "intro: --seed: \"abc\" is not a whole number from 0 to 4294967295"},
+      {"--seed -1", "intro: --seed: \"-1\" is not a whole number from 0 to 4294967295"},
+      {"--seed 4294967296", "intro: --seed: \"4294967296\" is not a whole number from 0 to 4294967295"},
+      {"--dir /no/such/folder", "intro: --dir: Directory does not exist: /no/such/folder"},
+      {"--headless --capture " + frames, "intro: --headless writes no frames; leave it out with --capture or --video"},
+      {"--headless --video " + frames + ".mkv",
+       "intro: --headless writes no frames; leave it out with --capture or --video"},
+      {"--video " + (dir / "x.avi").string(),
+       "intro: --video: \"" + (dir / "x.avi").string() + "\" must end in .mp4, .mkv, .mov or .webm"},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun r = RunIntro(c.args);
+    EXPECT_EQ(r.code, 64) << c.args;
+    EXPECT_EQ(r.err, c.line + "\n") << c.args;
+    EXPECT_EQ(r.out, "") << c.args;
+  }
+  EXPECT_TRUE(fs::is_empty(dir)) << "a refused command line writes nothing";
+  fs::remove_all(dir);
+}
+
+// Where the files cannot be written, the run says so in one line, exits 1,
+// and leaves no partial file behind.
+TEST(IntroRun, FailedWritesAreReportedAndLeaveNoPartialFiles) {
+  const auto dir = TempDir("full-disk-test");
+  struct Case {
+    std::string what, command, message;
+    int code;
+  };
+  // "ulimit -f" makes every write to a file beyond that size fail, as on a
+  // full disk; ignoring SIGXFSZ turns it into a write error.
+  const std::string limit = "trap '' XFSZ; ulimit -f ";
+  const std::string exe = INTRO_EXE;
+  const std::string d = dir.string();
+  // Standard error joins standard output here, a pipe, which no file size limit reaches.
+  const Case cases[] = {
+      {"capture", limit + "0; " + exe + " --capture " + d + "/frames --until 0.2 2>&1",
+       "intro: cannot write " + d + "/frames/frame-000000.png: File too large", 1},
+      {"video", limit + "0; " + exe + " --video " + d + "/show.mp4 --until 0.2 2>&1",
+       "intro: cannot write " + d + "/show.mp4.sound.wav.part: File too large", 1},
+      {"export", limit + "60; " + exe + " --export-assets " + d + "/assets 2>&1",
+       "intro: cannot write " + d + "/assets/picture1.rix", 1},
+      {"trace", exe + " --headless --until 0.2 --trace /dev/full 2>&1",
+       "intro: cannot write the trace /dev/full: No space left on device", 1},
+      {"wav", exe + " --headless --until 0.2 --wav /dev/full 2>&1",
+       "intro: cannot write /dev/full: No space left on device", 1},
+      // The closing lines cannot be written: their run-time error comes on standard error.
+      {"console", exe + " --headless --no-sound 2>&1 >/dev/full", "Runtime error 101: disk write error", 101},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun r = testsupport::RunProgram("(" + c.command + ")");
+    EXPECT_EQ(r.code, c.code) << c.what;
+    EXPECT_EQ(r.out, c.message + "\n") << c.what;
+  }
+  for (const auto& entry : fs::recursive_directory_iterator(dir))
+    EXPECT_EQ(entry.path().string().find(".part"), std::string::npos) << entry.path();
+  EXPECT_FALSE(fs::exists(dir / "show.mp4"));
+  // What the export did write is whole.
+  EXPECT_EQ(fs::file_size(dir / "assets" / "module.mod"), 19886u);
+  EXPECT_FALSE(fs::exists(dir / "assets" / "picture1.rix"));
+  fs::remove_all(dir);
+}
+
+TEST(IntroRun, VideoContainersGetCodecsTheyTake) {
+  const auto dir = TempDir("containers-test");
+  const std::pair<const char*, const char*> cases[] = {{"show.mp4", "h264,video,"}, {"SHOW.MOV", "h264,video,"},
+                                                       {"show.webm", "vp9,video,"}};
+  for (const auto& [name, codec] : cases) {
+    const ProgramRun r = RunIntro("--video " + (dir / name).string() + " --until 0.1 --seed 1");
+    EXPECT_EQ(r.code, 0) << name << ": " << r.err;
+    const std::string streams = Streams(dir / name);
+    EXPECT_NE(streams.find(codec), std::string::npos) << name << ": " << streams;
+    EXPECT_NE(streams.find(std::string(name).ends_with("webm") ? "opus,audio," : "aac,audio,"), std::string::npos)
+        << name << ": " << streams;
+  }
+  for (const auto& entry : fs::directory_iterator(dir)) EXPECT_NE(entry.path().extension(), ".part") << entry.path();
+  fs::remove_all(dir);
+}
+
+// Ctrl-C on the terminal reaches the whole foreground process group. ffmpeg
+// is outside it, so it finishes the shorter video. A stand-in ffmpeg holds
+// the frames back until the signal has been sent, so that it comes during
+// the show.
+TEST(IntroRun, InterruptDuringVideoFinishesAShorterVideo) {
+  const auto dir = TempDir("interrupt-test");
+  const std::string ffmpeg = testsupport::RunProgram("command -v ffmpeg").out;
+  ASSERT_FALSE(ffmpeg.empty());
+  fs::create_directories(dir / "bin");
+  {
+    std::ofstream wrapper(dir / "bin" / "ffmpeg");
+    wrapper << "#!/bin/sh\n"
+               "case \"$*\" in *pipe:0*) : >" << (dir / "started") << "\n"
+               "  while [ ! -e " << (dir / "go") << " ]; do sleep 0.01; done;;\n"
+               "esac\n"
+               "exec " << ffmpeg.substr(0, ffmpeg.find('\n')) << " \"$@\"\n";
+  }
+  fs::permissions(dir / "bin" / "ffmpeg", fs::perms::owner_all);
+  const std::string path = (dir / "bin").string() + ":" + std::getenv("PATH");
+  const std::string video = (dir / "show.mkv").string();
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    setpgid(0, 0);   // a foreground job of its own, as a shell makes one
+    setenv("PATH", path.c_str(), 1);
+    execl(INTRO_EXE, INTRO_EXE, "--video", video.c_str(), "--seed", "1", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  setpgid(pid, pid);
+  for (int i = 0; i < 1000 && !fs::exists(dir / "started"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(fs::exists(dir / "started"));
+  kill(-pid, SIGINT);
+  std::ofstream(dir / "go").put('\n');
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 130);
+  // The show stopped after the frame in hand: one picture, with its sound.
+  const std::string streams = Streams(video);
+  EXPECT_NE(streams.find("h264,video,1\n"), std::string::npos) << streams;
+  EXPECT_NE(streams.find("aac,audio,"), std::string::npos) << streams;
+  EXPECT_FALSE(fs::exists(video + ".part"));
+  EXPECT_FALSE(fs::exists(video + ".picture.mkv.part"));
+  EXPECT_FALSE(fs::exists(video + ".sound.wav.part"));
+  fs::remove_all(dir);
+}
+
+TEST(IntroRun, VideoWithoutFfmpegStopsBeforeTheShow) {
+  const auto dir = TempDir("no-ffmpeg-test");
+  const ProgramRun r = testsupport::RunProgram("PATH=/no/such/folder " + std::string(INTRO_EXE) + " --video " +
+                                               (dir / "show.mkv").string());
   EXPECT_EQ(r.code, 1);
-  EXPECT_NE(r.err.find("--capture"), std::string::npos) << r.err;
-  EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+  EXPECT_EQ(r.err, "intro: --video needs the ffmpeg program, and there is none on the PATH\n");
+  EXPECT_EQ(r.out, "") << "the show did not run";
+  EXPECT_TRUE(fs::is_empty(dir));
+  fs::remove_all(dir);
 }
 
 TEST(IntroRun, HelpAndVersion) {
@@ -154,5 +346,4 @@ TEST(IntroRun, HelpAndVersion) {
   const ProgramRun version = RunIntro("--version");
   EXPECT_EQ(version.code, 0);
   EXPECT_EQ(version.out.rfind("intro ", 0), 0u);
-  EXPECT_NE(RunIntro("--no-such-option").code, 0);
 }

@@ -39,4 +39,11 @@ inline ProgramRun RunProgram(const std::string& commandLine) {
   return r;
 }
 
+// Runs a command line with a terminal as its standard output and error (a
+// pseudo-terminal through script(1)); both streams come back together in out,
+// with the terminal's line ends (CR LF). The command line must not hold '.
+inline ProgramRun RunOnTerminal(const std::string& commandLine) {
+  return RunProgram("script -qec '" + commandLine + "' /dev/null </dev/null");
+}
+
 }  // namespace testsupport

@@ -1,0 +1,75 @@
+#include "host/command_line.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "host/messages.h"
+
+namespace host {
+
+namespace {
+
+std::string Quoted(const std::string& v) { return "\"" + v + "\""; }
+
+// The whole text as a number, or nothing (no sign, no spaces, no "nan").
+template <typename T>
+std::optional<T> Number(const std::string& text) {
+  T value{};
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (error != std::errc() || stop != end) return std::nullopt;
+  if constexpr (std::is_floating_point_v<T>) {
+    if (std::isnan(value)) return std::nullopt;
+  }
+  return value;
+}
+
+}  // namespace
+
+int UsageFault(const std::string& message) {
+  Complain("%s", message.c_str());
+  return UsageError;
+}
+
+std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv) {
+  app.allow_extras();
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    if (e.get_exit_code() == 0) return app.exit(e);   // --help, --version
+    std::string text = e.what();
+    for (char& c : text)
+      if (c == '\n') c = ' ';
+    return UsageFault(text);
+  }
+  const std::vector<std::string> extra = app.remaining();
+  if (!extra.empty()) {
+    const std::string& first = extra.front();
+    return UsageFault((first.size() > 1 && first[0] == '-' ? "unknown option " : "unexpected argument ") + first);
+  }
+  return std::nullopt;
+}
+
+CLI::Validator SecondsCheck() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        const auto v = Number<double>(text);
+        if (!v) return Quoted(text) + " is not a number of seconds";
+        if (*v < 0) return Quoted(text) + " must be 0 or more";
+        if (*v > MaxSeconds) return Quoted(text) + " is more than the clock can hold (at most 1000000000 seconds)";
+        return {};
+      },
+      "");
+}
+
+CLI::Validator SeedCheck() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        const auto v = Number<uint64_t>(text);
+        if (!v || *v > UINT32_MAX) return Quoted(text) + " is not a whole number from 0 to 4294967295";
+        return {};
+      },
+      "");
+}
+
+}  // namespace host
