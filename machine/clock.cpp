@@ -42,7 +42,7 @@ void EndOfRetrace() {
   Keys.clear();
   const bool goOn = TheHost->Poll(Keys);
   for (uint16_t k : Keys) PushKey(k);
-  if (!goOn) throw EarlyEnd{};
+  if (!goOn) EndEarly();
 }
 
 }  // namespace
@@ -67,7 +67,7 @@ void AdvanceTo(Time t) {
     } else if (ShowEnd <= t) {
       Current = ShowEnd;
       FlushAudio();
-      throw EarlyEnd{};
+      EndEarly();
     } else {
       break;
     }

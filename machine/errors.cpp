@@ -22,11 +22,13 @@ const RunErrorExit& LastRunError() { return Last; }
 void RequestStop() { StopFlag = 1; }
 bool StopRequested() { return StopFlag != 0; }
 
+void EndEarly() {
+  StopDelivered = true;
+  throw EarlyEnd{};
+}
+
 void CheckStop() {
-  if (StopFlag && !StopDelivered && !InHardwareInterrupt()) {
-    StopDelivered = true;
-    throw EarlyEnd{};
-  }
+  if (StopFlag && !StopDelivered && !InHardwareInterrupt()) EndEarly();
 }
 
 void ResetStop() {

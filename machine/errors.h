@@ -19,9 +19,13 @@ struct EarlyEnd {};
 // (when the console could not show it).
 const RunErrorExit& LastRunError();
 
+// Ends the show early. However it comes, it comes once: the closing that
+// follows runs undisturbed by stop requests.
+[[noreturn]] void EndEarly();
+
 // Asks the program to end early (Ctrl-C): at its next wait or port access
-// outside an interrupt handler it meets EarlyEnd, once, so that the closing
-// that follows runs undisturbed. Safe to call from a signal handler.
+// outside an interrupt handler it meets EarlyEnd. Safe to call from a signal
+// handler.
 void RequestStop();
 bool StopRequested();
 void CheckStop();

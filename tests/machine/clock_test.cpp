@@ -107,3 +107,10 @@ TEST_F(Clock, AStopRequestEndsTheShowOnceAtTheNextStepOutsideAHandler) {
   RequestStop();
   EXPECT_THROW(AdvanceTo(RetraceEnd(0)), EarlyEnd) << "a wait is a place too";
 }
+
+TEST_F(Clock, AStopAfterTheHostEndedTheShowDoesNotEndItAgain) {
+  host.endAfterNext = true;   // Ctrl-C, seen by the host at a retrace end
+  EXPECT_THROW(AdvanceTo(RetraceEnd(0)), EarlyEnd);
+  RequestStop();
+  EXPECT_NO_THROW(PortOut8(0x43, 0x36)) << "the closing's port writes";
+}
