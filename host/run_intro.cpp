@@ -30,7 +30,7 @@ host::SongPlace SongPosition() { return {CurrentOrder, CurrentRow}; }
 
 // How long the show runs, in show seconds, for the progress bar of a run
 // without --until. The timeline decides it: keep this in step with it.
-constexpr double ShowSeconds = 77.0;
+constexpr double ShowSeconds = 75.9;
 
 // The trace file, checked when it is closed.
 class TraceFile {
