@@ -279,9 +279,10 @@ TEST(IntroRun, VideoContainersGetCodecsTheyTake) {
 }
 
 // Ctrl-C on the terminal reaches the whole foreground process group. ffmpeg
-// is outside it, so it finishes the shorter video. A stand-in ffmpeg holds
-// the frames back until the signal has been sent, so that it comes during
-// the show.
+// is outside it, so it finishes the shorter video. A stand-in ffmpeg waits
+// until the first frame is on its way (its input has something to read),
+// then holds it back until the signal has been sent, so that the signal
+// comes during the show.
 TEST(IntroRun, InterruptDuringVideoFinishesAShorterVideo) {
   const auto dir = TempDir("interrupt-test");
   const std::string ffmpeg = testsupport::RunProgram("command -v ffmpeg").out;
@@ -290,7 +291,9 @@ TEST(IntroRun, InterruptDuringVideoFinishesAShorterVideo) {
   {
     std::ofstream wrapper(dir / "bin" / "ffmpeg");
     wrapper << "#!/bin/sh\n"
-               "case \"$*\" in *pipe:0*) : >" << (dir / "started") << "\n"
+               "case \"$*\" in *pipe:0*)\n"
+               "  perl -e 'vec($r, 0, 1) = 1; select($r, undef, undef, undef)'\n"
+               "  : >" << (dir / "started") << "\n"
                "  while [ ! -e " << (dir / "go") << " ]; do sleep 0.01; done;;\n"
                "esac\n"
                "exec " << ffmpeg.substr(0, ffmpeg.find('\n')) << " \"$@\"\n";

@@ -47,7 +47,7 @@ inline std::vector<uint8_t> ObjectBytes(const std::vector<Triple>& vertices, con
   put(vertices);
   put(faces);
   // The block lengths the counts give leave out the last four bytes put.
-  blocks.resize(blocks.size() - 4);
+  blocks.resize(6 * (vertices.size() + faces.size()));
   return FileBytes(int16_t(vertices.size()), int16_t(faces.size()), blocks);
 }
 
