@@ -6,7 +6,7 @@
 #include <chrono>
 #include <thread>
 
-#include "host/sdl_audio.h"
+#include "host/sdl_library.h"
 #include "machine/host.h"
 
 namespace host {
@@ -40,7 +40,7 @@ AudioDevice::~AudioDevice() { Close(); }
 
 bool AudioDevice::Open(std::string& error) {
   QuietStderr quiet;
-  sdl_ = LoadSdlAudio(error);
+  sdl_ = LoadSdl(error);
   if (!sdl_) return false;
   if (!sdl_->WasInit(SDL_INIT_AUDIO) && sdl_->InitSubSystem(SDL_INIT_AUDIO) != 0) {
     error = sdl_->GetError();

@@ -7,7 +7,7 @@
 
 namespace host {
 
-struct SdlAudio;
+struct Sdl;
 
 class AudioDevice {
  public:
@@ -29,7 +29,7 @@ class AudioDevice {
   void Close();
 
  private:
-  const SdlAudio* sdl_ = nullptr;   // loaded by the first Open
+  const Sdl* sdl_ = nullptr;     // loaded by the first Open
   uint32_t device_ = 0;
   int64_t queued_ = 0;
   int bufferFrames_ = 0;

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <stdexcept>
 
 namespace host {
@@ -15,34 +16,69 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
+// libpng's output into memory; a failed allocation is noted, not thrown
+// through libpng's C frames.
+struct Sink {
+  std::vector<uint8_t> bytes;
+  bool outOfMemory = false;
+};
+
+void Append(png_structp png, png_bytep data, png_size_t n) {
+  auto* sink = static_cast<Sink*>(png_get_io_ptr(png));
+  try {
+    sink->bytes.insert(sink->bytes.end(), data, data + n);
+  } catch (const std::bad_alloc&) {
+    sink->outOfMemory = true;
+  }
+}
+
+void Flush(png_structp) {}
+
 }  // namespace
 
-void WritePngRgb(const std::string& path, int width, int height, const uint8_t* rgb) {
-  const std::string partial = path + ".part";
-  File f(std::fopen(partial.c_str(), "wb"));
-  if (!f) throw std::runtime_error("cannot write " + path);
+std::vector<uint8_t> EncodePngRgb(int width, int height, const uint8_t* rgb) {
+  Sink sink;
+  sink.bytes.reserve(size_t(width) * size_t(height) * 3 / 8 + 1024);
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
     png_destroy_write_struct(&png, nullptr);
-    throw std::runtime_error("out of memory writing " + path);
+    throw std::runtime_error("out of memory encoding a PNG");
   }
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    std::remove(partial.c_str());
-    throw std::runtime_error("cannot write " + path);
+    throw std::runtime_error("cannot encode a PNG");
   }
-  png_init_io(png, f.get());
-  png_set_compression_level(png, 1);
+  png_set_write_fn(png, &sink, Append, Flush);
+  // The pictures have few colours in long runs: no row filter makes them
+  // smaller than the raw rows do, and trying all five on every row was most
+  // of the time a capture took. Deflate level 2 takes no longer than level 1
+  // on such frames and gives files about a tenth smaller.
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  png_set_compression_level(png, 2);
   png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   for (int y = 0; y < height; ++y) png_write_row(png, rgb + size_t(y) * size_t(width) * 3);
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
-  if (std::fflush(f.get()) != 0) throw std::runtime_error("cannot write " + path);
-  f.reset();
-  if (std::rename(partial.c_str(), path.c_str()) != 0) throw std::runtime_error("cannot write " + path);
+  if (sink.outOfMemory) throw std::runtime_error("out of memory encoding a PNG");
+  return std::move(sink.bytes);
+}
+
+void WriteFileWhole(const std::string& path, const std::vector<uint8_t>& bytes) {
+  const std::string partial = path + ".part";
+  File f(std::fopen(partial.c_str(), "wb"));
+  if (!f) throw std::runtime_error("cannot write " + path);
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f.get()) == bytes.size();
+  if (!written || std::fclose(f.release()) != 0 || std::rename(partial.c_str(), path.c_str()) != 0) {
+    std::remove(partial.c_str());
+    throw std::runtime_error("cannot write " + path);
+  }
+}
+
+void WritePngRgb(const std::string& path, int width, int height, const uint8_t* rgb) {
+  WriteFileWhole(path, EncodePngRgb(width, height, rgb));
 }
 
 RgbImage ReadPngRgb(const std::string& path) {
