@@ -1,6 +1,6 @@
 # make run   - install what is missing, build, run the show in a window
 # make test  - install what is missing, build, run every test
-# make bench - the benchmarks, and modplay against openmpt123
+# make bench - the benchmarks, modplay against openmpt123, whole captures and window runs
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 
@@ -27,7 +27,10 @@ bench: build
 	cmake --build $(BUILD) --target benchmarks -j $(JOBS)
 	./$(BUILD)/bench/machine/machine_bench
 	./$(BUILD)/bench/music/card_bench
+	./$(BUILD)/bench/host/host_bench
 	cmake --build $(BUILD) --target player_bench
+	cmake --build $(BUILD) --target capture_bench
+	cmake --build $(BUILD) --target window_bench
 
 clean:
 	rm -rf $(BUILD)

@@ -294,7 +294,8 @@ class UltraSound final : public PortDevice, public AudioSource {
       const bool running = reset_ & ResetRun;
       std::fill_n(mix_.begin(), 2 * visits, 0);
       if (running)
-        for (int i = 0; i < voices; ++i) MixVoice(voices_[i], memory_.data(), mix_.data(), visits, mixer_);
+        for (int i = 0; i < voices; ++i)
+          if (voices_[i].Running()) MixVoice(voices_[i], memory_.data(), mix_.data(), visits, mixer_);
       const bool audible = running && (reset_ & ResetDacEnable) && !(mixControl_ & MixOutputOff);
       const size_t at = pending_.size();
       pending_.resize(at + size_t(2 * block));

@@ -33,7 +33,7 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] 
 run() {   # one run: first-present latency in ms, CPU in % of a core, presents
   local start
   rm -f "$work/probe"
-  start=$(date +%s%N)
+  start=${EPOCHREALTIME/[.,]/}000   # nanoseconds, read without starting a process
   DISPLAY=":$display" SDL_RENDER_DRIVER=${SDL_RENDER_DRIVER:-software} PRESENT_PROBE_OUT="$work/probe" \
     LD_PRELOAD="$probe" "$intro" >/dev/null 2>&1
   read -r first presents firstCpu last lastCpu <"$work/probe"

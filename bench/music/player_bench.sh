@@ -20,11 +20,11 @@ mkdir -p "$work"
 modules=("$work/bench_song.mod" "$@")
 
 seconds() {   # wall seconds of one run of the command given
-  local start end
-  start=$(date +%s%N)
+  local start end   # microseconds, read without starting a process
+  start=${EPOCHREALTIME/[.,]/}
   "$@"
-  end=$(date +%s%N)
-  awk -v ns=$((end - start)) 'BEGIN { printf "%.4f\n", ns / 1e9 }'
+  end=${EPOCHREALTIME/[.,]/}
+  awk -v us=$((end - start)) 'BEGIN { printf "%.4f\n", us / 1e6 }'
 }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
@@ -32,8 +32,9 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] 
 for module in "${modules[@]}"; do
   # openmpt123 writes NAME.wav next to the module it renders.
   cp "$module" "$work/reference.mod"
-  ours() { "$modplay" --wav "$work/ours.wav" "$module" >/dev/null; }
-  theirs() { openmpt123 --render --no-float --filter 2 --ramping 0 --samplerate 44100 --force -q "$work/reference.mod" >/dev/null; }
+  # Neither shows progress: openmpt123 is told -q, modplay's bar needs a terminal.
+  ours() { "$modplay" --wav "$work/ours.wav" "$module" >/dev/null 2>&1; }
+  theirs() { openmpt123 --render --no-float --filter 2 --ramping 0 --samplerate 44100 --force -q "$work/reference.mod" >/dev/null 2>&1; }
   # Each run writes a new file: overwriting the last run's output would
   # wait for the disk to finish writing it, which is not the player's time.
   fresh() { rm -f "$work/ours.wav" "$work/reference.mod.wav"; }
