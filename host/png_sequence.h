@@ -19,7 +19,7 @@ namespace host {
 
 class PngSequence {
  public:
-  // Frames go to dir/name(number); threads is at least 1.
+  // Frames go to dir/name(number), encoded by threads workers (at least one).
   PngSequence(std::string dir, std::string (*name)(uint64_t), int threads);
   ~PngSequence();   // writes what was given, as Finish does, but throws nothing
   PngSequence(const PngSequence&) = delete;

@@ -117,7 +117,7 @@ void WindowHost::Draw() {
   const SDL_Rect dest{(outW - w) / 2, (outH - h) / 2, std::max(w, 1), std::max(h, 1)};
   sdl_->SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   if (software_)
-    DrawOnCpu(dest);
+    DrawOnCpu(dest, w < outW || h < outH);
   else
     DrawOnGpu(dest);
   sdl_->RenderPresent(renderer_);
@@ -125,7 +125,7 @@ void WindowHost::Draw() {
 
 // One pass into a texture of the output size, copied as it is: in the
 // window's own format where the scaler writes that, so the copy is plain.
-void WindowHost::DrawOnCpu(const SDL_Rect& dest) {
+void WindowHost::DrawOnCpu(const SDL_Rect& dest, bool bars) {
   if (!output_ || scaler_.Width() != dest.w || scaler_.Height() != dest.h) {
     if (output_) sdl_->DestroyTexture(output_);
     const uint32_t window = sdl_->GetWindowPixelFormat(window_);
@@ -140,9 +140,7 @@ void WindowHost::DrawOnCpu(const SDL_Rect& dest) {
   if (sdl_->LockTexture(output_, nullptr, &texels, &pitch) != 0) return;
   scaler_.Scale(shown_.data(), shownDac_, static_cast<uint32_t*>(texels), pitch / 4);
   sdl_->UnlockTexture(output_);
-  int outW = 0, outH = 0;
-  sdl_->GetRendererOutputSize(renderer_, &outW, &outH);
-  if (dest.w != outW || dest.h != outH) sdl_->RenderClear(renderer_);   // the bars beside the picture
+  if (bars) sdl_->RenderClear(renderer_);   // black beside the picture
   sdl_->RenderCopy(renderer_, output_, nullptr, &dest);
 }
 

@@ -49,7 +49,7 @@ class WindowHost final : public machine::Host {
   double MasterSeconds() const;
   void PresentDue();
   void Draw();
-  void DrawOnCpu(const SDL_Rect& dest);
+  void DrawOnCpu(const SDL_Rect& dest, bool bars);
   void DrawOnGpu(const SDL_Rect& dest);
   void ToggleFullscreen();
 

@@ -30,8 +30,8 @@ void SaturateScalar(const int32_t* mix, int16_t* out, int count);
 void SaturateAvx2(const int32_t* mix, int16_t* out, int count);
 void SaturateMix(const int32_t* mix, int16_t* out, int count, Mixer m);
 
-// One sample of the run: linear interpolation towards the next byte, then
-// the side's gain; s is 16-bit and s × gain fits 32 bits.
+// One sample of a run: linear interpolation towards the next byte. It is
+// 16-bit, so its product with a half gain fits 32 bits.
 inline int32_t InterpolatedSample(const uint8_t* memory, uint32_t pos) {
   const uint32_t a = pos >> FractionBits;
   const int32_t s0 = int8_t(memory[a]), s1 = int8_t(memory[a + 1]);

@@ -1,11 +1,11 @@
 #include "machine/ultrasound_voice.h"
 
-#include "machine/ultrasound_mix.h"
-
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
+
+#include "machine/ultrasound_mix.h"
 
 namespace machine::ultrasound {
 

@@ -16,7 +16,6 @@ class Window : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
     std::string error;
     ASSERT_TRUE(window.Open("test", error)) << error;
     for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t(i / 320);
