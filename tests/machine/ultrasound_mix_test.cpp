@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <ostream>
 #include <vector>
 
@@ -117,7 +118,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(MixBuilds, SaturationIsTheSameClampInBothBuilds) {
   const int32_t edges[] = {0, 1, -1, 32767, 32768, -32768, -32769, 100000, -100000, INT32_MAX, INT32_MIN, 12345};
   std::vector<int32_t> mix;
-  for (int i = 0; i < 41; ++i) mix.push_back(edges[i % std::size(edges)] + (i / 12) * 3);
+  for (int i = 0; i < 41; ++i) {
+    const int64_t v = int64_t(edges[i % std::size(edges)]) + (i / 12) * 3 - (i / 24) * 7;
+    mix.push_back(int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)));
+  }
   for (size_t n = 0; n <= mix.size(); ++n) {
     std::vector<int16_t> plain(n + 1, 7), wide(n + 1, 7);
     SaturateMix(mix.data(), plain.data(), int(n), Mixer::Scalar);
