@@ -27,8 +27,8 @@ bench: build
 	cmake --build $(BUILD) --target benchmarks -j $(JOBS)
 	./$(BUILD)/bench/machine/machine_bench
 	./$(BUILD)/bench/music/card_bench
-	./$(BUILD)/bench/host/host_bench
 	cmake --build $(BUILD) --target player_bench
+	./$(BUILD)/bench/host/host_bench
 	cmake --build $(BUILD) --target capture_bench
 	cmake --build $(BUILD) --target window_bench
 

@@ -22,7 +22,9 @@ using namespace ultrasound;
 // other counts are stepped to it.
 constexpr int64_t VoiceVisitsPerSecond = 617400;
 constexpr int HostVoices = int(VoiceVisitsPerSecond / AudioRate);   // 14
-constexpr int BlockFrames = 256;
+// Frames mixed at a time: a block ends early at a register write, and longer
+// ones mean fewer calls of the mixer per voice.
+constexpr int BlockFrames = 1024;
 
 // Reset register (4Ch) bits.
 constexpr uint8_t ResetRun = 0x01;         // 0 holds the synthesiser in reset

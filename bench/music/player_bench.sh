@@ -2,18 +2,19 @@
 # Whole-run timing of the player: modplay --wav against openmpt123 --render
 # with linear interpolation and no volume ramping, the two in turn, on each
 # module given (by default a generated song of about 160 s). Prints each
-# median wall time and the ratio ours / theirs (target: at most 0.25 on the
-# generated song), then modplay's start-up: a run that stops at once.
+# median wall time and the median ratio ours / theirs of the pairs (target:
+# at most 0.25 on the generated song), then modplay's start-up: a run that
+# stops at once.
 #
 #   bench/music/player_bench.sh MODPLAY MAKE_BENCH_MODULE WORKDIR [MODULE...]
 # or, from the source folder:
 #   cmake --build build --target player_bench
-# RUNS (default 7) sets the number of timed runs of each.
+# RUNS (default 11) sets the number of timed runs of each.
 set -euo pipefail
 
 modplay=$1 generator=$2 work=$3
 shift 3
-runs=${RUNS:-7}
+runs=${RUNS:-11}
 command -v openmpt123 >/dev/null || { echo "player_bench: openmpt123 is not installed" >&2; exit 1; }
 mkdir -p "$work"
 "$generator" "$work/bench_song.mod"
@@ -39,18 +40,18 @@ for module in "${modules[@]}"; do
   # wait for the disk to finish writing it, which is not the player's time.
   fresh() { rm -f "$work/ours.wav" "$work/reference.mod.wav"; }
   ours; theirs   # warm-up: caches, and both outputs exist for a look
-  a=() b=()
+  a=() b=() r=()
   for ((i = 0; i < runs; i++)); do
     fresh; a+=("$(seconds ours)")
     fresh; b+=("$(seconds theirs)")
+    # The ratio of each pair run back to back holds when the machine's speed drifts.
+    r+=("$(awk -v x="${a[i]}" -v y="${b[i]}" 'BEGIN { printf "%.4f\n", x / y }')")
   done
   ours
-  ma=$(printf '%s\n' "${a[@]}" | median)
-  mb=$(printf '%s\n' "${b[@]}" | median)
   echo "$(basename "$module"): $(soxi -d "$work/ours.wav" 2>/dev/null || echo '?') of song; $runs runs each"
-  echo "  modplay --wav      median wall ${ma} s"
-  echo "  openmpt123 render  median wall ${mb} s"
-  awk -v a="$ma" -v b="$mb" 'BEGIN { printf "  ratio ours/theirs  %.3f   (target: at most 0.25)\n", a / b }'
+  echo "  modplay --wav      median wall $(printf '%s\n' "${a[@]}" | median) s"
+  echo "  openmpt123 render  median wall $(printf '%s\n' "${b[@]}" | median) s"
+  echo "  ratio ours/theirs  median of the pairs $(printf '%s\n' "${r[@]}" | median)   (target: at most 0.25)"
 done
 
 start=()
