@@ -40,30 +40,22 @@ Picture TestPicture() {
   return p;
 }
 
-// The definition: the colour of output pixel (x, y), per channel, in double.
-struct Reference {
-  int w, h, kx, ky;
-  const Picture& p;
-  double Channel(int x, int y, int shift) const {
-    auto sample = [&](double u, int big, int& i0, int& i1, double& f) {
-      u = std::max(0.0, u);
-      i0 = std::min(int(u), big - 1);
-      i1 = std::min(i0 + 1, big - 1);
-      f = u - i0;
-    };
-    int x0, x1, y0, y1;
-    double fx, fy;
-    sample((x + 0.5) * kx * FrameWidth / w - 0.5, kx * FrameWidth, x0, x1, fx);
-    sample((y + 0.5) * ky * FrameHeight / h - 0.5, ky * FrameHeight, y0, y1, fy);
-    auto at = [&](int bx, int by) {   // a pixel of the blown-up picture
-      const uint8_t index = p.pixels[(by / ky) * FrameWidth + bx / kx];
-      return double(host::DacRgb(p.dac, index)[size_t(2 - shift / 8)]);
-    };
-    const double top = at(x0, y0) * (1 - fx) + at(x1, y0) * fx;
-    const double bottom = at(x0, y1) * (1 - fx) + at(x1, y1) * fx;
-    return top * (1 - fy) + bottom * fy;
-  }
+// Where output pixel i samples the blown-up line (factor k) by definition:
+// at its centre, between pixels i0 and i1 of the blown-up line, f from i0.
+struct Sample {
+  int s0, s1;   // the source pixels of i0 and i1
+  double f;
 };
+std::vector<Sample> Samples(int output, int source) {
+  const int k = host::SharpFactor(output, source), big = k * source;
+  std::vector<Sample> out;
+  for (int i = 0; i < output; ++i) {
+    const double u = std::max(0.0, (i + 0.5) * big / output - 0.5);
+    const int i0 = std::min(int(u), big - 1), i1 = std::min(i0 + 1, big - 1);
+    out.push_back({i0 / k, i1 / k, u - i0});
+  }
+  return out;
+}
 
 struct Size {
   int w, h;
@@ -75,6 +67,8 @@ class SharpScale : public ::testing::TestWithParam<Size> {};
 TEST_P(SharpScale, MatchesTheBlowUpThenTheLinearReduction) {
   const Size s = GetParam();
   const Picture p = TestPicture();
+  std::vector<uint8_t> rgb(size_t(host::FramePixels) * 3);
+  host::FrameToRgb24(p.pixels.data(), p.dac, rgb.data());
   host::SharpScaler scaler;
   scaler.Resize(s.w, s.h);
   ASSERT_EQ(scaler.Width(), s.w);
@@ -82,24 +76,35 @@ TEST_P(SharpScale, MatchesTheBlowUpThenTheLinearReduction) {
   const int pitch = s.w + 3;   // the texture's rows may be longer than the picture's
   std::vector<uint32_t> out(size_t(pitch) * size_t(s.h), 0x12345678u);
   scaler.Scale(p.pixels.data(), p.dac, out.data(), pitch);
-  const Reference ref{s.w, s.h, host::SharpFactor(s.w, FrameWidth), host::SharpFactor(s.h, FrameHeight), p};
-  int exact = 0;
+
+  const std::vector<Sample> cols = Samples(s.w, FrameWidth), rows = Samples(s.h, FrameHeight);
+  double worst = 0;
+  int64_t exact = 0, untouched = 0, opaque = 0;
   for (int y = 0; y < s.h; ++y) {
+    const Sample& r = rows[size_t(y)];
     for (int x = 0; x < s.w; ++x) {
-      const uint32_t c = out[size_t(y) * size_t(pitch) + size_t(x)];
-      ASSERT_EQ(c >> 24, 0xFFu) << x << "," << y;
+      const Sample& c = cols[size_t(x)];
+      const uint32_t got = out[size_t(y) * size_t(pitch) + size_t(x)];
+      opaque += got >> 24 == 0xFF;
       bool same = true;
-      for (int shift : {16, 8, 0}) {
-        const double want = ref.Channel(x, y, shift);
-        const int got = int(c >> shift & 0xFF);
-        ASSERT_LE(std::abs(got - want), 2.0) << "pixel " << x << "," << y << " channel " << shift / 8;
-        same = same && got == int(std::lround(want));
+      for (int ch = 0; ch < 3; ++ch) {
+        auto at = [&](int sx, int sy) { return double(rgb[size_t(sy * FrameWidth + sx) * 3 + size_t(ch)]); };
+        const double top = at(c.s0, r.s0) * (1 - c.f) + at(c.s1, r.s0) * c.f;
+        const double bottom = at(c.s0, r.s1) * (1 - c.f) + at(c.s1, r.s1) * c.f;
+        const double want = top * (1 - r.f) + bottom * r.f;
+        const int value = int(got >> (16 - 8 * ch) & 0xFF);
+        worst = std::max(worst, std::abs(value - want));
+        same = same && value == int(std::lround(want));
       }
       exact += same;
     }
-    ASSERT_EQ(out[size_t(y) * size_t(pitch) + size_t(s.w)], 0x12345678u) << "nothing past the row's end";
+    untouched += out[size_t(y) * size_t(pitch) + size_t(s.w)] == 0x12345678u;
   }
-  EXPECT_GT(exact, s.w * s.h / 2) << "most pixels are a source pixel exactly: the picture stays sharp";
+  const int64_t pixels = int64_t(s.w) * s.h;
+  EXPECT_LE(worst, 2.0) << "largest difference from the definition, in steps of 255";
+  EXPECT_EQ(opaque, pixels);
+  EXPECT_EQ(untouched, s.h) << "nothing past a row's end is written";
+  EXPECT_GT(exact, pixels / 2) << "most pixels are a source pixel exactly: the picture stays sharp";
 }
 
 // 4:3 window sizes, a blow-up that fits exactly (1600x1200), sizes below the
@@ -107,7 +112,7 @@ TEST_P(SharpScale, MatchesTheBlowUpThenTheLinearReduction) {
 INSTANTIATE_TEST_SUITE_P(Sizes, SharpScale,
                          ::testing::Values(Size{960, 720}, Size{1600, 1200}, Size{320, 240}, Size{333, 250},
                                            Size{1000, 750}, Size{1440, 1080}, Size{2880, 2160}, Size{300, 190},
-                                           Size{4000, 3000}, Size{1, 1}));
+                                           Size{3900, 2925}, Size{1, 1}));
 
 TEST(SharpScaleFactor, IsTheSmallestWholeFactorThatReachesTheSize) {
   EXPECT_EQ(host::SharpFactor(960, 320), 3);
