@@ -1,6 +1,6 @@
 # make run   - install what is missing, build, run the show in a window
 # make test  - install what is missing, build, run every test
-# make bench - the benchmarks, modplay against openmpt123, and a whole --video run
+# make bench - the benchmarks, modplay against openmpt123, whole captures, window runs and --video
 # make sanitize - every test again, built with AddressSanitizer and UndefinedBehaviorSanitizer
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
@@ -45,6 +45,9 @@ bench: build
 	./$(BUILD)/bench/scenes/scenes_bench
 	./$(BUILD)/bench/objects/objects_bench
 	cmake --build $(BUILD) --target player_bench
+	./$(BUILD)/bench/host/host_bench
+	cmake --build $(BUILD) --target capture_bench
+	cmake --build $(BUILD) --target window_bench
 	./$(BUILD)/bench/host/video_bench $(BUILD)/video_bench.mp4
 
 clean:

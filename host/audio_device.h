@@ -7,6 +7,8 @@
 
 namespace host {
 
+struct Sdl;
+
 class AudioDevice {
  public:
   AudioDevice() = default;
@@ -27,6 +29,7 @@ class AudioDevice {
   void Close();
 
  private:
+  const Sdl* sdl_ = nullptr;     // loaded by the first Open
   uint32_t device_ = 0;
   int64_t queued_ = 0;
   int bufferFrames_ = 0;

@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "host/frame.h"
-#include "host/png_file.h"
 #include "host/signals.h"
 
 namespace host {
@@ -17,19 +16,29 @@ std::string FrameFileName(uint64_t retrace) {
 
 CaptureHost::CaptureHost(std::optional<std::string> pngDir, WavWriter* wav, VideoWriter* video, double showSeconds,
                          bool approximate)
-    : dir_(std::move(pngDir)),
-      wav_(wav),
+    : wav_(wav),
       video_(video),
       showSeconds_(showSeconds > 0 ? showSeconds : 1),
       approximate_(approximate),
-      rgb_(FramePixels * 3) {}
+      rgb_(FramePixels * 3) {
+  if (pngDir) frames_.emplace(std::move(*pngDir), FrameFileName, PngSequence::DefaultThreads());
+}
 
-CaptureHost::~CaptureHost() { progress_.Finish(); }
+CaptureHost::~CaptureHost() {
+  frames_.reset();
+  progress_.Finish();
+}
+
+void CaptureHost::Finish() {
+  if (frames_) frames_->Finish();
+}
 
 void CaptureHost::ShowFrame(uint64_t retrace, machine::Time t, const uint8_t* pixels, const machine::Palette& dac) {
-  if (dir_ || video_) FrameToRgb24(pixels, dac, rgb_.data());
-  if (dir_) WritePngRgb(*dir_ + "/" + FrameFileName(retrace), FrameWidth, FrameHeight, rgb_.data());
-  if (video_) video_->Frame(rgb_.data());
+  if (frames_) frames_->Add(retrace, pixels, dac);
+  if (video_) {
+    FrameToRgb24(pixels, dac, rgb_.data());
+    video_->Frame(rgb_.data());
+  }
   const double seconds = machine::ToSeconds(t);
   if (!progress_.Due(seconds)) return;
   char text[80];

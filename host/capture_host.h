@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "host/png_sequence.h"
 #include "host/progress.h"
 #include "host/video_file.h"
 #include "host/wav_file.h"
@@ -19,13 +20,15 @@ class CaptureHost final : public machine::Host {
   // is only an estimate when approximate.
   CaptureHost(std::optional<std::string> pngDir, WavWriter* wav, VideoWriter* video, double showSeconds,
               bool approximate);
-  ~CaptureHost() override;
+  ~CaptureHost() override;   // writes the frames still being encoded
   void ShowFrame(uint64_t retrace, machine::Time t, const uint8_t* pixels, const machine::Palette& dac) override;
   void QueueAudio(const int16_t* samples, size_t frames) override;
   bool Poll(std::vector<uint16_t>& keys) override;
+  // After the show: every frame written, or the first write failure thrown.
+  void Finish();
 
  private:
-  std::optional<std::string> dir_;
+  std::optional<PngSequence> frames_;
   WavWriter* wav_;
   VideoWriter* video_;
   double showSeconds_;

@@ -1,5 +1,7 @@
 #include "host/frame.h"
 
+#include <cstring>
+
 namespace host {
 
 std::array<uint8_t, 3> DacRgb(const machine::Palette& dac, uint8_t index) {
@@ -7,15 +9,15 @@ std::array<uint8_t, 3> DacRgb(const machine::Palette& dac, uint8_t index) {
 }
 
 void FrameToRgb24(const uint8_t* pixels, const machine::Palette& dac, uint8_t* rgb) {
-  uint8_t lut[256][3];
+  // Each pixel is stored as four bytes, the fourth overwritten by the next
+  // pixel; the last pixel is stored as three.
+  uint8_t lut[256][4];
   for (int i = 0; i < 256; ++i) {
     const auto c = DacRgb(dac, uint8_t(i));
-    lut[i][0] = c[0], lut[i][1] = c[1], lut[i][2] = c[2];
+    lut[i][0] = c[0], lut[i][1] = c[1], lut[i][2] = c[2], lut[i][3] = 0;
   }
-  for (int i = 0; i < FramePixels; ++i, rgb += 3) {
-    const uint8_t* c = lut[pixels[i]];
-    rgb[0] = c[0], rgb[1] = c[1], rgb[2] = c[2];
-  }
+  for (int i = 0; i < FramePixels - 1; ++i, rgb += 3) std::memcpy(rgb, lut[pixels[i]], 4);
+  std::memcpy(rgb, lut[pixels[FramePixels - 1]], 3);
 }
 
 void FrameToArgb32(const uint8_t* pixels, const machine::Palette& dac, uint32_t* argb) {

@@ -5,55 +5,87 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <stdexcept>
 
 namespace host {
 
 namespace {
 
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
 // libpng's own handlers print; the caller reports the failure in one line.
 [[noreturn]] void OnPngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void OnPngWarning(png_structp, png_const_charp) {}
 
-// Encodes into an open file; false when libpng or the file failed.
-bool Encode(std::FILE* f, int width, int height, const uint8_t* rgb) {
+// libpng's output into memory; a failed allocation is noted, not thrown
+// through libpng's C frames.
+struct Sink {
+  std::vector<uint8_t> bytes;
+  bool outOfMemory = false;
+};
+
+void Append(png_structp png, png_bytep data, png_size_t n) {
+  auto* sink = static_cast<Sink*>(png_get_io_ptr(png));
+  try {
+    sink->bytes.insert(sink->bytes.end(), data, data + n);
+  } catch (const std::bad_alloc&) {
+    sink->outOfMemory = true;
+  }
+}
+
+void Flush(png_structp) {}
+
+}  // namespace
+
+std::vector<uint8_t> EncodePngRgb(int width, int height, const uint8_t* rgb) {
+  Sink sink;
+  sink.bytes.reserve(size_t(width) * size_t(height) * 3 / 8 + 1024);
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
     png_destroy_write_struct(&png, nullptr);
-    return false;
+    throw std::runtime_error("out of memory encoding a PNG");
   }
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    return false;
+    throw std::runtime_error("cannot encode a PNG");
   }
-  png_init_io(png, f);
-  png_set_compression_level(png, 1);
+  png_set_write_fn(png, &sink, Append, Flush);
+  // The pictures have few colours in long runs: no row filter makes them
+  // smaller than the raw rows do, and trying all five on every row was most
+  // of the time a capture took. Deflate level 2 takes no longer than level 1
+  // on such frames and gives files about a tenth smaller.
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  png_set_compression_level(png, 2);
   png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   for (int y = 0; y < height; ++y) png_write_row(png, rgb + size_t(y) * size_t(width) * 3);
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
-  return std::fflush(f) == 0;
+  if (sink.outOfMemory) throw std::runtime_error("out of memory encoding a PNG");
+  return std::move(sink.bytes);
 }
 
-}  // namespace
-
-void WritePngRgb(const std::string& path, int width, int height, const uint8_t* rgb) {
+void WriteFileWhole(const std::string& path, const std::vector<uint8_t>& bytes) {
   const std::string partial = path + ".part";
-  std::FILE* f = std::fopen(partial.c_str(), "wb");
+  File f(std::fopen(partial.c_str(), "wb"));
   if (!f) throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
-  const bool encoded = Encode(f, width, height, rgb);
-  int error = errno;
-  const bool closed = std::fclose(f) == 0;
-  if (encoded && !closed) error = errno;
-  const bool renamed = encoded && closed && std::rename(partial.c_str(), path.c_str()) == 0;
-  if (encoded && closed && !renamed) error = errno;
-  if (!renamed) {
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f.get()) == bytes.size();
+  if (!written || std::fclose(f.release()) != 0 || std::rename(partial.c_str(), path.c_str()) != 0) {
+    const int error = errno;
     std::remove(partial.c_str());
     throw std::runtime_error("cannot write " + path + ": " + std::strerror(error));
   }
+}
+
+void WritePngRgb(const std::string& path, int width, int height, const uint8_t* rgb) {
+  WriteFileWhole(path, EncodePngRgb(width, height, rgb));
 }
 
 RgbImage ReadPngRgb(const std::string& path) {

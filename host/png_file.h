@@ -5,8 +5,16 @@
 
 namespace host {
 
-// Writes an 8-bit RGB picture. The file appears under its name only once it
-// is complete. Throws std::runtime_error on failure.
+// An 8-bit RGB picture as the bytes of a PNG file. Throws std::runtime_error
+// on failure.
+std::vector<uint8_t> EncodePngRgb(int width, int height, const uint8_t* rgb);
+
+// Writes bytes as path: they go to path.part, which is renamed once they are
+// all written, so the file appears under its name only when complete. On
+// failure nothing is left behind and std::runtime_error is thrown.
+void WriteFileWhole(const std::string& path, const std::vector<uint8_t>& bytes);
+
+// Both: an 8-bit RGB picture into a PNG file.
 void WritePngRgb(const std::string& path, int width, int height, const uint8_t* rgb);
 
 struct RgbImage {

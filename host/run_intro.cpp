@@ -100,6 +100,7 @@ int Run(const host::Options& o) {
     code = IntroMain();
     machine::FlushAudio();
     machine::SetHost(nullptr);
+    capture->Finish();
     capture.reset();   // ends the progress line
     if (video) video->Finish();
   }

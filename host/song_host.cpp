@@ -1,6 +1,7 @@
 #include "host/song_host.h"
 
-#include <SDL.h>
+#include <chrono>
+#include <thread>
 
 #include "host/signals.h"
 
@@ -29,7 +30,8 @@ void SongHost::Flush() {
 void SongHost::WaitUntil(machine::Time t) {
   if (!device_) return;
   const double target = machine::ToSeconds(t) - AudioLead;
-  while (!Interrupted() && double(device_->ConsumedFrames()) / machine::AudioRate < target) SDL_Delay(1);
+  while (!Interrupted() && double(device_->ConsumedFrames()) / machine::AudioRate < target)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 bool SongHost::Poll(std::vector<uint16_t>&) { return !Interrupted(); }

@@ -1,8 +1,7 @@
 #include "host/window_host.h"
 
-#include <SDL.h>
-
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +9,7 @@
 #include "host/frame.h"
 #include "host/messages.h"
 #include "host/quiet_stderr.h"
+#include "host/sdl_library.h"
 #include "host/signals.h"
 
 namespace host {
@@ -24,57 +24,89 @@ constexpr double AudioLead = 0.035;
 // instead of racing to catch up.
 constexpr double MaxLag = 0.25;
 
-double WallSeconds() { return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency()); }
+double WallSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 uint16_t KeyCode(const SDL_Keysym& k) {
   const uint8_t ascii = k.sym > 0 && k.sym < 128 ? uint8_t(k.sym) : 0;
   return uint16_t(uint16_t(k.scancode & 0xFF) << 8 | ascii);
 }
 
+// Window events after which the picture must be drawn again.
+bool Damages(const SDL_Event& e) {
+  if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) return true;
+  if (e.type != SDL_WINDOWEVENT) return false;
+  switch (e.window.event) {
+    case SDL_WINDOWEVENT_SHOWN: case SDL_WINDOWEVENT_EXPOSED: case SDL_WINDOWEVENT_RESIZED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED: case SDL_WINDOWEVENT_MAXIMIZED: case SDL_WINDOWEVENT_RESTORED:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
-WindowHost::WindowHost(WavWriter* wav, bool sound) : wav_(wav), wantSound_(sound), argb_(FramePixels) {}
+WindowHost::WindowHost(WavWriter* wav, bool sound) : wav_(wav), wantSound_(sound) {}
 
 WindowHost::~WindowHost() {
   audio_.Close();
-  if (scaled_) SDL_DestroyTexture(scaled_);
-  if (frame_) SDL_DestroyTexture(frame_);
-  if (renderer_) SDL_DestroyRenderer(renderer_);
-  if (window_) SDL_DestroyWindow(window_);
-  SDL_Quit();
+  if (!sdl_) return;
+  if (output_) sdl_->DestroyTexture(output_);
+  if (scaled_) sdl_->DestroyTexture(scaled_);
+  if (frame_) sdl_->DestroyTexture(frame_);
+  if (renderer_) sdl_->DestroyRenderer(renderer_);
+  if (window_) sdl_->DestroyWindow(window_);
+  sdl_->Quit();
 }
 
 bool WindowHost::Open(const std::string& title, std::string& error) {
+  sdl_ = LoadSdl(error);
+  if (!sdl_) return false;
+  // SDL's software renderer would otherwise hand each finished picture to an
+  // OpenGL texture, which on a machine without a GPU costs more than the
+  // drawing itself; the environment variable still decides if it is set.
+  sdl_->SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   int failed;
   {
     QuietStderr quiet;   // the Wayland probe's own line when there is no compositor
-    failed = SDL_Init(SDL_INIT_VIDEO);
+    failed = sdl_->Init(SDL_INIT_VIDEO);
   }
   if (failed != 0) {
-    error = SDL_GetError();
+    error = sdl_->GetError();
     return false;
   }
   // With no display, SDL falls back to drivers that show nothing; the show
   // would play unseen. Only a user who names one of them gets it.
-  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  const char* current = sdl_->GetCurrentVideoDriver();
+  const std::string driver = current ? current : "";
   const char* asked = std::getenv("SDL_VIDEODRIVER");
   if ((driver == "offscreen" || driver == "dummy") && !(asked && std::strstr(asked, driver.c_str()))) {
     error = "none found";
     return false;
   }
-  window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 720,
-                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (renderer_)
-    frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, FrameWidth,
-                               FrameHeight);
-  if (!frame_) {
-    error = SDL_GetError();
+  window_ = sdl_->CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 720,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (window_) renderer_ = sdl_->CreateRenderer(window_, -1, 0);
+  SDL_RendererInfo info{};
+  if (!renderer_ || sdl_->GetRendererInfo(renderer_, &info) != 0) {
+    error = sdl_->GetError();
     return false;
   }
-  SDL_SetTextureScaleMode(frame_, SDL_ScaleModeNearest);
-  SDL_SetWindowMinimumSize(window_, FrameWidth, FrameHeight * 6 / 5);
-  SDL_ShowCursor(SDL_DISABLE);
+  software_ = info.flags & SDL_RENDERER_SOFTWARE;
+  if (!software_) {
+    frame_ = sdl_->CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, FrameWidth,
+                                 FrameHeight);
+    if (!frame_) {
+      error = sdl_->GetError();
+      return false;
+    }
+    sdl_->SetTextureScaleMode(frame_, SDL_ScaleModeNearest);
+    argb_.resize(FramePixels);
+  }
+  sdl_->SetWindowMinimumSize(window_, FrameWidth, FrameHeight * 6 / 5);
+  sdl_->ShowCursor(SDL_DISABLE);
   if (wantSound_) {
     std::string why;
     if (!audio_.Open(why)) Complain("no sound device (%s); the show runs silently", why.c_str());
@@ -83,38 +115,73 @@ bool WindowHost::Open(const std::string& title, std::string& error) {
 }
 
 void WindowHost::Present(const uint8_t* pixels, const machine::Palette& dac) {
-  FrameToArgb32(pixels, dac, argb_.data());
-  SDL_UpdateTexture(frame_, nullptr, argb_.data(), FrameWidth * 4);
+  const bool same = !shown_.empty() && dac == shownDac_ && std::memcmp(pixels, shown_.data(), FramePixels) == 0;
+  if (same && !damaged_) return;
+  shown_.assign(pixels, pixels + FramePixels);
+  shownDac_ = dac;
+  Draw();
+}
 
+void WindowHost::Draw() {
+  damaged_ = false;
+  ++draws_;
   int outW = 0, outH = 0;
-  SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+  sdl_->GetRendererOutputSize(renderer_, &outW, &outH);
   // 320x200 shown at 4:3, as large as fits, centred.
   int w = outW, h = outW * 3 / 4;
   if (h > outH) h = outH, w = outH * 4 / 3;
-  const SDL_Rect dest{(outW - w) / 2, (outH - h) / 2, w, h};
+  const SDL_Rect dest{(outW - w) / 2, (outH - h) / 2, std::max(w, 1), std::max(h, 1)};
+  sdl_->SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  if (software_)
+    DrawOnCpu(dest, w < outW || h < outH);
+  else
+    DrawOnGpu(dest);
+  sdl_->RenderPresent(renderer_);
+}
 
-  // Sharp scaling: whole-pixel blow-up first, then a smooth step down to the
-  // exact size, so pixels stay crisp without uneven widths.
-  const int kx = std::clamp((w + FrameWidth - 1) / FrameWidth, 1, 12);
-  const int ky = std::clamp((h + FrameHeight - 1) / FrameHeight, 1, 12);
+// One pass into a texture of the output size, copied as it is: in the
+// window's own format where the scaler writes that, so the copy is plain.
+void WindowHost::DrawOnCpu(const SDL_Rect& dest, bool bars) {
+  if (!output_ || scaler_.Width() != dest.w || scaler_.Height() != dest.h) {
+    if (output_) sdl_->DestroyTexture(output_);
+    const uint32_t window = sdl_->GetWindowPixelFormat(window_);
+    const uint32_t format = window == SDL_PIXELFORMAT_RGB888 ? window : uint32_t(SDL_PIXELFORMAT_ARGB8888);
+    output_ = sdl_->CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, dest.w, dest.h);
+    if (!output_) return;
+    sdl_->SetTextureBlendMode(output_, SDL_BLENDMODE_NONE);
+    scaler_.Resize(dest.w, dest.h);
+  }
+  void* texels = nullptr;
+  int pitch = 0;
+  if (sdl_->LockTexture(output_, nullptr, &texels, &pitch) != 0) return;
+  scaler_.Scale(shown_.data(), shownDac_, static_cast<uint32_t*>(texels), pitch / 4);
+  sdl_->UnlockTexture(output_);
+  if (bars) sdl_->RenderClear(renderer_);   // black beside the picture
+  sdl_->RenderCopy(renderer_, output_, nullptr, &dest);
+}
+
+// Sharp scaling on the GPU: whole-pixel blow-up first, then a smooth step
+// down to the exact size.
+void WindowHost::DrawOnGpu(const SDL_Rect& dest) {
+  FrameToArgb32(shown_.data(), shownDac_, argb_.data());
+  sdl_->UpdateTexture(frame_, nullptr, argb_.data(), FrameWidth * 4);
+  const int kx = SharpFactor(dest.w, FrameWidth), ky = SharpFactor(dest.h, FrameHeight);
   if (!scaled_ || scaledW_ != kx * FrameWidth || scaledH_ != ky * FrameHeight) {
-    if (scaled_) SDL_DestroyTexture(scaled_);
+    if (scaled_) sdl_->DestroyTexture(scaled_);
     scaledW_ = kx * FrameWidth;
     scaledH_ = ky * FrameHeight;
-    scaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, scaledW_, scaledH_);
-    if (scaled_) SDL_SetTextureScaleMode(scaled_, SDL_ScaleModeLinear);
+    scaled_ = sdl_->CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, scaledW_, scaledH_);
+    if (scaled_) sdl_->SetTextureScaleMode(scaled_, SDL_ScaleModeLinear);
   }
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  if (scaled_ && SDL_SetRenderTarget(renderer_, scaled_) == 0) {
-    SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
-    SDL_SetRenderTarget(renderer_, nullptr);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, scaled_, nullptr, &dest);
+  if (scaled_ && sdl_->SetRenderTarget(renderer_, scaled_) == 0) {
+    sdl_->RenderCopy(renderer_, frame_, nullptr, nullptr);
+    sdl_->SetRenderTarget(renderer_, nullptr);
+    sdl_->RenderClear(renderer_);
+    sdl_->RenderCopy(renderer_, scaled_, nullptr, &dest);
   } else {
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, frame_, nullptr, &dest);
+    sdl_->RenderClear(renderer_);
+    sdl_->RenderCopy(renderer_, frame_, nullptr, &dest);
   }
-  SDL_RenderPresent(renderer_);
 }
 
 void WindowHost::ShowFrame(uint64_t, machine::Time t, const uint8_t* pixels, const machine::Palette& dac) {
@@ -139,12 +206,14 @@ double WindowHost::MasterSeconds() const {
 }
 
 void WindowHost::PresentDue() {
-  // A frame is due when the sound of its moment leaves the device buffer.
+  // A frame is due when the sound of its moment leaves the device buffer;
+  // of several due at once only the newest is shown.
   const double heard = MasterSeconds() - audio_.BufferSeconds();
-  while (!pending_.empty() && machine::ToSeconds(pending_.front().t) <= heard) {
-    Present(pending_.front().pixels.data(), pending_.front().dac);
-    pending_.pop_front();
-  }
+  size_t due = 0;
+  while (due < pending_.size() && machine::ToSeconds(pending_[due].t) <= heard) ++due;
+  if (due == 0) return;
+  Present(pending_[due - 1].pixels.data(), pending_[due - 1].dac);
+  pending_.erase(pending_.begin(), pending_.begin() + long(due));
 }
 
 void WindowHost::WaitUntil(machine::Time t) {
@@ -152,18 +221,21 @@ void WindowHost::WaitUntil(machine::Time t) {
   if (!audioActive_) {
     if (wallStart_ < 0 || WallSeconds() - wallStart_ - target > MaxLag) wallStart_ = WallSeconds() - target;
   }
-  while (!quit_ && MasterSeconds() < target) {
+  for (double early; !quit_ && (early = target - MasterSeconds()) > 0;) {
     PumpEvents();
     PresentDue();
-    SDL_Delay(1);
+    // On the wall clock the wait is known: sleep through it (in pieces short
+    // enough for the keys). The sound device's clock moves in its own steps.
+    sdl_->Delay(audioActive_ ? 1 : uint32_t(std::clamp(early * 1000, 1.0, 10.0)));
   }
   PumpEvents();
 }
 
 void WindowHost::PumpEvents() {
   SDL_Event e;
-  while (SDL_PollEvent(&e)) {
+  while (sdl_->PollEvent(&e)) {
     if (e.type == SDL_QUIT) quit_ = true;
+    if (Damages(e)) damaged_ = true;
     if (e.type != SDL_KEYDOWN) continue;
     const SDL_Keysym& k = e.key.keysym;
     if (k.sym == SDLK_ESCAPE) {
@@ -174,6 +246,7 @@ void WindowHost::PumpEvents() {
       keys_.push_back(KeyCode(k));
     }
   }
+  if (damaged_ && !shown_.empty()) Draw();
   if (Interrupted()) quit_ = true;
 }
 
@@ -185,8 +258,8 @@ bool WindowHost::Poll(std::vector<uint16_t>& keys) {
 }
 
 void WindowHost::ToggleFullscreen() {
-  const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  const bool full = sdl_->GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+  sdl_->SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 void WindowHost::Finish() {
@@ -196,12 +269,10 @@ void WindowHost::Finish() {
   }
   while (!pending_.empty() && audio_.QueuedFrames() > 0) {
     PresentDue();
-    SDL_Delay(1);
+    sdl_->Delay(1);
   }
-  while (!pending_.empty()) {
-    Present(pending_.front().pixels.data(), pending_.front().dac);
-    pending_.pop_front();
-  }
+  if (!pending_.empty()) Present(pending_.back().pixels.data(), pending_.back().dac);
+  pending_.clear();
   audio_.Drain(0.5);
 }
 

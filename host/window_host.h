@@ -7,14 +7,18 @@
 #include <vector>
 
 #include "host/audio_device.h"
+#include "host/sharp_scale.h"
 #include "host/wav_file.h"
 #include "machine/host.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Rect;
 
 namespace host {
+
+struct Sdl;
 
 class WindowHost final : public machine::Host {
  public:
@@ -29,8 +33,11 @@ class WindowHost final : public machine::Host {
   // The frames still waiting for their sound, then the sound itself.
   void Finish();
 
-  // The DAC conversion and the scaled draw of one frame (for the benchmark).
+  // Shows a frame, unless it is the one on screen and the window was not
+  // resized or uncovered since.
   void Present(const uint8_t* pixels, const machine::Palette& dac);
+  uint64_t Draws() const { return draws_; }   // pictures drawn since Open
+  bool ScalesOnTheCpu() const { return software_; }
 
  private:
   struct PendingFrame {
@@ -41,18 +48,29 @@ class WindowHost final : public machine::Host {
   void PumpEvents();
   double MasterSeconds() const;
   void PresentDue();
+  void Draw();
+  void DrawOnCpu(const SDL_Rect& dest, bool bars);
+  void DrawOnGpu(const SDL_Rect& dest);
   void ToggleFullscreen();
 
   WavWriter* wav_;
   bool wantSound_;
   bool audioActive_ = false;
   AudioDevice audio_;
+  const Sdl* sdl_ = nullptr;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* frame_ = nullptr;
-  SDL_Texture* scaled_ = nullptr;
+  bool software_ = false;              // no GPU behind the renderer: scale on the CPU
+  SDL_Texture* frame_ = nullptr;       // GPU: the 320x200 frame
+  SDL_Texture* scaled_ = nullptr;      // GPU: the whole-pixel blow-up
   int scaledW_ = 0, scaledH_ = 0;
   std::vector<uint32_t> argb_;
+  SharpScaler scaler_;                 // CPU: the frame at the output size
+  SDL_Texture* output_ = nullptr;
+  std::vector<uint8_t> shown_;         // the frame on screen, empty before the first
+  machine::Palette shownDac_{};
+  bool damaged_ = false;               // resized or uncovered: draw again
+  uint64_t draws_ = 0;
   std::deque<PendingFrame> pending_;
   std::vector<uint16_t> keys_;
   bool quit_ = false;

@@ -8,6 +8,7 @@
 #include "machine/clock.h"
 #include "machine/host.h"
 #include "machine/ports.h"
+#include "machine/ultrasound_mix.h"
 #include "machine/ultrasound_voice.h"
 
 namespace machine {
@@ -21,7 +22,9 @@ using namespace ultrasound;
 // other counts are stepped to it.
 constexpr int64_t VoiceVisitsPerSecond = 617400;
 constexpr int HostVoices = int(VoiceVisitsPerSecond / AudioRate);   // 14
-constexpr int BlockFrames = 256;
+// Frames mixed at a time: a block ends early at a register write, and longer
+// ones mean fewer calls of the mixer per voice.
+constexpr int BlockFrames = 1024;
 
 // Reset register (4Ch) bits.
 constexpr uint8_t ResetRun = 0x01;         // 0 holds the synthesiser in reset
@@ -35,8 +38,6 @@ int64_t FramesBefore(Time t) {
   return t <= 0 ? 0 : (t * AudioRate + UnitsPerSecond - 1) / UnitsPerSecond;
 }
 
-int16_t Saturate(int32_t s) { return int16_t(std::clamp<int32_t>(s, -32768, 32767)); }
-
 // The last value written to the registers a player dump shows.
 struct WriteLog {
   uint16_t frequency = 0, volume = 0, positionHigh = 0, positionLow = 0;
@@ -45,7 +46,7 @@ struct WriteLog {
 
 class UltraSound final : public PortDevice, public AudioSource {
  public:
-  explicit UltraSound(uint16_t base) : base_(base), memory_(MemorySize + 1, 0) {
+  explicit UltraSound(uint16_t base) : base_(base), memory_(MemoryBytes, 0) {
     framesDone_ = FramesBefore(Now());
     ResetSynthesiser();
   }
@@ -295,13 +296,17 @@ class UltraSound final : public PortDevice, public AudioSource {
       const bool running = reset_ & ResetRun;
       std::fill_n(mix_.begin(), 2 * visits, 0);
       if (running)
-        for (int i = 0; i < voices; ++i) MixVoice(voices_[i], memory_.data(), mix_.data(), visits);
+        for (int i = 0; i < voices; ++i)
+          if (voices_[i].Running()) MixVoice(voices_[i], memory_.data(), mix_.data(), visits, mixer_);
       const bool audible = running && (reset_ & ResetDacEnable) && !(mixControl_ & MixOutputOff);
       const size_t at = pending_.size();
       pending_.resize(at + size_t(2 * block));
       int16_t* out = pending_.data() + at;
       if (voices == HostVoices) {   // one card sample a frame
-        for (int i = 0; i < 2 * block; ++i) out[i] = audible ? Saturate(mix_[i]) : 0;
+        if (audible)
+          SaturateMix(mix_.data(), out, 2 * block, mixer_);
+        else
+          std::fill_n(out, 2 * block, int16_t(0));
         lastLeft_ = mix_[2 * block - 2];
         lastRight_ = mix_[2 * block - 1];
       } else {
@@ -331,7 +336,8 @@ class UltraSound final : public PortDevice, public AudioSource {
   }
 
   uint16_t base_;
-  std::vector<uint8_t> memory_;     // 1 MiB and a mirror of byte 0 for the interpolation
+  const Mixer mixer_ = FastestMixer();
+  std::vector<uint8_t> memory_;     // MemoryBytes: 1 MiB, a mirror of byte 0, padding
   std::array<Voice, SoundCardVoices> voices_{};
   std::array<WriteLog, SoundCardVoices> log_{};
   uint8_t voiceSelect_ = 0, registerSelect_ = 0;

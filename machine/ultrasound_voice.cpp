@@ -5,6 +5,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "machine/ultrasound_mix.h"
+
 namespace machine::ultrasound {
 
 namespace {
@@ -38,7 +40,7 @@ uint32_t LoopBack(uint32_t position, uint32_t start, uint32_t end) {
 }
 
 template <bool Audible>
-void Play(Voice& v, const uint8_t* memory, int32_t* mix, int count) {
+void Play(Voice& v, const uint8_t* memory, int32_t* mix, int count, MixRunFunction mixRun) {
   uint32_t pos = v.position;
   const uint32_t step = v.frequency;
   const uint32_t start = v.loopStart << FractionBits, end = v.loopEnd << FractionBits;
@@ -58,20 +60,8 @@ void Play(Voice& v, const uint8_t* memory, int32_t* mix, int count) {
     // that ends before it starts gives its start byte, one sample at a time.
     const uint32_t ahead = pos >= end ? 1 : step ? (end - pos + step - 1) / step : uint32_t(count - i);
     const int run = int(std::min<uint32_t>(ahead, uint32_t(count - i)));
-    if constexpr (Audible) {
-      int32_t* m = mix + 2 * i;
-      for (int k = 0; k < run; ++k, pos += step, m += 2) {
-        // Linear interpolation towards the next byte; s is 16-bit. Inside a
-        // run pos < end, so a + 1 is at most the mirror byte behind the memory.
-        const uint32_t a = pos >> FractionBits;
-        const int32_t s0 = int8_t(memory[a]), s1 = int8_t(memory[a + 1]);
-        const int32_t s = s0 * 256 + ((s1 - s0) * int32_t(pos & FractionMask) >> 2);
-        m[0] += s * gainLeft >> 15;
-        m[1] += s * gainRight >> 15;
-      }
-    } else {
-      pos += uint32_t(run) * step;
-    }
+    if constexpr (Audible) mixRun(memory, pos, step, gainLeft, gainRight, mix + 2 * i, run);
+    pos += uint32_t(run) * step;
     i += run;
   }
   v.position = pos;
@@ -91,12 +81,14 @@ void UpdateGain(Voice& v) {
   v.gainRight = int32_t(gain * Pan.right[v.pan & 15] >> 15);
 }
 
-void MixVoice(Voice& v, const uint8_t* memory, int32_t* mix, int count) {
+void MixVoice(Voice& v, const uint8_t* memory, int32_t* mix, int count, Mixer m) {
   if (!v.Running()) return;
-  if (v.gainLeft == 0 && v.gainRight == 0)
-    Play<false>(v, memory, mix, count);   // silent, but it still moves on and ends
-  else
-    Play<true>(v, memory, mix, count);
+  if (v.gainLeft == 0 && v.gainRight == 0) {
+    Play<false>(v, memory, mix, count, nullptr);   // silent, but it still moves on and ends
+    return;
+  }
+  const bool avx2 = m == Mixer::Avx2 && MixerAvailable(Mixer::Avx2);
+  Play<true>(v, memory, mix, count, avx2 ? MixRunAvx2 : MixRunScalar);
 }
 
 }  // namespace machine::ultrasound

@@ -6,6 +6,10 @@ namespace machine::ultrasound {
 
 constexpr uint32_t MemorySize = 1u << 20;   // 1 MiB, 20-bit byte addresses
 constexpr uint32_t AddressMask = MemorySize - 1;
+// Card memory as the mixer reads it: the 1 MiB, a copy of byte 0 behind it
+// (the interpolation of the last byte reads it) and zero bytes, so that a
+// read of up to 16 bytes from any address stays inside.
+constexpr uint32_t MemoryBytes = MemorySize + 16;
 // Positions are kept in 1/1024 bytes, the unit of the frequency control.
 constexpr int FractionBits = 10;
 constexpr uint32_t FractionMask = (1u << FractionBits) - 1;
@@ -47,10 +51,15 @@ uint32_t VolumeAmplitude(uint16_t volume);
 // Brings gainLeft/gainRight up to date after a volume or pan change.
 void UpdateGain(Voice& v);
 
+// The builds of the mixer's inner loops; they give the same output. A build
+// the processor cannot run is never used: the plain one runs instead.
+enum class Mixer { Scalar, Avx2 };
+bool MixerAvailable(Mixer m);   // the processor can run it
+Mixer FastestMixer();
+
 // Adds count output samples of the voice to mix (interleaved left, right),
 // advancing its position and stopping or looping it at the loop end. memory
-// holds MemorySize bytes and a copy of byte 0 behind them, which the
-// interpolation of the last byte reads.
-void MixVoice(Voice& v, const uint8_t* memory, int32_t* mix, int count);
+// holds MemoryBytes bytes (see above).
+void MixVoice(Voice& v, const uint8_t* memory, int32_t* mix, int count, Mixer m);
 
 }  // namespace machine::ultrasound

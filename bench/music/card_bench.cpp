@@ -1,12 +1,16 @@
 // The sound card's mixer: four looping voices at the player's pitches and
 // volumes, one second of output per iteration, through the clock as a run
-// of the player drains it.
+// of the player drains it; and one voice through each build of the inner loop.
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <vector>
 
 #include "machine/clock.h"
 #include "machine/machine.h"
 #include "machine/ports.h"
 #include "machine/ultrasound.h"
+#include "machine/ultrasound_voice.h"
 
 namespace {
 
@@ -64,5 +68,40 @@ void BM_FourVoicesOneSecond(benchmark::State& state) {
   machine::DetachSoundCard();
 }
 BENCHMARK(BM_FourVoicesOneSecond)->Unit(benchmark::kMillisecond);
+
+// One voice through the mixer's inner loop, 256 frames a call (a block the
+// player's register writes cut short), looping over 300 bytes at a low and a
+// high note of the player and at a step of four bytes (which AVX2 gathers):
+// the plain build against the AVX2 one. The mix is cleared for each block,
+// as the card clears it.
+void BM_MixVoiceBlock(benchmark::State& state) {
+  using namespace machine::ultrasound;
+  const Mixer mixer = Mixer(state.range(0));
+  if (!MixerAvailable(mixer)) {
+    state.SkipWithError("the processor lacks this build");
+    return;
+  }
+  std::vector<uint8_t> memory(MemoryBytes);
+  for (uint32_t a = 0; a < 4096; ++a) memory[a] = uint8_t(a * 37 ^ a >> 3);
+  Voice v;
+  v.control = VoiceLoop;
+  v.frequency = uint16_t(state.range(1));
+  v.loopStart = 1000;
+  v.loopEnd = 1300;
+  v.position = 1000u << FractionBits;
+  v.volume = 53700;
+  v.pan = 3;
+  UpdateGain(v);
+  std::vector<int32_t> mix(2 * 256);
+  for (auto _ : state) {
+    std::fill(mix.begin(), mix.end(), 0);
+    MixVoice(v, memory.data(), mix.data(), 256, mixer);
+    benchmark::DoNotOptimize(mix.data());
+  }
+  state.SetItemsProcessed(state.iterations() * 256);
+  state.SetLabel(mixer == Mixer::Avx2 ? "avx2" : "scalar");
+}
+BENCHMARK(BM_MixVoiceBlock)
+    ->ArgsProduct({{int(machine::ultrasound::Mixer::Scalar), int(machine::ultrasound::Mixer::Avx2)}, {194, 735, 4156}});
 
 }  // namespace

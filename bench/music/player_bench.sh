@@ -1,43 +1,60 @@
 #!/usr/bin/env bash
 # Whole-run timing of the player: modplay --wav against openmpt123 --render
-# with linear interpolation, on a generated song of about 160 s, the two in
-# turn. Prints each median wall time and the ratio ours / theirs (target: at
-# most 0.5).
+# with linear interpolation and no volume ramping, the two in turn, on each
+# module given (by default a generated song of about 160 s). Prints each
+# median wall time and the median ratio ours / theirs of the pairs (target:
+# at most 0.25 on the generated song), then modplay's start-up: a run that
+# stops at once.
 #
-#   bench/music/player_bench.sh MODPLAY MAKE_BENCH_MODULE WORKDIR [RUNS]
+#   bench/music/player_bench.sh MODPLAY MAKE_BENCH_MODULE WORKDIR [MODULE...]
 # or, from the source folder:
 #   cmake --build build --target player_bench
+# RUNS (default 11) sets the number of timed runs of each.
 set -euo pipefail
 
-modplay=$1 generator=$2 work=$3 runs=${4:-7}
+modplay=$1 generator=$2 work=$3
+shift 3
+runs=${RUNS:-11}
 command -v openmpt123 >/dev/null || { echo "player_bench: openmpt123 is not installed" >&2; exit 1; }
 mkdir -p "$work"
-song=$work/bench_song.mod
-"$generator" "$song"
-cp "$song" "$work/reference.mod"   # openmpt123 writes reference.mod.wav next to it
+"$generator" "$work/bench_song.mod"
+modules=("$work/bench_song.mod" "$@")
 
-ours() { "$modplay" --wav "$work/ours.wav" "$song"; }
-theirs() { openmpt123 --render --filter 2 --samplerate 44100 --no-float --force -q "$work/reference.mod" >/dev/null; }
-
-seconds() {   # wall seconds of one run of the function named $1
-  local start end
-  start=$(date +%s%N)
-  "$1"
-  end=$(date +%s%N)
-  awk -v ns=$((end - start)) 'BEGIN { printf "%.4f\n", ns / 1e9 }'
+seconds() {   # wall seconds of one run of the command given
+  local start end   # microseconds, read without starting a process
+  start=${EPOCHREALTIME/[.,]/}
+  "$@"
+  end=${EPOCHREALTIME/[.,]/}
+  awk -v us=$((end - start)) 'BEGIN { printf "%.4f\n", us / 1e6 }'
 }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-ours; theirs   # warm-up: caches, and both outputs exist for a look
-a=() b=()
-for ((i = 0; i < runs; i++)); do
-  a+=("$(seconds ours)")
-  b+=("$(seconds theirs)")
+for module in "${modules[@]}"; do
+  # openmpt123 writes NAME.wav next to the module it renders.
+  cp "$module" "$work/reference.mod"
+  # Neither shows progress: openmpt123 is told -q, modplay's bar needs a terminal.
+  ours() { "$modplay" --wav "$work/ours.wav" "$module" >/dev/null 2>&1; }
+  theirs() { openmpt123 --render --no-float --filter 2 --ramping 0 --samplerate 44100 --force -q "$work/reference.mod" >/dev/null 2>&1; }
+  # Each run writes a new file: overwriting the last run's output would
+  # wait for the disk to finish writing it, which is not the player's time.
+  fresh() { rm -f "$work/ours.wav" "$work/reference.mod.wav"; }
+  ours; theirs   # warm-up: caches, and both outputs exist for a look
+  a=() b=() r=()
+  for ((i = 0; i < runs; i++)); do
+    fresh; a+=("$(seconds ours)")
+    fresh; b+=("$(seconds theirs)")
+    # The ratio of each pair run back to back holds when the machine's speed drifts.
+    r+=("$(awk -v x="${a[i]}" -v y="${b[i]}" 'BEGIN { printf "%.4f\n", x / y }')")
+  done
+  ours
+  echo "$(basename "$module"): $(soxi -d "$work/ours.wav" 2>/dev/null || echo '?') of song; $runs runs each"
+  echo "  modplay --wav      median wall $(printf '%s\n' "${a[@]}" | median) s"
+  echo "  openmpt123 render  median wall $(printf '%s\n' "${b[@]}" | median) s"
+  echo "  ratio ours/theirs  median of the pairs $(printf '%s\n' "${r[@]}" | median)   (target: at most 0.25)"
 done
-ma=$(printf '%s\n' "${a[@]}" | median)
-mb=$(printf '%s\n' "${b[@]}" | median)
-echo "song: $(soxi -d "$work/ours.wav" 2>/dev/null || echo '?'); $runs runs each"
-echo "modplay --wav      median wall ${ma} s"
-echo "openmpt123 render  median wall ${mb} s"
-awk -v a="$ma" -v b="$mb" 'BEGIN { printf "ratio ours/theirs  %.3f   (target: at most 0.5)\n", a / b }'
+
+start=()
+for ((i = 0; i < runs; i++)); do start+=("$(seconds "$modplay" --wav "$work/start.wav" --seconds 0 "${modules[0]}")"); done
+echo "modplay start-up (--wav, --seconds 0): median wall $(printf '%s\n' "${start[@]}" | median) s," \
+     "$(ldd "$modplay" | wc -l) shared objects"

@@ -1,0 +1,88 @@
+// What a capture costs per frame: the PNG encoding alone, the frames through
+// the worker threads into files, and the capture host with its WAV file. The
+// frames stand in for the show's scenes (show_frames.h); "show_seconds" is
+// how many seconds of show (70 frames a second) are written per second.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bench/host/show_frames.h"
+#include "host/capture_host.h"
+#include "host/frame.h"
+#include "host/png_file.h"
+#include "host/png_sequence.h"
+#include "host/wav_file.h"
+#include "machine/host.h"
+#include "machine/time.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using hostbench::ShowFrames;
+
+constexpr double ShowRate = 70.0;   // frames a second
+
+fs::path Scratch() {
+  const fs::path p = fs::temp_directory_path() / ("capture-bench-" + std::to_string(::getpid()));
+  fs::remove_all(p);
+  fs::create_directories(p);
+  return p;
+}
+
+void RealTimeCounters(benchmark::State& state, double frames) {
+  state.SetItemsProcessed(int64_t(frames));
+  state.counters["show_seconds"] = benchmark::Counter(frames / ShowRate, benchmark::Counter::kIsRate);
+}
+
+void BM_EncodeFrame(benchmark::State& state) {
+  std::vector<uint8_t> rgb(size_t(host::FramePixels) * 3);
+  size_t i = 0, bytes = 0;
+  for (auto _ : state) {
+    const auto& f = ShowFrames()[i++ % ShowFrames().size()];
+    host::FrameToRgb24(f.pixels.data(), f.dac, rgb.data());
+    bytes += host::EncodePngRgb(host::FrameWidth, host::FrameHeight, rgb.data()).size();
+  }
+  RealTimeCounters(state, double(state.iterations()));
+  state.counters["bytes/frame"] = double(bytes) / double(state.iterations());
+}
+BENCHMARK(BM_EncodeFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_PngSequence(benchmark::State& state) {
+  const fs::path dir = Scratch();
+  for (auto _ : state) {
+    host::PngSequence files(dir.string(), host::FrameFileName, int(state.range(0)));
+    uint64_t n = 0;
+    for (const auto& f : ShowFrames()) files.Add(n++, f.pixels.data(), f.dac);
+    files.Finish();
+  }
+  RealTimeCounters(state, double(state.iterations() * ShowFrames().size()));
+  fs::remove_all(dir);
+}
+BENCHMARK(BM_PngSequence)->Arg(1)->Arg(2)->Arg(4)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The capture host as --capture DIR --wav FILE drives it: a frame at every
+// retrace and the sound in between.
+void BM_CaptureHost(benchmark::State& state) {
+  const fs::path dir = Scratch();
+  const std::vector<int16_t> sound(2 * machine::AudioRate / 70, 0);
+  for (auto _ : state) {
+    host::WavWriter wav((dir / "sound.wav").string(), machine::AudioRate);
+    host::CaptureHost capture(dir.string(), &wav, nullptr, 10, false);
+    uint64_t n = 0;
+    for (const auto& f : ShowFrames()) {
+      capture.QueueAudio(sound.data(), sound.size() / 2);
+      capture.ShowFrame(n, machine::FromSeconds(double(n) / ShowRate), f.pixels.data(), f.dac);
+      ++n;
+    }
+    capture.Finish();
+  }
+  RealTimeCounters(state, double(state.iterations() * ShowFrames().size()));
+  state.SetLabel(std::to_string(host::PngSequence::DefaultThreads()) + " threads");
+  fs::remove_all(dir);
+}
+BENCHMARK(BM_CaptureHost)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,68 @@
+// What showing a frame costs the window host: the sharp scale on the CPU (as
+// SDL's software renderer needs it) at three window sizes, and whole presents
+// of changing frames and of a frame already on screen. The presents run on
+// SDL's dummy video driver unless a display is given (DISPLAY; with
+// SDL_RENDER_DRIVER=software for the CPU path under Xvfb).
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "bench/host/show_frames.h"
+#include "host/frame.h"
+#include "host/sharp_scale.h"
+#include "host/window_host.h"
+
+namespace {
+
+using hostbench::ShowFrames;
+
+void BM_SharpScale(benchmark::State& state) {
+  const int w = int(state.range(0)), h = w * 3 / 4;
+  host::SharpScaler scaler;
+  scaler.Resize(w, h);
+  std::vector<uint32_t> out(size_t(w) * size_t(h));
+  size_t i = 0;
+  for (auto _ : state) {
+    const auto& f = ShowFrames()[i++ % ShowFrames().size()];
+    scaler.Scale(f.pixels.data(), f.dac, out.data(), w);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetLabel(std::to_string(w) + "x" + std::to_string(h));
+}
+BENCHMARK(BM_SharpScale)->Arg(960)->Arg(1600)->Arg(1920)->Unit(benchmark::kMicrosecond);
+
+bool OpenWindow(host::WindowHost& window, benchmark::State& state) {
+  if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "dummy", 0);
+  std::string error;
+  if (!window.Open("bench", error)) {
+    state.SkipWithError(("no window: " + error).c_str());
+    return false;
+  }
+  state.SetLabel(std::string(SDL_GetCurrentVideoDriver()) + (window.ScalesOnTheCpu() ? ", CPU scaling" : ", GPU scaling"));
+  return true;
+}
+
+// Frames of the show in turn; all but the still differ from the one before.
+void BM_PresentFrame(benchmark::State& state) {
+  host::WindowHost window(nullptr, false);
+  if (!OpenWindow(window, state)) return;
+  size_t i = 0;
+  for (auto _ : state) {
+    const auto& f = ShowFrames()[i++ % (ShowFrames().size() - 60)];   // without the still
+    window.Present(f.pixels.data(), f.dac);
+  }
+}
+BENCHMARK(BM_PresentFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_PresentSameFrame(benchmark::State& state) {
+  host::WindowHost window(nullptr, false);
+  if (!OpenWindow(window, state)) return;
+  const auto& f = ShowFrames().front();
+  for (auto _ : state) window.Present(f.pixels.data(), f.dac);
+}
+BENCHMARK(BM_PresentSameFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,90 @@
+#include "host/sharp_scale.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "host/frame.h"
+
+namespace host {
+
+namespace {
+
+// The two colours mixed channel by channel, q weighted by w/256, rounded;
+// a channel's sum stays below 2^16, clear of its neighbour.
+uint32_t Blend(uint32_t p, uint32_t q, uint32_t w) {
+  const uint32_t v = 256 - w;
+  const uint32_t redBlue = ((p & 0xFF00FF) * v + (q & 0xFF00FF) * w + 0x800080) >> 8 & 0xFF00FF;
+  const uint32_t alphaGreen = ((p >> 8 & 0xFF00FF) * v + (q >> 8 & 0xFF00FF) * w + 0x800080) & 0xFF00FF00;
+  return redBlue | alphaGreen;
+}
+
+// Two rows mixed byte by byte as Blend does; every sum fits 16 bits, which
+// lets the compiler do many bytes at a time.
+void BlendRows(const uint32_t* a, const uint32_t* b, uint32_t w, uint32_t* out, size_t pixels) {
+  const auto* pa = reinterpret_cast<const uint8_t*>(a);
+  const auto* pb = reinterpret_cast<const uint8_t*>(b);
+  auto* po = reinterpret_cast<uint8_t*>(out);
+  const uint16_t wb = uint16_t(w), wa = uint16_t(256 - w);
+  for (size_t i = 0; i < 4 * pixels; ++i) po[i] = uint8_t(uint16_t(pa[i] * wa + pb[i] * wb + 128) >> 8);
+}
+
+}  // namespace
+
+int SharpFactor(int output, int source) { return std::clamp((output + source - 1) / source, 1, 12); }
+
+// Output pixel x samples the blown-up line (factor k, length k × source) at
+// its centre, (x + 0.5) × k × source / output − 0.5, between two pixels of
+// the blown-up line; those belong to one source pixel except at the edge of
+// a block.
+std::vector<SharpScaler::Tap> SharpScaler::Taps(int output, int source) {
+  const int k = SharpFactor(output, source);
+  const int big = k * source;
+  std::vector<Tap> taps(static_cast<size_t>(output));
+  for (int x = 0; x < output; ++x) {
+    const double u = std::max(0.0, (x + 0.5) * big / output - 0.5);
+    const int i0 = std::min(int(u), big - 1), i1 = std::min(i0 + 1, big - 1);
+    const int weight = int(std::lround((u - i0) * 256));
+    Tap& t = taps[size_t(x)];
+    t.a = uint16_t(i0 / k);
+    t.b = uint16_t(i1 / k);
+    t.weight = uint16_t(t.a == t.b ? 0 : weight);
+    if (t.weight == 256) t.a = t.b, t.weight = 0;
+  }
+  return taps;
+}
+
+void SharpScaler::Resize(int width, int height) {
+  if (width == Width() && height == Height()) return;
+  columns_ = Taps(width, FrameWidth);
+  rows_ = Taps(height, FrameHeight);
+  lines_.assign(size_t(FrameHeight) * size_t(width), 0);
+}
+
+void SharpScaler::Scale(const uint8_t* pixels, const machine::Palette& dac, uint32_t* out, int pitch) {
+  uint32_t lut[256];
+  for (int i = 0; i < 256; ++i) {
+    const auto c = DacRgb(dac, uint8_t(i));
+    lut[i] = 0xFF000000u | uint32_t(c[0]) << 16 | uint32_t(c[1]) << 8 | c[2];
+  }
+  const size_t width = columns_.size();
+  for (int y = 0; y < FrameHeight; ++y) {
+    const uint8_t* source = pixels + y * FrameWidth;
+    uint32_t* line = lines_.data() + size_t(y) * width;
+    for (size_t x = 0; x < width; ++x) {
+      const Tap& t = columns_[x];
+      const uint32_t a = lut[source[t.a]];
+      line[x] = t.weight ? Blend(a, lut[source[t.b]], t.weight) : a;
+    }
+  }
+  for (const Tap& t : rows_) {
+    const uint32_t* a = lines_.data() + size_t(t.a) * width;
+    if (t.weight == 0)
+      std::memcpy(out, a, width * 4);
+    else
+      BlendRows(a, lines_.data() + size_t(t.b) * width, t.weight, out, width);
+    out += pitch;
+  }
+}
+
+}  // namespace host

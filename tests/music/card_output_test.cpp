@@ -1,0 +1,108 @@
+// The player on the emulated card, sample for sample: a song built here is
+// played for 20 s through the timer clock and the card, and its output is
+// compared by checksum with what the card has always given for it. Any
+// change to the mixer that moves one sample by one step fails here.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "machine/clock.h"
+#include "machine/machine.h"
+#include "machine/ultrasound.h"
+#include "music/gus.h"
+#include "music/module.h"
+#include "music/player.h"
+#include "music/player_clock.h"
+#include "tests/music/module_builder.h"
+#include "tests/music/music_fixture.h"
+
+namespace musictest {
+namespace {
+
+struct Recorder final : machine::Host {
+  std::vector<int16_t> samples;
+  void QueueAudio(const int16_t* s, size_t frames) override { samples.insert(samples.end(), s, s + 2 * frames); }
+};
+
+std::vector<uint8_t> Bytes(size_t n, uint32_t seed) {
+  std::vector<uint8_t> b(n);
+  for (uint8_t& x : b) {
+    seed = seed * 1103515245u + 12345u;
+    x = uint8_t(seed >> 16);
+  }
+  return b;
+}
+
+// Four channels over two patterns: looping and one-shot samples, notes from
+// the bottom to the top of the table, slides that run the pitch up to the
+// player's lowest period (steps of over two bytes a sample), vibrato,
+// arpeggio, offsets, volume slides, retriggers, cuts and a tempo change.
+TestModule Song() {
+  TestModule m;
+  m.samples[0] = MakeSample(32, 0, 32, 64, 0, Bytes(64, 1));          // 64-byte loop
+  m.samples[1] = MakeSample(1500, 0, 0, 48, 0, Bytes(3000, 2));       // played once
+  m.samples[2] = MakeSample(400, 100, 300, 56, 3, Bytes(800, 3));     // loop after an attack
+  m.samples[3] = MakeSample(2, 0, 2, 40, 0, {127, 128, 0, 255});      // 4-byte loop, the extremes
+  m.songLength = 3;
+  m.orders = {0, 1, 0};
+  for (int r = 0; r < 64; r += 4) {
+    m.Cell(0, r, 0, Note(1 + r * 47 / 63), 1, 0x0, 0x37);
+    m.Cell(0, r + 2, 1, Note(13 + r % 24), 2, 0x9, uint8_t(r * 3));
+    m.Cell(1, r, 0, Note(25), 3, 0x1, 0xC0);    // up to the lowest period
+    m.Cell(1, r + 1, 1, Note(48), 4, 0x4, 0x8F);
+    m.Cell(1, r + 2, 3, Note(10 + r / 4), 3, 0xA, 0x03);
+  }
+  for (int r = 0; r < 64; r += 8) {
+    m.Cell(0, r, 2, Note(20 + r / 8), 3, 0x3, 0x10);
+    m.Cell(0, r + 1, 3, Note(30), 4, 0xE, 0x93);
+    m.Cell(0, r + 5, 3, 0, 0, 0xE, 0xC2);
+    m.Cell(1, r + 3, 2, Note(40), 2, 0xC, uint8_t(8 * (r / 8)));
+    m.Cell(1, r + 6, 0, Note(5), 1, 0x2, 0x20);
+  }
+  m.Effect(0, 16, 1, 0xF, 0x03);
+  m.Effect(1, 32, 2, 0xF, 0xA0);   // tempo 160
+  return m;
+}
+
+// FNV-1a over the samples as 16-bit values.
+uint64_t Checksum(const std::vector<int16_t>& samples) {
+  uint64_t h = 14695981039346656037ull;
+  for (int16_t s : samples) {
+    for (int shift = 0; shift < 16; shift += 8) {
+      h ^= uint8_t(uint16_t(s) >> shift);
+      h *= 1099511628211ull;
+    }
+  }
+  return h;
+}
+
+TEST(CardOutput, ASongSoundsBitForBitAsItAlwaysHas) {
+  machine::ResetMachine();
+  ForgetMusicState();
+  machine::AttachSoundCard();
+  Recorder host;
+  machine::SetHost(&host);
+  GusDetect();
+  GusInit();
+  PlayerReset();
+  const std::vector<uint8_t> bytes = Song().Bytes();
+  ASSERT_EQ(LoadModule(bytes.data(), uint16_t(bytes.size())), LoadOk);
+  MasterVolume = 15;
+  PlayerStart();
+  machine::AdvanceTo(machine::FromSeconds(20));
+  PlayerStop();
+  machine::FlushAudio();
+  machine::SetHost(nullptr);
+  machine::DetachSoundCard();
+  ReleasePatterns();
+
+  ASSERT_EQ(host.samples.size(), 2u * 20 * machine::AudioRate);
+  int32_t peak = 0;
+  for (int16_t s : host.samples) peak = std::max(peak, std::abs(int32_t(s)));
+  EXPECT_GT(peak, 8000) << "the song is heard";
+  EXPECT_EQ(Checksum(host.samples), 0x37145c0e3984b72cull);
+}
+
+}  // namespace
+}  // namespace musictest
