@@ -3,44 +3,26 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/support/program.h"
+#include "tests/support/trace.h"
 
 namespace {
 
-struct Event {
-  uint64_t retrace;
-  unsigned order, row;
-  std::string what;
-};
+using testsupport::TraceLine;
 
-std::vector<Event> TraceOf(const std::string& args) {
+std::vector<TraceLine> TraceOf(const std::string& args) {
   const auto trace = testsupport::ScratchPath("timeline-trace");
   const auto run = testsupport::RunProgram(std::string(INTRO_EXE) + " --headless --seed 3 --trace " + trace.string() +
                                            " " + args);
   EXPECT_EQ(run.code, 0) << run.err;
   EXPECT_EQ(run.out, "Done!\nGeeze, only 30mins left til deadline! Argh!!!\n");
-  std::vector<Event> events;
-  std::ifstream in(trace);
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream s(line);
-    std::string seconds, what, word;
-    Event e{};
-    uint64_t tick;
-    char colon;
-    s >> seconds >> e.retrace >> tick >> e.order >> colon >> e.row;
-    while (s >> word) what += (what.empty() ? "" : " ") + word;
-    e.what = what;
-    events.push_back(e);
-  }
+  auto lines = testsupport::ReadTrace(trace.string());
   std::filesystem::remove(trace);
-  return events;
+  return lines;
 }
 
 }  // namespace
@@ -49,12 +31,9 @@ TEST(TimelineTrace, StepsBeginInOrderOnTheirSongPositionsAndFrameCounts) {
   for (const char* sound : {"", "--no-sound"}) {
     const auto events = TraceOf(sound);
     std::vector<std::string> order;
-    std::map<std::string, Event> begin;
-    for (const Event& e : events)
-      if (e.what.rfind("begin ", 0) == 0) {
-        order.push_back(e.what.substr(6));
-        begin[e.what.substr(6)] = e;
-      }
+    for (const TraceLine& e : events)
+      if (e.event.rfind("begin ", 0) == 0) order.push_back(e.event.substr(6));
+    auto begin = testsupport::StepBegins(events);
     EXPECT_EQ(order, (std::vector<std::string>{"OpeningScene", "TitleReveal", "TitleWait", "TitleSlide", "ParticleRain",
                                                "DownwardWipe", "Sky", "Thicket", "CaptionSetup", "CaptionWait",
                                                "SunriseCaption", "BouncingBars", "WireframeScene", "CurtainWipe",
@@ -80,12 +59,12 @@ TEST(TimelineTrace, StepsBeginInOrderOnTheirSongPositionsAndFrameCounts) {
     // The two requests, each at the end of the step that makes it.
     std::vector<std::string> requests;
     for (size_t i = 0; i + 1 < events.size(); ++i)
-      if (events[i].what.rfind("request ", 0) == 0) requests.push_back(events[i].what + " then " + events[i + 1].what);
+      if (events[i].event.rfind("request ", 0) == 0) requests.push_back(events[i].event + " then " + events[i + 1].event);
     EXPECT_EQ(requests, (std::vector<std::string>{"request 4:10 then begin CaptionWait",
                                                   "request 5:23 then begin BouncingBars"}));
     EXPECT_EQ(begin["BouncingBars"].order, 5u);
     EXPECT_EQ(begin["BouncingBars"].row, 23u);
-    EXPECT_EQ(events.back().what, "exit");
-    EXPECT_EQ(events[events.size() - 2].what, "end");
+    EXPECT_EQ(events.back().event, "exit");
+    EXPECT_EQ(events[events.size() - 2].event, "end");
   }
 }

@@ -5,37 +5,18 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "tests/support/files.h"
 #include "tests/support/program.h"
+#include "tests/support/trace.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct TraceLine {
-  double seconds;
-  uint64_t retrace;
-  std::string event;
-};
-
-std::vector<TraceLine> ReadTrace(const fs::path& p) {
-  std::ifstream f(p);
-  std::vector<TraceLine> lines;
-  std::string line;
-  while (std::getline(f, line)) {
-    std::istringstream s(line);
-    TraceLine t;
-    std::string tick, position;
-    s >> t.seconds >> t.retrace >> tick >> position;
-    std::getline(s >> std::ws, t.event);
-    lines.push_back(t);
-  }
-  return lines;
-}
+using testsupport::ReadTrace;
+using testsupport::TraceLine;
 
 testsupport::ProgramRun RunIntro(const std::string& args) {
   return testsupport::RunProgram(std::string(INTRO_EXE) + " " + args);
@@ -58,7 +39,7 @@ TEST(ShowRun, AllNineteenStepsThenTheEndAndTheTwoLines) {
   std::vector<TraceLine> begins;
   std::map<std::string, uint64_t> at;
   std::vector<std::string> tail;
-  for (const TraceLine& t : ReadTrace(dir / "t.txt")) {
+  for (const TraceLine& t : ReadTrace((dir / "t.txt").string())) {
     if (t.event.rfind("begin ", 0) == 0) {
       begins.push_back(t);
       at[t.event.substr(6)] = t.retrace;
@@ -109,7 +90,7 @@ TEST(ShowRun, MissingOrBrokenTitleEndsAtStartUp) {
     EXPECT_EQ(r.code, c.code) << c.what;
     EXPECT_EQ(r.out, c.line) << c.what;
     std::vector<std::string> events;
-    for (const TraceLine& t : ReadTrace(dir / "t.txt")) events.push_back(t.event);
+    for (const TraceLine& t : ReadTrace((dir / "t.txt").string())) events.push_back(t.event);
     EXPECT_EQ(events, (std::vector<std::string>{"start", "exit"})) << c.what;
   }
   fs::remove_all(dir);
