@@ -5,7 +5,7 @@
 
 #include "host/command_line.h"
 #include "host/messages.h"
-#include "host/video_file.h"
+#include "host/capture/video_file.h"
 
 namespace host {
 

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "bench/host/show_frames.h"
-#include "host/capture_host.h"
+#include "host/capture/capture_host.h"
 #include "host/frame.h"
-#include "host/png_file.h"
-#include "host/png_sequence.h"
-#include "host/wav_file.h"
+#include "host/capture/png_file.h"
+#include "host/capture/png_sequence.h"
+#include "host/capture/wav_file.h"
 #include "machine/host.h"
 #include "machine/time.h"
 

@@ -12,8 +12,8 @@
 
 #include "bench/host/show_frames.h"
 #include "host/frame.h"
-#include "host/sharp_scale.h"
-#include "host/window_host.h"
+#include "host/window/sharp_scale.h"
+#include "host/window/window_host.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 
 #include "assets/assets.h"
 #include "host/frame.h"
-#include "host/video_file.h"
+#include "host/capture/video_file.h"
 #include "machine/vga.h"
 
 namespace {

@@ -5,11 +5,11 @@
 #include <fstream>
 #include <vector>
 
-#include "host/capture_host.h"
+#include "host/capture/capture_host.h"
 #include "host/frame.h"
-#include "host/png_file.h"
+#include "host/capture/png_file.h"
 #include "host/trace.h"
-#include "host/wav_file.h"
+#include "host/capture/wav_file.h"
 #include "machine/clock.h"
 #include "machine/machine.h"
 #include "machine/memory.h"

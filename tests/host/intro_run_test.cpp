@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/png_file.h"
+#include "host/capture/png_file.h"
 #include "tests/support/program.h"
 
 namespace fs = std::filesystem;

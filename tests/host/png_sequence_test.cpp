@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "host/capture_host.h"
+#include "host/capture/capture_host.h"
 #include "host/frame.h"
-#include "host/png_file.h"
-#include "host/png_sequence.h"
+#include "host/capture/png_file.h"
+#include "host/capture/png_sequence.h"
 #include "tests/support/program.h"
 
 namespace fs = std::filesystem;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "host/frame.h"
-#include "host/sharp_scale.h"
+#include "host/window/sharp_scale.h"
 #include "machine/vga.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "host/frame.h"
-#include "host/window_host.h"
+#include "host/window/window_host.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "host/wav_file.h"
+#include "host/capture/wav_file.h"
 
 namespace host {
 

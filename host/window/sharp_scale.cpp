@@ -1,4 +1,4 @@
-#include "host/sharp_scale.h"
+#include "host/window/sharp_scale.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
-#include "host/png_sequence.h"
+#include "host/capture/png_sequence.h"
 
 #include <algorithm>
 
 #include "host/frame.h"
-#include "host/png_file.h"
+#include "host/capture/png_file.h"
 
 namespace host {
 

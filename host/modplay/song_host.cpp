@@ -1,4 +1,4 @@
-#include "host/song_host.h"
+#include "host/modplay/song_host.h"
 
 #include <chrono>
 #include <thread>

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "host/png_sequence.h"
+#include "host/capture/png_sequence.h"
 #include "host/progress.h"
-#include "host/video_file.h"
-#include "host/wav_file.h"
+#include "host/capture/video_file.h"
+#include "host/capture/wav_file.h"
 #include "machine/host.h"
 
 namespace host {

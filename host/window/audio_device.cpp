@@ -1,10 +1,10 @@
-#include "host/audio_device.h"
+#include "host/window/audio_device.h"
 
 #include <chrono>
 #include <thread>
 
-#include "host/quiet_stderr.h"
-#include "host/sdl_library.h"
+#include "host/window/quiet_stderr.h"
+#include "host/window/sdl_library.h"
 #include "machine/host.h"
 
 namespace host {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "host/audio_device.h"
-#include "host/sharp_scale.h"
-#include "host/wav_file.h"
+#include "host/window/audio_device.h"
+#include "host/window/sharp_scale.h"
+#include "host/capture/wav_file.h"
 #include "machine/host.h"
 
 struct SDL_Window;

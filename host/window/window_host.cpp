@@ -1,4 +1,4 @@
-#include "host/window_host.h"
+#include "host/window/window_host.h"
 
 #include <algorithm>
 #include <chrono>
@@ -8,8 +8,8 @@
 
 #include "host/frame.h"
 #include "host/messages.h"
-#include "host/quiet_stderr.h"
-#include "host/sdl_library.h"
+#include "host/window/quiet_stderr.h"
+#include "host/window/sdl_library.h"
 #include "host/signals.h"
 
 namespace host {

@@ -1,4 +1,4 @@
-#include "host/module_check.h"
+#include "host/modplay/module_check.h"
 
 #include <cstring>
 #include <initializer_list>

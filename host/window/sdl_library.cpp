@@ -1,4 +1,4 @@
-#include "host/sdl_library.h"
+#include "host/window/sdl_library.h"
 
 #include <dlfcn.h>
 

@@ -13,14 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "host/audio_device.h"
+#include "host/window/audio_device.h"
 #include "host/command_line.h"
 #include "host/messages.h"
-#include "host/module_check.h"
+#include "host/modplay/module_check.h"
 #include "host/progress.h"
 #include "host/signals.h"
-#include "host/song_host.h"
-#include "host/wav_file.h"
+#include "host/modplay/song_host.h"
+#include "host/capture/wav_file.h"
 #include "machine/clock.h"
 #include "machine/errors.h"
 #include "machine/machine.h"

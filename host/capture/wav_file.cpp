@@ -1,4 +1,4 @@
-#include "host/wav_file.h"
+#include "host/capture/wav_file.h"
 
 #include <unistd.h>
 

@@ -4,8 +4,8 @@
 #pragma once
 #include <vector>
 
-#include "host/audio_device.h"
-#include "host/wav_file.h"
+#include "host/window/audio_device.h"
+#include "host/capture/wav_file.h"
 #include "machine/host.h"
 
 namespace host {

@@ -1,4 +1,4 @@
-#include "host/capture_host.h"
+#include "host/capture/capture_host.h"
 
 #include <algorithm>
 #include <cstdio>
