@@ -620,8 +620,9 @@ Song ParseSong(const std::string& text) {
                                        " without 'end'");
 
   for (const auto& [name, at] : orderNames) {
+    const std::string& wanted = name;
     const auto it = std::find_if(song.patterns.begin(), song.patterns.end(),
-                                 [&](const Pattern& p) { return p.name == name; });
+                                 [&](const Pattern& p) { return p.name == wanted; });
     if (it == song.patterns.end()) throw NotationError(at, "no pattern named '" + name + "'");
     song.order.push_back(static_cast<int>(it - song.patterns.begin()));
   }
