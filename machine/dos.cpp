@@ -7,6 +7,8 @@
 #include <string>
 #include <system_error>
 
+#include "machine/clock.h"
+#include "machine/host.h"
 #include "machine/keyboard.h"
 
 namespace machine {
@@ -90,9 +92,11 @@ int DosClose(uint16_t handle) {
 
 int OpenFileCount() { return int(Files.size()); }
 
-bool ConsoleWrite(std::string_view text) {
+bool Host::Console(std::string_view text) {
   return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
 }
+
+bool ConsoleWrite(std::string_view text) { return CurrentHost().Console(text); }
 
 void ResetDos() {
   for (auto& [h, f] : Files) std::fclose(f);

@@ -40,7 +40,8 @@ int DosRead(uint16_t handle, void* buffer, uint16_t count, uint16_t& done);  // 
 int DosClose(uint16_t handle);                    // function 3Eh
 int OpenFileCount();
 
-// Console output (text goes to standard output). False when the write failed.
+// Console output, through the host (standard output unless it says otherwise).
+// False when the write failed.
 bool ConsoleWrite(std::string_view text);
 
 void ResetDos();

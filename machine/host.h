@@ -27,6 +27,9 @@ class Host {
     (void)keys;
     return true;
   }
+  // The program's console text; false when it could not be written. It goes
+  // to standard output unless the host puts it elsewhere.
+  virtual bool Console(std::string_view text);
 };
 
 // The sound card, when one is fitted, renders its output up to a time.
