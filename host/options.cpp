@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "host/command_line.h"
+#include "host/controller/status_text.h"
 #include "host/messages.h"
 #include "host/capture/video_file.h"
 
@@ -78,7 +79,14 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
       return 1;
     }
   }
-  if (!from.empty()) o.from = ParseShowTarget(from);
+  if (!from.empty()) {
+    o.from = ParseShowTarget(from);
+    const double seconds = machine::ToSeconds(o.from->time);
+    if (o.from->kind == ShowTarget::Kind::Time && seconds > ShowSeconds)
+      return UsageFault("--from " + from + " is past the end of the show, at " + ClockText(ShowSeconds));
+    if (o.from->kind == ShowTarget::Kind::Time && o.until && seconds > *o.until)
+      return UsageFault("--from " + from + " is past --until");
+  }
   if (o.traceClock && !o.trace) o.trace = "-";
   if (o.dir.empty()) o.dir = ExecutableDir();
   return std::nullopt;
