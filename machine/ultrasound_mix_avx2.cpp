@@ -1,8 +1,9 @@
 // Built for AVX2 function by function, so the rest of the program runs on
 // any x86-64; the mixer calls it only after asking the processor.
-#include <immintrin.h>
-
 #include "machine/ultrasound_mix.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
 
 namespace machine::ultrasound {
 
@@ -111,3 +112,19 @@ __attribute__((target("avx2"))) void SaturateAvx2(const int32_t* mix, int16_t* o
 #undef AVX2
 
 }  // namespace machine::ultrasound
+
+#else
+
+namespace machine::ultrasound {
+
+// Elsewhere there is no AVX2 and the mixer never asks for these.
+void MixRunAvx2(const uint8_t* memory, uint32_t pos, uint32_t step, int32_t gainLeft, int32_t gainRight,
+                int32_t* mix, int count) {
+  MixRunScalar(memory, pos, step, gainLeft, gainRight, mix, count);
+}
+
+void SaturateAvx2(const int32_t* mix, int16_t* out, int count) { SaturateScalar(mix, out, count); }
+
+}  // namespace machine::ultrasound
+
+#endif

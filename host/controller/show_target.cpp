@@ -1,7 +1,9 @@
 #include "host/controller/show_target.h"
 
-#include <charconv>
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <strings.h>
 
 #include "driver/timeline.h"
@@ -14,12 +16,24 @@ int StepIndex(const std::string& name) {
   return -1;
 }
 
+namespace {
+
+// A plain decimal number of seconds, with an exponent if any ("12.5",
+// ".5", "1e2"); no sign, space, hexadecimal, infinity or NaN.
+std::optional<double> Seconds(const std::string& text) {
+  if (text.empty() || !(std::isdigit(uint8_t(text[0])) || text[0] == '.')) return std::nullopt;
+  if (text.find_first_not_of("0123456789.eE+-") != std::string::npos) return std::nullopt;
+  char* stop = nullptr;
+  const double seconds = std::strtod(text.c_str(), &stop);
+  if (stop != text.c_str() + text.size() || !std::isfinite(seconds)) return std::nullopt;
+  return seconds;
+}
+
+}  // namespace
+
 std::optional<ShowTarget> ParseShowTarget(const std::string& text) {
-  double seconds = 0;
-  const char* end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, seconds);
-  if (error == std::errc() && stop == end && std::isfinite(seconds) && seconds >= 0)
-    return ShowTarget::Seconds(seconds);
+  // Far past the end is past the end; the clock could not hold it.
+  if (const auto seconds = Seconds(text)) return ShowTarget::Seconds(std::min(*seconds, 1e9));
   if (const int step = StepIndex(text); step >= 0) return ShowTarget::Step(step);
   return std::nullopt;
 }

@@ -13,9 +13,10 @@ std::string ClockText(double seconds) {
   return text;
 }
 
+const char* StepLabel(int step) { return step >= 0 && step < TimelineSteps() ? TimelineStepName(step) : "start"; }
+
 std::string StatusText(const FrameInfo& shown, bool paused) {
-  const char* step = shown.step >= 0 && shown.step < TimelineSteps() ? TimelineStepName(shown.step) : "start";
-  std::string text = std::string(step) + " - " + ClockText(machine::ToSeconds(shown.time)) + " / " +
+  std::string text = std::string(StepLabel(shown.step)) + " - " + ClockText(machine::ToSeconds(shown.time)) + " / " +
                      ClockText(ShowSeconds) + " - " + std::to_string(shown.order) + ":" + std::to_string(shown.row);
   if (paused) text += " - paused";
   return text;

@@ -15,6 +15,9 @@ constexpr double ShowSeconds = 75.93;
 // Show seconds as m:ss.t, the tenths cut, not rounded.
 std::string ClockText(double seconds);
 
+// The step's name as the trace gives it, or "start" before the first.
+const char* StepLabel(int step);
+
 std::string StatusText(const FrameInfo& shown, bool paused);
 
 }  // namespace host

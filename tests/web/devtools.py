@@ -1,0 +1,112 @@
+"""Headless Chromium driven through the DevTools protocol on a pipe (file
+descriptors 3 and 4 of the browser), with a local server for the page: no
+WebSocket client and nothing outside Debian's packages."""
+import functools
+import http.server
+import json
+import os
+import shutil
+import subprocess
+import tempfile
+import threading
+
+
+class Server:
+    """The page's folder on localhost, on a free port, quietly."""
+
+    def __init__(self, folder):
+        handler = functools.partial(Quiet, directory=folder)
+        self.httpd = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
+        self.url = f'http://127.0.0.1:{self.httpd.server_address[1]}/'
+        threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
+
+    def close(self):
+        self.httpd.shutdown()
+        self.httpd.server_close()
+
+
+class Quiet(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+class Browser:
+    """One headless Chromium with one page; commands go to that page."""
+
+    def __init__(self, width=960, height=720):
+        self.profile = tempfile.mkdtemp(prefix='intro-chromium-')
+        flags = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
+                 '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required',
+                 f'--user-data-dir={self.profile}', f'--window-size={width},{height}', '--remote-debugging-pipe']
+        if os.geteuid() == 0:
+            flags.append('--no-sandbox')   # Chromium's sandbox refuses to run as root
+        to_browser, self.commands = os.pipe()
+        self.replies, from_browser = os.pipe()
+
+        def pipes():
+            os.dup2(to_browser, 3)
+            os.dup2(from_browser, 4)
+
+        self.process = subprocess.Popen([shutil.which('chromium') or 'chromium', *flags, 'about:blank'],
+                                        preexec_fn=pipes, pass_fds=(3, 4), stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
+        os.close(to_browser)
+        os.close(from_browser)
+        self.reader = os.fdopen(self.replies, 'rb')
+        self.next_id = 0
+        self.buffer = b''
+        self.session = None
+        targets = self.send('Target.getTargets')['targetInfos']
+        page = next(t for t in targets if t['type'] == 'page')
+        self.session = self.send('Target.attachToTarget', targetId=page['targetId'], flatten=True)['sessionId']
+
+    def send(self, method, to_browser=False, **params):
+        self.next_id += 1
+        message = {'id': self.next_id, 'method': method, 'params': params}
+        if self.session and not to_browser:
+            message['sessionId'] = self.session
+        os.write(self.commands, json.dumps(message).encode() + b'\0')
+        while True:
+            reply = self.read()
+            if reply.get('id') == self.next_id:
+                if 'error' in reply:
+                    raise RuntimeError(f'{method}: {reply["error"]}')
+                return reply['result']
+
+    def read(self):
+        while b'\0' not in self.buffer:
+            chunk = self.reader.read1(65536)
+            if not chunk:
+                raise RuntimeError('the browser closed its pipe')
+            self.buffer += chunk
+        message, self.buffer = self.buffer.split(b'\0', 1)
+        return json.loads(message)
+
+    def evaluate(self, expression):
+        """The value of a JavaScript expression in the page (awaited if a promise)."""
+        result = self.send('Runtime.evaluate', expression=expression, returnByValue=True, awaitPromise=True)
+        if 'exceptionDetails' in result:
+            raise RuntimeError(f'{expression}: {result["exceptionDetails"]}')
+        return result['result'].get('value')
+
+    def dataset(self):
+        return self.evaluate('({...document.body.dataset})')
+
+    def key(self, code, key, key_code):
+        """A key pressed and released, as the keyboard would send it."""
+        for kind in ('keyDown', 'keyUp'):
+            self.send('Input.dispatchKeyEvent', type=kind, code=code, key=key, windowsVirtualKeyCode=key_code)
+
+    def close(self):
+        try:
+            self.send('Browser.close', to_browser=True)
+        except (RuntimeError, OSError):
+            pass
+        try:
+            self.process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+        self.reader.close()
+        os.close(self.commands)
+        shutil.rmtree(self.profile, ignore_errors=True)
