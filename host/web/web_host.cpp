@@ -55,8 +55,9 @@ void WebHost::Show(const FrameInfo& info, const uint8_t* pixels, const machine::
 
 void WebHost::Frame(const FrameInfo& info, double at, const uint8_t* pixels, const machine::Palette& dac) {
   if (!audio_ || showAtOnce_ || page::Sound() != page::SoundState::Running) {
-    showAtOnce_ = false;
     Show(info, pixels, dac);
+    if (showAtOnce_) UpdateStatus(true);   // a seek's landing says where at once
+    showAtOnce_ = false;
     return;
   }
   pending_.push_back(PendingFrame{info, at, std::vector<uint8_t>(pixels, pixels + FramePixels), dac});

@@ -9,6 +9,7 @@ import shutil
 import subprocess
 import tempfile
 import threading
+import time
 
 
 class Server:
@@ -33,11 +34,13 @@ class Quiet(http.server.SimpleHTTPRequestHandler):
 class Browser:
     """One headless Chromium with one page; commands go to that page."""
 
-    def __init__(self, width=960, height=720):
+    def __init__(self, width=960, height=720, autoplay=True):
         self.profile = tempfile.mkdtemp(prefix='intro-chromium-')
         flags = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-                 '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required',
-                 f'--user-data-dir={self.profile}', f'--window-size={width},{height}', '--remote-debugging-pipe']
+                 '--disable-component-update', '--disable-sync', f'--user-data-dir={self.profile}',
+                 f'--window-size={width},{height}', '--remote-debugging-pipe']
+        if autoplay:
+            flags.append('--autoplay-policy=no-user-gesture-required')
         if os.geteuid() == 0:
             flags.append('--no-sandbox')   # Chromium's sandbox refuses to run as root
         to_browser, self.commands = os.pipe()
@@ -82,6 +85,15 @@ class Browser:
         message, self.buffer = self.buffer.split(b'\0', 1)
         return json.loads(message)
 
+    def navigate(self, url, timeout=10):
+        """Opens url and returns once its document has been read."""
+        self.send('Page.navigate', url=url)
+        deadline = time.monotonic() + timeout
+        while self.evaluate(f'location.href !== {json.dumps(url)} || document.readyState === "loading"'):
+            if time.monotonic() > deadline:
+                raise RuntimeError(f'{url} did not load within {timeout} s')
+            time.sleep(0.02)
+
     def evaluate(self, expression):
         """The value of a JavaScript expression in the page (awaited if a promise)."""
         result = self.send('Runtime.evaluate', expression=expression, returnByValue=True, awaitPromise=True)
@@ -98,6 +110,8 @@ class Browser:
             self.send('Input.dispatchKeyEvent', type=kind, code=code, key=key, windowsVirtualKeyCode=key_code)
 
     def close(self):
+        if self.process.returncode is not None:
+            return
         try:
             self.send('Browser.close', to_browser=True)
         except (RuntimeError, OSError):

@@ -1,0 +1,107 @@
+#!/usr/bin/env python3
+"""The page in headless Chromium: the size of what it loads, the time to its
+first frame and the CPU it uses over 10 s of the show (every Chromium
+process counted, as a share of one core).
+
+    bench/web/page_bench.py PAGE_FOLDER [RUNS]
+"""
+import os
+import statistics
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), '..', '..', 'tests', 'web'))
+from devtools import Browser, Server  # noqa: E402
+
+PageFiles = ['index.html', 'page.js', 'sound.js', 'intro.js', 'intro.wasm']
+Tick = os.sysconf('SC_CLK_TCK')
+
+
+def process_tree(root):
+    """The pid of root and of everything it started, by their parents in /proc."""
+    parents = {}
+    for entry in os.listdir('/proc'):
+        if entry.isdigit():
+            try:
+                with open(f'/proc/{entry}/stat') as f:
+                    parents[int(entry)] = int(f.read().rsplit(')', 1)[1].split()[1])
+            except OSError:
+                pass
+    tree, grew = {root}, True
+    while grew:
+        grew = False
+        for pid, parent in parents.items():
+            if parent in tree and pid not in tree:
+                tree.add(pid)
+                grew = True
+    return tree
+
+
+def cpu_seconds(pids):
+    """User and system time of each process, by its Chromium --type (browser for the first)."""
+    by_kind = {}
+    for pid in pids:
+        try:
+            with open(f'/proc/{pid}/stat') as f:
+                fields = f.read().rsplit(')', 1)[1].split()
+            with open(f'/proc/{pid}/cmdline') as f:
+                args = f.read().replace('\0', ' ').split()
+        except OSError:
+            continue
+        kind = next((a[7:] for a in args if a.startswith('--type=')), 'browser')
+        if kind == 'utility':
+            kind = next((a.split('.')[-1] for a in args if a.startswith('--utility-sub-type=')), kind)
+        by_kind[kind] = by_kind.get(kind, 0) + (int(fields[11]) + int(fields[12])) / Tick
+    return by_kind
+
+
+def first_frame(server):
+    browser = Browser()
+    try:
+        browser.navigate(server.url + 'index.html?seed=1')
+        for _ in range(100):
+            mark = browser.evaluate("performance.getEntriesByName('first-frame').map(e => e.startTime)")
+            if mark:
+                return mark[0]
+            time.sleep(0.05)
+        raise RuntimeError('no frame within 5 s')
+    finally:
+        browser.close()
+
+
+def main():
+    folder = sys.argv[1]
+    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 5
+    sizes = {name: os.path.getsize(os.path.join(folder, name)) for name in PageFiles}
+    for name, size in sizes.items():
+        print(f'{name:<12} {size:>9} bytes')
+    print(f'{"together":<12} {sum(sizes.values()):>9} bytes   (target: at most 1048576)')
+
+    server = Server(folder)
+    try:
+        times = [first_frame(server) for _ in range(runs)]
+        print(f'first frame  median {statistics.median(times):.0f} ms after the page was asked for '
+              f'(of {runs}: {min(times):.0f} to {max(times):.0f} ms; target: within 1000)')
+
+        browser = Browser()
+        try:
+            browser.navigate(server.url + 'index.html?seed=1')
+            time.sleep(2)
+            pids = process_tree(browser.process.pid)
+            before, start = cpu_seconds(pids), time.monotonic()
+            retraces = int(browser.dataset()['retrace'])
+            time.sleep(10)
+            after, wall = cpu_seconds(pids), time.monotonic() - start
+            retraces = int(browser.dataset()['retrace']) - retraces
+        finally:
+            browser.close()
+    finally:
+        server.close()
+    used = {kind: after[kind] - before.get(kind, 0) for kind in after}
+    print(f'show         {retraces / wall:.1f} frames a second over {wall:.1f} s (the show: 70)')
+    print(f'CPU          {100 * sum(used.values()) / wall:.0f}% of one core, all of Chromium: ' +
+          ', '.join(f'{kind} {100 * t / wall:.0f}%' for kind, t in sorted(used.items(), key=lambda kv: -kv[1])))
+
+
+if __name__ == '__main__':
+    main()

@@ -1,0 +1,229 @@
+#!/usr/bin/env python3
+"""The page as `make web` builds it, in headless Chromium: it plays at 70
+frames a second on the clock of its sound and shows the frames a native
+capture with the same seed holds at the same retraces; Space pauses, seeks
+land where the window's would; the address's options; the click that starts
+the sound where the browser asks for one.
+
+    page_test.py --page BUILD_WEB --intro INTRO
+"""
+import argparse
+import os
+import re
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+import zlib
+
+sys.path.insert(0, os.path.dirname(__file__))
+from devtools import Browser, Server  # noqa: E402
+
+Seed = 7
+Page = Intro = None
+
+
+def png_rgb(path):
+    """The 8-bit RGB bytes of a PNG as the capture writes them."""
+    with open(path, 'rb') as f:
+        data = f.read()
+    assert data[:8] == b'\x89PNG\r\n\x1a\n', path
+    pos, idat = 8, b''
+    while pos < len(data):
+        n, kind = struct.unpack('>I4s', data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + n]
+        pos += 12 + n
+        if kind == b'IHDR':
+            width, height, depth, colour = struct.unpack('>IIBB', body[:10])
+            assert (depth, colour) == (8, 2), f'{path}: not 8-bit RGB'
+        elif kind == b'IDAT':
+            idat += body
+    raw, stride = zlib.decompress(idat), 3 * width
+    rows, prior = [], bytearray(stride)
+    for y in range(height):
+        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a, b = (line[i - 3] if i >= 3 else 0), prior[i]
+            c = prior[i - 3] if i >= 3 else 0
+            if kind == 1:
+                line[i] = (line[i] + a) & 255
+            elif kind == 2:
+                line[i] = (line[i] + b) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append(bytes(line))
+        prior = line
+    return b''.join(rows)
+
+
+class Capture:
+    """The native program's frames for the page's seed, from..until seconds."""
+
+    def __init__(self, start, until):
+        self.folder = tempfile.mkdtemp(prefix='intro-capture-')
+        subprocess.run([Intro, '--capture', self.folder, '--seed', str(Seed), '--from', str(start),
+                        '--until', str(until)], check=True, stdout=subprocess.DEVNULL)
+
+    def crc(self, retrace):
+        return f'{zlib.crc32(png_rgb(os.path.join(self.folder, f"frame-{retrace:06d}.png"))):08x}'
+
+    def close(self):
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+
+def steps():
+    """Where each step begins for the seed: (retrace, name) in the show's order."""
+    out = subprocess.run([Intro, '--list-steps', '--seed', str(Seed)], check=True, capture_output=True,
+                         text=True).stdout
+    return [(int(m[2]), m[1]) for m in re.finditer(r'^\s*\d+\s+(\w+)\s+\S+ s\s+retrace\s+(\d+)', out, re.M)]
+
+
+class PageTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.server = Server(Page)
+        cls.steps = steps()
+        cls.capture = Capture(0, 30)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.close()
+        cls.capture.close()
+
+    def begin(self, name):
+        return next(r for r, n in self.steps if n == name)
+
+    def step_at(self, retrace):
+        """The step that draws that frame: the last to have begun by then."""
+        return [n for r, n in self.steps if r <= retrace][-1]
+
+    def open(self, query, autoplay=True):
+        browser = Browser(width=640, height=480, autoplay=autoplay)
+        self.addCleanup(browser.close)
+        browser.navigate(f'{self.server.url}index.html?{query}')
+        return browser
+
+    def wait_for(self, browser, what, timeout=10):
+        """The dataset once what(dataset) holds; fails after timeout seconds."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            data = browser.dataset()
+            if 'retrace' in data and what(data):
+                return data
+            time.sleep(0.05)
+        self.fail(f'not within {timeout} s; the page shows {browser.dataset()}')
+
+    def sample(self, browser, seconds):
+        """(page milliseconds, dataset) every 50 ms for that long."""
+        samples, end = [], time.monotonic() + seconds
+        while time.monotonic() < end:
+            samples.append(browser.evaluate('[performance.now(), {...document.body.dataset}]'))
+            time.sleep(0.05)
+        return samples
+
+    def test_plays_70_frames_a_second_by_its_sound_with_the_captures_frames(self):
+        browser = self.open(f'seed={Seed}')
+        self.wait_for(browser, lambda d: int(d['retrace']) >= 35)
+        samples = self.sample(browser, 6)
+        self.assertEqual({d['audio'] for _, d in samples}, {'running'})
+        # The slope of the retrace on screen against the page's own clock.
+        ts = [t / 1000 for t, _ in samples]
+        rs = [int(d['retrace']) for _, d in samples]
+        mt, mr = sum(ts) / len(ts), sum(rs) / len(rs)
+        rate = sum((t - mt) * (r - mr) for t, r in zip(ts, rs)) / sum((t - mt) ** 2 for t in ts)
+        self.assertAlmostEqual(rate, 70, delta=70 * 0.02, msg=f'{rate:.2f} frames a second')
+        self.assertGreater(ts[-1] - ts[0], 5.5)
+
+        shown = {int(d['retrace']): d['frameCrc'] for _, d in samples}
+        for retrace, crc in sorted(shown.items()):
+            self.assertEqual(crc, self.capture.crc(retrace), f'frame {retrace}')
+        self.assertGreaterEqual(len(set(shown.values())), 3, 'frames that differ were compared')
+
+    def test_space_pauses_and_seeks_land_on_the_captures_frames(self):
+        browser = self.open(f'seed={Seed}&from=20')
+        self.wait_for(browser, lambda d: d['step'] == 'ParticleRain')
+        browser.key('Space', ' ', 32)
+        held = self.wait_for(browser, lambda d: 'paused' in browser.evaluate('document.title'))
+        time.sleep(0.5)
+        self.assertEqual(browser.dataset()['retrace'], held['retrace'], 'paused, the picture holds')
+
+        # Each seek from the frame on screen, while paused: where it lands.
+        seeks = [
+            ('PageDown', 34, lambda r: self.begin('DownwardWipe')),
+            ('PageUp', 33, lambda r: self.begin('ParticleRain')),   # just into a step: the one before
+            ('ArrowRight', 39, lambda r: r + 350),
+            ('ArrowLeft', 37, lambda r: r - 350),
+            ('Home', 36, lambda r: 0),
+        ]
+        for code, key_code, lands in seeks:
+            with self.subTest(code):
+                before = int(browser.dataset()['retrace'])
+                browser.key(code, code, key_code)
+                after = self.wait_for(browser, lambda d: int(d['retrace']) != before)
+                retrace = int(after['retrace'])
+                self.assertEqual(retrace, lands(before))
+                self.assertEqual(after['step'], self.step_at(retrace) if retrace else 'start')
+                self.assertEqual(after['frameCrc'], self.capture.crc(retrace))
+                time.sleep(0.3)
+                self.assertEqual(browser.dataset()['retrace'], after['retrace'], 'still paused')
+
+        browser.key('Space', ' ', 32)
+        landed = int(browser.dataset()['retrace'])
+        self.wait_for(browser, lambda d: int(d['retrace']) > landed + 35)
+        self.assertNotIn('paused', browser.evaluate('document.title'))
+
+    def test_the_address_options(self):
+        cases = [
+            ('from=LandscapeScene', 'LandscapeScene', None),
+            ('from=44.6', 'LandscapeScene', None),
+            ('from=abc', None, 'from=abc: neither seconds nor a step\'s name'),
+            ('from=76', None, 'from=76: past the end of the show, at 1:15.9'),
+            ('seed=-1', None, 'seed=-1: the seed is a whole number from 0 to 4294967295'),
+        ]
+        for query, step, refused in cases:
+            with self.subTest(query):
+                browser = self.open(f'seed={Seed}&{query}')
+                if refused:
+                    deadline = time.monotonic() + 10
+                    notice = ''
+                    while refused not in notice and time.monotonic() < deadline:
+                        time.sleep(0.05)
+                        notice = browser.evaluate("document.getElementById('notice').innerText")
+                    self.assertIn(refused, notice)
+                    self.assertNotIn('retrace', browser.dataset(), 'nothing is shown')
+                else:
+                    data = self.wait_for(browser, lambda d: d['step'] != 'start')
+                    self.assertEqual(data['step'], step)
+                    self.assertGreaterEqual(int(data['retrace']), self.begin('LandscapeScene'))
+                browser.close()
+
+    def test_without_autoplay_the_first_frame_waits_for_a_click(self):
+        browser = self.open(f'seed={Seed}', autoplay=False)
+        data = self.wait_for(browser, lambda d: True)
+        self.assertEqual(data['audio'], 'suspended')
+        time.sleep(0.5)
+        self.assertEqual(browser.dataset()['retrace'], '0', 'the first frame holds')
+        self.assertIn('Click or press Space to start', browser.evaluate("document.getElementById('notice').innerText"))
+        for kind in ('mousePressed', 'mouseReleased'):
+            browser.send('Input.dispatchMouseEvent', type=kind, x=320, y=240, button='left', clickCount=1)
+        data = self.wait_for(browser, lambda d: int(d['retrace']) > 35)
+        self.assertEqual(data['audio'], 'running')
+        self.assertTrue(browser.evaluate("document.getElementById('notice').hidden"))
+
+
+if __name__ == '__main__':
+    parser = argparse.ArgumentParser()
+    parser.add_argument('--page', required=True, help='the folder make web builds')
+    parser.add_argument('--intro', required=True, help='the native program, for captures')
+    options, rest = parser.parse_known_args()
+    Page, Intro = options.page, options.intro
+    if not os.path.exists(os.path.join(Page, 'intro.wasm')):
+        sys.exit(f'no page in {Page}: make web builds it')
+    unittest.main(argv=[sys.argv[0], *rest], verbosity=2)
