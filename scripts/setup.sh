@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libopenmpt-dev openmpt123
   sox ffmpeg xvfb xauth
+  emscripten node-acorn chromium
 )
 
 missing=()

@@ -1,0 +1,40 @@
+// The frames' checksum: the CRC-32 that PNG and zip use, so the page's value
+// can be checked against any tool's CRC of the capture's pixels.
+#include <gtest/gtest.h>
+
+#include <string_view>
+#include <vector>
+
+#include "host/crc32.h"
+
+namespace {
+
+uint32_t Crc(std::string_view text) { return host::Crc32(reinterpret_cast<const uint8_t*>(text.data()), text.size()); }
+
+TEST(Crc32, KnownValues) {
+  struct Case {
+    std::string_view text;
+    uint32_t crc;
+  };
+  for (const Case& c : {Case{"", 0}, Case{"a", 0xE8B7BE43}, Case{"123456789", 0xCBF43926},
+                        Case{"The quick brown fox jumps over the lazy dog", 0x414FA339}})
+    EXPECT_EQ(Crc(c.text), c.crc) << '"' << c.text << '"';
+}
+
+TEST(Crc32, GoesOnOverMoreBytes) {
+  const std::string_view text = "The quick brown fox jumps over the lazy dog";
+  for (size_t split : {size_t(0), size_t(1), size_t(20), text.size()}) {
+    const uint32_t first = Crc(text.substr(0, split));
+    EXPECT_EQ(host::Crc32(reinterpret_cast<const uint8_t*>(text.data()) + split, text.size() - split, first), Crc(text))
+        << "split at " << split;
+  }
+}
+
+TEST(Crc32, EveryByteValueCounts) {
+  // A frame's bytes take every value; a wrong table entry shows here.
+  std::vector<uint8_t> bytes(256);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i);
+  EXPECT_EQ(host::Crc32(bytes.data(), bytes.size()), 0x29058C73u);
+}
+
+}  // namespace
