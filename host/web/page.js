@@ -103,8 +103,12 @@ class Screen {
     this.context.imageSmoothingEnabled = false;
     this.context.drawImage(this.frame, 0, 0, this.canvas.width, this.canvas.height);
     if (this.overlay && this.strip.width > 0) {
-      this.context.drawImage(this.strip, 0, (Height - this.strip.height) * this.ky,
-        this.strip.width * this.kx, this.strip.height * this.ky);
+      // At the picture's pixel size, or by a smaller whole factor where
+      // the line would not fit across.
+      const sx = Math.max(1, Math.min(this.kx, Math.floor(this.canvas.width / this.strip.width)));
+      const sy = Math.max(1, Math.round(sx * this.ky / this.kx));
+      const height = this.strip.height * sy;
+      this.context.drawImage(this.strip, 0, this.canvas.height - height, this.strip.width * sx, height);
     }
   }
   screenshot(name) {
@@ -246,8 +250,13 @@ var Module = {
   },
 };
 
-page.open().then(() => {
-  const script = document.createElement('script');
-  script.src = 'intro.js';
-  document.body.appendChild(script);
-});
+if (location.protocol === 'file:') {
+  page.stopped('Browsers run neither the show\'s WebAssembly nor its audio worklet from a file: ' +
+    'serve this folder (make serve does) and open its address.');
+} else {
+  page.open().then(() => {
+    const script = document.createElement('script');
+    script.src = 'intro.js';
+    document.body.appendChild(script);
+  });
+}

@@ -60,13 +60,19 @@ void WebHost::Frame(const FrameInfo& info, double at, const uint8_t* pixels, con
     showAtOnce_ = false;
     return;
   }
+  // A hidden page gets no animation frames: a frame that a newer due one
+  // has superseded would never be shown.
+  const double heard = HeardSeconds();
+  while (pending_.size() > 1 && pending_[1].at <= heard) pending_.pop_front();
   pending_.push_back(PendingFrame{info, at, std::vector<uint8_t>(pixels, pixels + FramePixels), dac});
 }
+
+double WebHost::HeardSeconds() const { return MasterSeconds() - (audio_ ? page::SoundLatency() : 0.0); }
 
 void WebHost::PresentDue() {
   // A frame is due when the sound of its moment is heard; of several due at
   // once only the newest is shown.
-  const double heard = MasterSeconds() - (audio_ ? page::SoundLatency() : 0.0);
+  const double heard = HeardSeconds();
   size_t due = 0;
   while (due < pending_.size() && pending_[due].at <= heard) ++due;
   if (due == 0) return;

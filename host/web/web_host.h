@@ -50,6 +50,7 @@ class WebHost final : public ShowOutput {
   void UpdateStatus(bool now);
   void SendSound();
   double MasterSeconds() const;
+  double HeardSeconds() const;   // the play time being heard now
 
   bool audio_;                      // the page has sound; else the wall clock leads
   std::vector<int16_t> sound_;      // made since the last wait, not yet sent
