@@ -1,31 +1,52 @@
-# make run   - install what is missing, build, run the show in a window
-# make test  - install what is missing, build, run every test
-# make bench - the benchmarks, modplay against openmpt123, whole captures, window runs and --video
+# make run      - install what the show needs, build the intro and its object files, play the show in a window
+# make test     - install what the tests need, build everything, run every test
+# make bench    - the benchmarks, modplay against openmpt123, whole captures, window runs and --video
 # make sanitize - every test again, built with AddressSanitizer and UndefinedBehaviorSanitizer
+# make clang    - the whole tree built with clang, warnings as errors, in build-clang/
+# make package  - the Debian package, build/intro_<version>_amd64.deb
+# make docs     - docs/show.png, the README's picture, from a capture of the show
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
+CLANG_BUILD ?= build-clang
 JOBS  ?= $(shell nproc)
 # The build's own makes would name every folder they enter and leave.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all setup configure build run test sanitize bench previews clean
+CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+
+.PHONY: all setup build run test sanitize clang bench package docs previews clean
 
 all: build
 
 setup:
-	@bash scripts/setup.sh
+	@bash scripts/setup.sh test
 
-configure: setup
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
-
-build: configure
+build: setup
+	@$(CONFIGURE)
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Only what the show needs: no tests, no benchmarks, none of their packages.
+run:
+	@bash scripts/setup.sh show
+	@$(CONFIGURE)
+	@cmake --build $(BUILD) -j $(JOBS) --target intro object_files
 	./$(BUILD)/intro
 
 test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)
+
+package: build
+	cd $(BUILD) && cpack
+
+docs:
+	@bash scripts/setup.sh show
+	@$(CONFIGURE)
+	@cmake --build $(BUILD) -j $(JOBS) --target docs
+
+clang:
+	@bash scripts/setup.sh clang
+	@cmake -S . -B $(CLANG_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+	@cmake --build $(CLANG_BUILD) -j $(JOBS)
 
 SANITIZER_OPTIONS = ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0
@@ -34,7 +55,7 @@ sanitize: setup
 	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DINTRO_BENCHMARKS=OFF \
 	  "-DCMAKE_CXX_FLAGS=-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer" >/dev/null
 	@$(SANITIZER_OPTIONS) cmake --build $(SANITIZE_BUILD) -j $(JOBS)
-	$(SANITIZER_OPTIONS) ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
+	$(SANITIZER_OPTIONS) ctest --test-dir $(SANITIZE_BUILD) --output-on-failure --no-tests=error -j $(JOBS)
 
 bench: build
 	cmake --build $(BUILD) --target benchmarks -j $(JOBS)
@@ -51,4 +72,4 @@ bench: build
 	./$(BUILD)/bench/host/video_bench $(BUILD)/video_bench.mp4
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(CLANG_BUILD)
