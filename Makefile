@@ -67,6 +67,7 @@ bench: build
 	./$(BUILD)/bench/objects/objects_bench
 	cmake --build $(BUILD) --target player_bench
 	./$(BUILD)/bench/host/host_bench
+	./$(BUILD)/bench/host/seek_bench
 	cmake --build $(BUILD) --target capture_bench
 	cmake --build $(BUILD) --target window_bench
 	./$(BUILD)/bench/host/video_bench $(BUILD)/video_bench.mp4

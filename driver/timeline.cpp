@@ -1,5 +1,6 @@
 #include "driver/timeline.h"
 
+#include <iterator>
 #include <string>
 
 #include "driver/interludes.h"
@@ -36,6 +37,10 @@ constexpr Step Timeline[] = {
 };
 
 }  // namespace
+
+int TimelineSteps() { return int(std::size(Timeline)); }
+
+const char* TimelineStepName(int index) { return Timeline[index].name; }
 
 void RunTimeline() {
   for (const Step& step : Timeline) {

@@ -3,6 +3,10 @@
 #include <cstdint>
 
 void RunTimeline();
+
+// The steps of the timeline in order, named as their trace lines name them.
+int TimelineSteps();
+const char* TimelineStepName(int index);   // 0 .. TimelineSteps() - 1
 // Moves the song: the player shows the pair from its next tick and plays on
 // from the row after it.
 void RequestPosition(uint8_t order, uint8_t row);

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "host/command_line.h"
+#include "host/controller/status_text.h"
 #include "host/messages.h"
 #include "host/capture/video_file.h"
 
@@ -18,8 +19,15 @@ std::string ExecutableDir() {
 std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
   CLI::App app{
       "A self-running audiovisual intro on an emulated VGA PC with a wavetable sound card.\n"
-      "Without options it plays in a window with sound; F11 or Alt+Enter toggles full screen,\n"
-      "Esc or closing the window ends it."};
+      "Without options it plays in a window with sound. Keys in the window:\n"
+      "  Space, P             pause / resume\n"
+      "  Left, Right          5 s back / forward\n"
+      "  Page Up, Page Down   the step before (or the start of this one) / the next step\n"
+      "  Home                 start over\n"
+      "  L                    loop on or off\n"
+      "  F12                  screenshot: intro-NNNNNN.png in the current folder\n"
+      "  F11, Alt+Enter       full screen\n"
+      "  Esc, closing         end"};
   app.set_version_flag("--version", std::string("intro ") + INTRO_VERSION);
   app.add_option("--capture", o.capture, "Write every displayed frame as DIR/frame-NNNNNN.png, without a window")
       ->type_name("DIR");
@@ -36,6 +44,16 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
   app.add_option("--until", o.until, "End the show after SECONDS of show time")
       ->type_name("SECONDS")
       ->check(SecondsCheck());
+  std::string from;
+  app.add_option("--from", from, "Start the run at a time in show seconds, or at a step (as in --list-steps)")
+      ->type_name("SECONDS|STEP")
+      ->check(CLI::Validator(
+          [](std::string& text) {
+            return ParseShowTarget(text) ? std::string() : "\"" + text + "\" is neither seconds nor a step's name";
+          },
+          ""));
+  app.add_flag("--loop", o.loop, "In the window, start over after the end");
+  app.add_flag("--list-steps", o.listSteps, "Print where each step of the show begins, then exit");
   app.add_option("--trace", o.trace, "Write one line per event to FILE (- for standard error)")->type_name("FILE");
   app.add_flag("--trace-clock", o.traceClock, "Also trace every timer tick and every retrace end");
   app.add_option("--dir", o.dir, "Folder with the object files (default: the executable's folder)")
@@ -52,6 +70,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
   if (auto exit = ParseCommandLine(app, argc, argv)) return exit;
   if (o.headless && (o.capture || o.video))
     return UsageFault("--headless writes no frames; leave it out with --capture or --video");
+  if (o.loop && !o.RealTime()) return UsageFault("--loop is for the window; a run off the clock would never end");
   if (o.capture) {
     std::error_code ec;
     std::filesystem::create_directories(*o.capture, ec);
@@ -59,6 +78,14 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
       Complain("cannot create the folder %s", o.capture->c_str());
       return 1;
     }
+  }
+  if (!from.empty()) {
+    o.from = ParseShowTarget(from);
+    const double seconds = machine::ToSeconds(o.from->time);
+    if (o.from->kind == ShowTarget::Kind::Time && seconds > ShowSeconds)
+      return UsageFault("--from " + from + " is past the end of the show, at " + ClockText(ShowSeconds));
+    if (o.from->kind == ShowTarget::Kind::Time && o.until && seconds > *o.until)
+      return UsageFault("--from " + from + " is past --until");
   }
   if (o.traceClock && !o.trace) o.trace = "-";
   if (o.dir.empty()) o.dir = ExecutableDir();

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "host/controller/show_target.h"
+
 namespace host {
 
 struct Options {
@@ -18,6 +20,9 @@ struct Options {
   std::optional<std::string> wav;
   std::optional<std::string> video;     // recorded through ffmpeg
   std::optional<std::string> exportAssets;   // write the embedded blobs here, then exit
+  std::optional<ShowTarget> from;       // the run starts here
+  bool loop = false;                    // the window starts over after the end
+  bool listSteps = false;               // print where the steps begin, then exit
 
   bool RealTime() const { return !capture && !headless && !video; }
 };

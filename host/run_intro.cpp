@@ -7,30 +7,25 @@
 #include <stdexcept>
 
 #include "assets/assets.h"
-#include "driver/intro.h"
+#include "driver/timeline.h"
 #include "host/capture/capture_host.h"
+#include "host/capture/video_file.h"
+#include "host/capture/wav_file.h"
+#include "host/controller/run_controller.h"
+#include "host/controller/status_text.h"
 #include "host/messages.h"
 #include "host/options.h"
 #include "host/signals.h"
 #include "host/trace.h"
-#include "host/capture/video_file.h"
-#include "host/capture/wav_file.h"
 #include "host/window/window_host.h"
-#include "machine/clock.h"
-#include "machine/dos.h"
 #include "machine/errors.h"
 #include "machine/machine.h"
 #include "machine/runtime.h"
-#include "machine/ultrasound.h"
 #include "music/player_clock.h"
 
 namespace {
 
 host::SongPlace SongPosition() { return {CurrentOrder, CurrentRow}; }
-
-// How long the show runs, in show seconds, for the progress bar of a run
-// without --until. The timeline decides it: keep this in step with it.
-constexpr double ShowSeconds = 75.9;
 
 // The trace file, checked when it is closed.
 class TraceFile {
@@ -54,15 +49,48 @@ class TraceFile {
   std::FILE* f_;
 };
 
+host::Session SessionOf(const host::Options& o) {
+  host::Session s;
+  // One seed for the whole session, so that a seek replays the show that was playing.
+  s.seed = o.seed ? *o.seed : machine::ClockSeed();
+  s.timeOfDay = machine::HostTimeOfDay();
+  s.dir = o.dir;
+  s.sound = !o.noSound;
+  s.until = o.until;
+  s.from = o.from;
+  s.loop = o.loop;
+  return s;
+}
+
+// A fast run that only notes where the steps begin.
+class Nowhere final : public host::ShowOutput {
+ public:
+  void Frame(const host::FrameInfo&, double, const uint8_t*, const machine::Palette&) override {}
+  void Sound(const int16_t*, size_t) override {}
+  bool Console(std::string_view) override { return true; }
+};
+
+int ListSteps(const host::Options& o) {
+  Nowhere nowhere;
+  host::RunController controller(SessionOf(o), nowhere);
+  const int code = controller.Run();
+  if (code != 0) {
+    std::printf("%s\n", machine::RunErrorLine(machine::LastRunError()).c_str());
+    return code;
+  }
+  const auto line = [](const char* number, const char* name, const host::StepMark& m) {
+    std::printf("%2s  %-18s %7.3f s  retrace %5llu  song %u:%u\n", number, name, machine::ToSeconds(m.time),
+                static_cast<unsigned long long>(m.retrace), m.order, m.row);
+  };
+  for (int i = 0; i < TimelineSteps(); ++i)
+    if (const auto& mark = controller.StepMarks()[size_t(i)]) line(std::to_string(i + 1).c_str(), TimelineStepName(i), *mark);
+  if (const auto& end = controller.EndMark()) line("", "end", *end);
+  return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
 int Run(const host::Options& o) {
   host::CatchInterrupts();
-  machine::ResetMachine(machine::HostTimeOfDay());
-  machine::SetDosDirectory(o.dir);
-  machine::SetFixedSeed(o.seed);
-  if (o.until) machine::SetShowEnd(machine::FromSeconds(*o.until));
-  // Without a card the probe finds nothing (an empty bus reads FFh) and the
-  // show keeps its timing, silently.
-  if (!o.noSound) machine::AttachSoundCard();
+  const host::Session session = SessionOf(o);
 
   // The video first: it checks for ffmpeg before anything is written.
   std::optional<host::VideoWriter> video;
@@ -73,8 +101,8 @@ int Run(const host::Options& o) {
   if (o.trace) {
     traceFile.emplace(*o.trace);
     trace.emplace(traceFile->Get(), o.traceClock, SongPosition);
-    machine::SetMonitor(&*trace);
   }
+  machine::Monitor* traceOut = trace ? &*trace : nullptr;
 
   std::optional<host::WavWriter> wav;
   if (o.wav) wav.emplace(*o.wav, machine::AudioRate);
@@ -88,23 +116,19 @@ int Run(const host::Options& o) {
       host::Complain("no display (%s); use --capture DIR or --headless", error.c_str());
       return 1;
     }
-    machine::SetHost(&window);
-    code = IntroMain();
-    machine::FlushAudio();
-    machine::SetHost(nullptr);
+    host::RunController controller(session, window, traceOut);
+    window.Drive(&controller);
+    code = controller.Run();
     window.Finish();
   } else {
     std::optional<host::CaptureHost> capture;
-    capture.emplace(o.capture, wavOut, video ? &*video : nullptr, o.until.value_or(ShowSeconds), !o.until);
-    machine::SetHost(&*capture);
-    code = IntroMain();
-    machine::FlushAudio();
-    machine::SetHost(nullptr);
+    capture.emplace(o.capture, wavOut, video ? &*video : nullptr, o.until.value_or(host::ShowSeconds), !o.until);
+    host::RunController controller(session, *capture, traceOut);
+    code = controller.Run();
     capture->Finish();
     capture.reset();   // ends the progress line
     if (video) video->Finish();
   }
-  machine::SetMonitor(nullptr);
   if (traceFile) traceFile->Close();
   if (wav) wav->Close();
   // The run-time error line went to standard output; when that is what
@@ -121,6 +145,7 @@ int main(int argc, char** argv) {
   host::SetProgramName("intro");
   host::Options options;
   if (auto exit = host::ParseOptions(argc, argv, options)) return *exit;
+  if (options.listSteps) return ListSteps(options);
   if (options.exportAssets) {
     std::string error;
     if (ExportAssets(*options.exportAssets, error)) return 0;

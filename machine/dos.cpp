@@ -92,9 +92,11 @@ int DosClose(uint16_t handle) {
 
 int OpenFileCount() { return int(Files.size()); }
 
-bool Host::Console(std::string_view text) {
+bool WriteStandardOutput(std::string_view text) {
   return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
 }
+
+bool Host::Console(std::string_view text) { return WriteStandardOutput(text); }
 
 bool ConsoleWrite(std::string_view text) { return CurrentHost().Console(text); }
 

@@ -43,6 +43,8 @@ int OpenFileCount();
 // Console output, through the host (standard output unless it says otherwise).
 // False when the write failed.
 bool ConsoleWrite(std::string_view text);
+// Where the console text goes by default; false when the write failed.
+bool WriteStandardOutput(std::string_view text);
 
 void ResetDos();
 

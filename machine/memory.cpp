@@ -25,7 +25,7 @@ ConstWindow ImageWindow(const uint8_t* blob, size_t size) {
   return ConstWindow{segment.get()};
 }
 
-void FillBytes(Window target, uint16_t offset, uint8_t value, uint32_t count) {
+void FillBytesWrapping(Window target, uint16_t offset, uint8_t value, uint32_t count) {
   while (count) {
     const uint32_t run = std::min<uint32_t>(count, uint32_t(WindowSize) - offset);
     std::memset(target.base + offset, value, run);

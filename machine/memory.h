@@ -2,6 +2,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace machine {
 
@@ -48,7 +49,15 @@ ConstWindow ImageWindow(const uint8_t* blob, size_t size);
 // Byte loops over a window, with their offsets wrapping at 65535 exactly as
 // the loops do. A copy runs forward byte by byte in effect: where the target
 // overlaps the source ahead of it, the bytes just written are read again.
-void FillBytes(Window target, uint16_t offset, uint8_t value, uint32_t count);
+// A fill that stays inside the window is one memset, inline: the landscape
+// makes millions of short ones.
+void FillBytesWrapping(Window target, uint16_t offset, uint8_t value, uint32_t count);
+inline void FillBytes(Window target, uint16_t offset, uint8_t value, uint32_t count) {
+  if (count <= uint32_t(WindowSize) - offset)
+    std::memset(target.base + offset, value, count);
+  else
+    FillBytesWrapping(target, offset, value, count);
+}
 void CopyBytes(ConstWindow source, uint16_t sourceOffset, Window target, uint16_t targetOffset, uint32_t count);
 
 // Segment A000h. Offsets 64000..65535 are video memory that is never shown.

@@ -13,11 +13,9 @@ std::optional<uint32_t> FixedSeed;
 
 void SetFixedSeed(std::optional<uint32_t> seed) { FixedSeed = seed; }
 
-void Randomize() {
-  if (FixedSeed) {
-    RandSeed = *FixedSeed;
-    return;
-  }
+void Randomize() { RandSeed = FixedSeed ? *FixedSeed : ClockSeed(); }
+
+uint32_t ClockSeed() {
   // DOS get-time: hours, minutes, seconds and hundredths in two words.
   const auto now = std::chrono::system_clock::now();
   const std::time_t t = std::chrono::system_clock::to_time_t(now);
@@ -25,7 +23,7 @@ void Randomize() {
   localtime_r(&t, &local);
   const auto hundredths = uint32_t(
       std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000 / 10);
-  RandSeed = uint32_t(local.tm_hour) << 24 | uint32_t(local.tm_min) << 16 | uint32_t(local.tm_sec) << 8 | hundredths;
+  return uint32_t(local.tm_hour) << 24 | uint32_t(local.tm_min) << 16 | uint32_t(local.tm_sec) << 8 | hundredths;
 }
 
 void ResetRuntime() {

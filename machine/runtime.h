@@ -10,6 +10,8 @@ extern uint32_t RandSeed;
 
 // Seeds from the clock, or from the fixed seed when one is set (--seed).
 void Randomize();
+// The seed Randomize draws from the clock at this moment.
+uint32_t ClockSeed();
 void SetFixedSeed(std::optional<uint32_t> seed);
 uint16_t Random(uint16_t n);
 

@@ -73,8 +73,8 @@ void BM_CaptureHost(benchmark::State& state) {
     host::CaptureHost capture(dir.string(), &wav, nullptr, 10, false);
     uint64_t n = 0;
     for (const auto& f : ShowFrames()) {
-      capture.QueueAudio(sound.data(), sound.size() / 2);
-      capture.ShowFrame(n, machine::FromSeconds(double(n) / ShowRate), f.pixels.data(), f.dac);
+      capture.Sound(sound.data(), sound.size() / 2);
+      capture.Frame({n, machine::FromSeconds(double(n) / ShowRate)}, 0, f.pixels.data(), f.dac);
       ++n;
     }
     capture.Finish();

@@ -33,21 +33,21 @@ void CaptureHost::Finish() {
   if (frames_) frames_->Finish();
 }
 
-void CaptureHost::ShowFrame(uint64_t retrace, machine::Time t, const uint8_t* pixels, const machine::Palette& dac) {
-  if (frames_) frames_->Add(retrace, pixels, dac);
+void CaptureHost::Frame(const FrameInfo& info, double, const uint8_t* pixels, const machine::Palette& dac) {
+  if (frames_) frames_->Add(info.retrace, pixels, dac);
   if (video_) {
     FrameToRgb24(pixels, dac, rgb_.data());
     video_->Frame(rgb_.data());
   }
-  const double seconds = machine::ToSeconds(t);
+  const double seconds = machine::ToSeconds(info.time);
   if (!progress_.Due(seconds)) return;
   char text[80];
   std::snprintf(text, sizeof text, "%6.1f s of %s%.1f s, frame %llu", seconds, approximate_ ? "~" : "", showSeconds_,
-                static_cast<unsigned long long>(retrace));
+                static_cast<unsigned long long>(info.retrace));
   progress_.Draw(std::min(seconds / showSeconds_, approximate_ ? 0.99 : 1.0), text);
 }
 
-void CaptureHost::QueueAudio(const int16_t* samples, size_t frames) {
+void CaptureHost::Sound(const int16_t* samples, size_t frames) {
   if (wav_) wav_->Write(samples, frames);
   if (video_) video_->Sound().Write(samples, frames);
 }

@@ -9,11 +9,11 @@
 #include "host/progress.h"
 #include "host/capture/video_file.h"
 #include "host/capture/wav_file.h"
-#include "machine/host.h"
+#include "host/controller/show_output.h"
 
 namespace host {
 
-class CaptureHost final : public machine::Host {
+class CaptureHost final : public ShowOutput {
  public:
   // pngDir: a frame-NNNNNN.png per retrace there; wav: the card's output;
   // video: both as a video file. The bar measures against showSeconds, which
@@ -21,8 +21,8 @@ class CaptureHost final : public machine::Host {
   CaptureHost(std::optional<std::string> pngDir, WavWriter* wav, VideoWriter* video, double showSeconds,
               bool approximate);
   ~CaptureHost() override;   // writes the frames still being encoded
-  void ShowFrame(uint64_t retrace, machine::Time t, const uint8_t* pixels, const machine::Palette& dac) override;
-  void QueueAudio(const int16_t* samples, size_t frames) override;
+  void Frame(const FrameInfo& info, double at, const uint8_t* pixels, const machine::Palette& dac) override;
+  void Sound(const int16_t* samples, size_t frames) override;
   bool Poll(std::vector<uint16_t>& keys) override;
   // After the show: every frame written, or the first write failure thrown.
   void Finish();

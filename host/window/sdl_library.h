@@ -13,12 +13,13 @@ namespace host {
   X(Init) X(InitSubSystem) X(WasInit) X(Quit) X(GetError) X(GetCurrentVideoDriver) X(SetHintWithPriority)   \
   X(PollEvent) X(Delay)                                                                                   \
   X(CreateWindow) X(DestroyWindow) X(GetWindowFlags) X(GetWindowPixelFormat) X(SetWindowFullscreen)       \
-  X(SetWindowMinimumSize) X(ShowCursor)                                                                   \
+  X(SetWindowMinimumSize) X(SetWindowTitle) X(ShowCursor)                                                                   \
   X(CreateRenderer) X(DestroyRenderer) X(GetRendererInfo) X(GetRendererOutputSize) X(SetRenderTarget)     \
   X(SetRenderDrawColor) X(RenderClear) X(RenderCopy) X(RenderPresent)                                     \
   X(CreateTexture) X(DestroyTexture) X(SetTextureScaleMode) X(SetTextureBlendMode) X(UpdateTexture)       \
   X(LockTexture) X(UnlockTexture)                                                                         \
-  X(OpenAudioDevice) X(PauseAudioDevice) X(QueueAudio) X(GetQueuedAudioSize) X(CloseAudioDevice)
+  X(OpenAudioDevice) X(PauseAudioDevice) X(QueueAudio) X(GetQueuedAudioSize) X(ClearQueuedAudio)          \
+  X(LockAudioDevice) X(UnlockAudioDevice) X(CloseAudioDevice)
 
 struct Sdl {
 #define INTRO_SDL_MEMBER(name) decltype(&::SDL_##name) name = nullptr;

@@ -5,7 +5,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 
+#include "host/capture/capture_host.h"
+#include "host/capture/png_file.h"
+#include "host/controller/run_controller.h"
+#include "host/controller/status_text.h"
 #include "host/frame.h"
 #include "host/messages.h"
 #include "host/window/quiet_stderr.h"
@@ -184,16 +189,23 @@ void WindowHost::DrawOnGpu(const SDL_Rect& dest) {
   }
 }
 
-void WindowHost::ShowFrame(uint64_t, machine::Time t, const uint8_t* pixels, const machine::Palette& dac) {
-  if (!audioActive_) {
-    Present(pixels, dac);
+void WindowHost::Shown(const FrameInfo& info, const uint8_t* pixels, const machine::Palette& dac) {
+  shownInfo_ = info;
+  Present(pixels, dac);
+  UpdateTitle(false);
+}
+
+void WindowHost::Frame(const FrameInfo& info, double at, const uint8_t* pixels, const machine::Palette& dac) {
+  if (!audioActive_ || showAtOnce_) {
+    showAtOnce_ = false;
+    Shown(info, pixels, dac);
     return;
   }
-  pending_.push_back(PendingFrame{t, std::vector<uint8_t>(pixels, pixels + FramePixels), dac});
+  pending_.push_back(PendingFrame{info, at, std::vector<uint8_t>(pixels, pixels + FramePixels), dac});
   PresentDue();
 }
 
-void WindowHost::QueueAudio(const int16_t* samples, size_t frames) {
+void WindowHost::Sound(const int16_t* samples, size_t frames) {
   if (wav_) wav_->Write(samples, frames);
   if (!audio_.IsOpen()) return;
   audio_.Queue(samples, frames);
@@ -202,7 +214,7 @@ void WindowHost::QueueAudio(const int16_t* samples, size_t frames) {
 
 double WindowHost::MasterSeconds() const {
   if (audioActive_) return double(audio_.ConsumedFrames()) / machine::AudioRate;
-  return WallSeconds() - wallStart_;
+  return (pausedAt_ >= 0 ? pausedAt_ : WallSeconds()) - wallStart_;
 }
 
 void WindowHost::PresentDue() {
@@ -210,18 +222,19 @@ void WindowHost::PresentDue() {
   // of several due at once only the newest is shown.
   const double heard = MasterSeconds() - audio_.BufferSeconds();
   size_t due = 0;
-  while (due < pending_.size() && machine::ToSeconds(pending_[due].t) <= heard) ++due;
+  while (due < pending_.size() && pending_[due].at <= heard) ++due;
   if (due == 0) return;
-  Present(pending_[due - 1].pixels.data(), pending_[due - 1].dac);
+  const PendingFrame& f = pending_[due - 1];
+  Shown(f.info, f.pixels.data(), f.dac);
   pending_.erase(pending_.begin(), pending_.begin() + long(due));
 }
 
-void WindowHost::WaitUntil(machine::Time t) {
-  const double target = machine::ToSeconds(t) - (audioActive_ ? AudioLead : 0.0);
+void WindowHost::WaitUntil(double at) {
+  const double target = at - (audioActive_ ? AudioLead : 0.0);
   if (!audioActive_) {
     if (wallStart_ < 0 || WallSeconds() - wallStart_ - target > MaxLag) wallStart_ = WallSeconds() - target;
   }
-  for (double early; !quit_ && (early = target - MasterSeconds()) > 0;) {
+  for (double early; !quit_ && pausedAt_ < 0 && (early = target - MasterSeconds()) > 0;) {
     PumpEvents();
     PresentDue();
     // On the wall clock the wait is known: sleep through it (in pieces short
@@ -231,20 +244,96 @@ void WindowHost::WaitUntil(machine::Time t) {
   PumpEvents();
 }
 
+double WindowHost::Jump() {
+  pending_.clear();
+  audio_.Clear();
+  showAtOnce_ = true;
+  if (wallStart_ < 0) wallStart_ = WallSeconds();
+  return MasterSeconds();
+}
+
+void WindowHost::Pause(bool paused) {
+  audio_.Pause(paused);
+  if (paused) {
+    pausedAt_ = WallSeconds();
+  } else if (pausedAt_ >= 0) {
+    if (wallStart_ >= 0) wallStart_ += WallSeconds() - pausedAt_;
+    pausedAt_ = -1;
+  }
+  UpdateTitle(true);
+}
+
+void WindowHost::WaitWhilePaused() {
+  PumpEvents();
+  sdl_->Delay(10);
+}
+
+void WindowHost::UpdateTitle(bool now) {
+  // A few times a second at most: a title change costs the window system.
+  if (!now && titleAt_ >= 0 && WallSeconds() - titleAt_ < 0.25) return;
+  const std::string title = "Intro - " + StatusText(shownInfo_, controller_ && controller_->Paused());
+  if (title == title_) return;
+  title_ = title;
+  titleAt_ = WallSeconds();
+  sdl_->SetWindowTitle(window_, title_.c_str());
+}
+
+void WindowHost::Screenshot() {
+  if (shown_.empty()) return;
+  const std::string name = "intro-" + FrameFileName(shownInfo_.retrace).substr(6);
+  std::vector<uint8_t> rgb(FramePixels * 3);
+  FrameToRgb24(shown_.data(), shownDac_, rgb.data());
+  try {
+    WritePngRgb(name, FrameWidth, FrameHeight, rgb.data());
+    Complain("screenshot %s", name.c_str());
+  } catch (const std::runtime_error& e) {
+    Complain("%s", e.what());
+  }
+}
+
+// The viewer's own keys; false for any other, which goes to the program.
+bool WindowHost::ViewerKey(const SDL_Keysym& k, bool repeat) {
+  switch (k.sym) {
+    case SDLK_ESCAPE:
+      quit_ = true;
+      return true;
+    case SDLK_F11:
+      if (!repeat) ToggleFullscreen();
+      return true;
+    case SDLK_RETURN:
+      if (!(k.mod & KMOD_ALT)) return false;
+      if (!repeat) ToggleFullscreen();
+      return true;
+    case SDLK_F12:
+      if (!repeat) Screenshot();
+      return true;
+    default:
+      break;
+  }
+  if (!controller_) return false;
+  switch (k.sym) {
+    case SDLK_SPACE: case SDLK_p:
+      if (!repeat) controller_->TogglePause();
+      return true;
+    case SDLK_LEFT: controller_->SeekBy(shownInfo_, -5); return true;
+    case SDLK_RIGHT: controller_->SeekBy(shownInfo_, 5); return true;
+    case SDLK_PAGEUP: controller_->PreviousStep(shownInfo_); return true;
+    case SDLK_PAGEDOWN: controller_->NextStep(shownInfo_); return true;
+    case SDLK_HOME: controller_->StartOver(); return true;
+    case SDLK_l:
+      if (!repeat) controller_->ToggleLoop();
+      return true;
+    default:
+      return false;
+  }
+}
+
 void WindowHost::PumpEvents() {
   SDL_Event e;
   while (sdl_->PollEvent(&e)) {
     if (e.type == SDL_QUIT) quit_ = true;
     if (Damages(e)) damaged_ = true;
-    if (e.type != SDL_KEYDOWN) continue;
-    const SDL_Keysym& k = e.key.keysym;
-    if (k.sym == SDLK_ESCAPE) {
-      quit_ = true;
-    } else if (k.sym == SDLK_F11 || (k.sym == SDLK_RETURN && (k.mod & KMOD_ALT))) {
-      if (!e.key.repeat) ToggleFullscreen();
-    } else {
-      keys_.push_back(KeyCode(k));
-    }
+    if (e.type == SDL_KEYDOWN && !ViewerKey(e.key.keysym, e.key.repeat)) keys_.push_back(KeyCode(e.key.keysym));
   }
   if (damaged_ && !shown_.empty()) Draw();
   if (Interrupted()) quit_ = true;
@@ -271,7 +360,7 @@ void WindowHost::Finish() {
     PresentDue();
     sdl_->Delay(1);
   }
-  if (!pending_.empty()) Present(pending_.back().pixels.data(), pending_.back().dac);
+  if (!pending_.empty()) Shown(pending_.back().info, pending_.back().pixels.data(), pending_.back().dac);
   pending_.clear();
   audio_.Drain(0.5);
 }

@@ -1,6 +1,8 @@
 // The show in a window with sound, in real time. The picture goes through the
-// DAC and is shown at 4:3 with sharp scaling; F11 or Alt+Enter toggles full
-// screen; Esc or closing the window ends the show.
+// DAC and is shown at 4:3 with sharp scaling. The viewer's keys go to the run
+// controller (pause, seek, steps, loop); F11 or Alt+Enter toggles full
+// screen; Esc or closing the window ends the show. Every other key reaches
+// the program.
 #pragma once
 #include <deque>
 #include <string>
@@ -9,27 +11,35 @@
 #include "host/window/audio_device.h"
 #include "host/window/sharp_scale.h"
 #include "host/capture/wav_file.h"
-#include "machine/host.h"
+#include "host/controller/show_output.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Rect;
+struct SDL_Keysym;
 
 namespace host {
 
 struct Sdl;
+class RunController;
 
-class WindowHost final : public machine::Host {
+class WindowHost final : public ShowOutput {
  public:
   WindowHost(WavWriter* wav, bool sound);
   ~WindowHost() override;
   // False with the reason when no window can be opened.
   bool Open(const std::string& title, std::string& error);
-  void ShowFrame(uint64_t retrace, machine::Time t, const uint8_t* pixels, const machine::Palette& dac) override;
-  void QueueAudio(const int16_t* samples, size_t frames) override;
-  void WaitUntil(machine::Time t) override;
+  // The controller the viewer's keys go to; without one they do nothing.
+  void Drive(RunController* controller) { controller_ = controller; }
+
+  void Frame(const FrameInfo& info, double at, const uint8_t* pixels, const machine::Palette& dac) override;
+  void Sound(const int16_t* samples, size_t frames) override;
+  void WaitUntil(double at) override;
   bool Poll(std::vector<uint16_t>& keys) override;
+  double Jump() override;
+  void Pause(bool paused) override;
+  void WaitWhilePaused() override;
   // The frames still waiting for their sound, then the sound itself.
   void Finish();
 
@@ -41,11 +51,16 @@ class WindowHost final : public machine::Host {
 
  private:
   struct PendingFrame {
-    machine::Time t;
+    FrameInfo info;
+    double at;
     std::vector<uint8_t> pixels;
     machine::Palette dac;
   };
   void PumpEvents();
+  bool ViewerKey(const SDL_Keysym& k, bool repeat);
+  void Shown(const FrameInfo& info, const uint8_t* pixels, const machine::Palette& dac);
+  void UpdateTitle(bool now);
+  void Screenshot();
   double MasterSeconds() const;
   void PresentDue();
   void Draw();
@@ -74,7 +89,13 @@ class WindowHost final : public machine::Host {
   std::deque<PendingFrame> pending_;
   std::vector<uint16_t> keys_;
   bool quit_ = false;
-  double wallStart_ = -1;   // wall seconds at virtual time 0
+  double wallStart_ = -1;   // wall seconds at play time 0
+  double pausedAt_ = -1;    // wall seconds when paused, or -1
+  bool showAtOnce_ = false; // the next frame is one a seek landed on
+  RunController* controller_ = nullptr;
+  FrameInfo shownInfo_;     // the frame on screen
+  std::string title_;
+  double titleAt_ = -1;     // wall seconds of the last title change
 };
 
 }  // namespace host

@@ -209,6 +209,11 @@ TEST(IntroRun, UsageErrorsExitWith64AndOneLine) {
        "intro: --headless writes no frames; leave it out with --capture or --video"},
       {"--video " + (dir / "x.avi").string(),
        "intro: --video: \"" + (dir / "x.avi").string() + "\" must end in .mp4, .mkv, .mov or .webm"},
+      {"--from nowhere", "intro: --from: \"nowhere\" is neither seconds nor a step's name"},
+      {"--from -3", "intro: --from: \"-3\" is neither seconds nor a step's name"},
+      {"--headless --from 76", "intro: --from 76 is past the end of the show, at 1:15.9"},
+      {"--headless --from 20 --until 10", "intro: --from 20 is past --until"},
+      {"--headless --loop", "intro: --loop is for the window; a run off the clock would never end"},
   };
   for (const Case& c : cases) {
     const ProgramRun r = RunIntro(c.args);

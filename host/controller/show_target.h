@@ -1,0 +1,34 @@
+// A place in the show to start from or to seek to: a time, meaning the first
+// frame displayed at or after it, or a step of the timeline, meaning the frame
+// of its begin line.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "machine/time.h"
+
+namespace host {
+
+struct ShowTarget {
+  enum class Kind { Time, Step, End } kind = Kind::Time;
+  machine::Time time = 0;   // Kind::Time
+  int step = 0;             // Kind::Step: 0 .. TimelineSteps() - 1
+
+  static ShowTarget At(machine::Time t) { return {Kind::Time, t < 0 ? 0 : t, 0}; }
+  static ShowTarget Seconds(double s) { return At(machine::FromSeconds(s)); }
+  static ShowTarget Step(int index) { return {Kind::Step, 0, index}; }
+  static ShowTarget End() { return {Kind::End, 0, 0}; }
+};
+
+// "12.5" (seconds) or a step's name as the trace gives it ("LandscapeScene",
+// in any case); nothing when the text is neither.
+std::optional<ShowTarget> ParseShowTarget(const std::string& text);
+
+// The step of that name, in any case, or -1.
+int StepIndex(const std::string& name);
+
+// The first frame displayed at or after show time t.
+uint64_t FirstFrameAtOrAfter(machine::Time t);
+
+}  // namespace host
