@@ -34,7 +34,8 @@ TEST(Install, InstalledProgramsRunFromAnotherFolder) {
                            "share/icons/hicolor/128x128/apps/intro.png"})
     EXPECT_TRUE(fs::is_regular_file(prefix / file)) << file;
 
-  const ProgramRun desktop = RunProgram("desktop-file-validate " + (prefix / "share/applications/intro.desktop").string());
+  const fs::path entry = prefix / "share/applications/intro.desktop";
+  const ProgramRun desktop = RunProgram("desktop-file-validate " + entry.string());
   EXPECT_EQ(desktop.code, 0) << desktop.out;
   EXPECT_EQ(desktop.out, "");
   const host::RgbImage icon = host::ReadPngRgb((prefix / "share/icons/hicolor/128x128/apps/intro.png").string());
