@@ -1,37 +1,58 @@
-# make run   - install what is missing, build, run the show in a window
-# make test  - install what is missing, build, run every test
-# make bench - the benchmarks, modplay against openmpt123, whole captures, window runs and --video
+# make run      - install what the show needs, build the intro and its object files, play the show in a window
+# make test     - install what the tests need, build everything, run every test
+# make bench    - the benchmarks, modplay against openmpt123, whole captures, window runs and --video
 # make sanitize - every test again, built with AddressSanitizer and UndefinedBehaviorSanitizer
-# make web   - the show as a web page in build-web/ (emscripten)
-# make serve - that page on http://localhost:8000/ (python3's http.server)
+# make clang    - the whole tree built with clang, warnings as errors, in build-clang/
+# make package  - the Debian package, build/intro_<version>_amd64.deb
+# make docs     - docs/show.png, the README's picture, from a capture of the show
+# make web      - the show as a web page in build-web/ (emscripten)
+# make serve    - that page on http://localhost:8000/ (python3's http.server)
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
+CLANG_BUILD ?= build-clang
 WEB_BUILD ?= build-web
 PORT ?= 8000
 JOBS  ?= $(shell nproc)
 # The build's own makes would name every folder they enter and leave.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all setup configure build run test sanitize bench previews web serve clean
+CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DINTRO_WEB_BUILD=$(CURDIR)/$(WEB_BUILD) >/dev/null
+
+.PHONY: all setup build run test sanitize clang bench package docs web serve previews clean
 
 all: build
 
 setup:
-	@bash scripts/setup.sh
+	@bash scripts/setup.sh test
 
-configure: setup
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DINTRO_WEB_BUILD=$(CURDIR)/$(WEB_BUILD) >/dev/null
-
-build: configure
+build: setup
+	@$(CONFIGURE)
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Only what the show needs: no tests, no benchmarks, none of their packages.
+run:
+	@bash scripts/setup.sh show
+	@$(CONFIGURE)
+	@cmake --build $(BUILD) -j $(JOBS) --target intro object_files
 	./$(BUILD)/intro
 
 # The page is built after the native build, whose tools it needs.
 test: build
 	@$(MAKE) web
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)
+
+package: build
+	cd $(BUILD) && cpack
+
+docs:
+	@bash scripts/setup.sh show
+	@$(CONFIGURE)
+	@cmake --build $(BUILD) -j $(JOBS) --target docs
+
+clang:
+	@bash scripts/setup.sh clang
+	@cmake -S . -B $(CLANG_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+	@cmake --build $(CLANG_BUILD) -j $(JOBS)
 
 SANITIZER_OPTIONS = ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0
@@ -40,7 +61,7 @@ sanitize: setup
 	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DINTRO_BENCHMARKS=OFF -DINTRO_WEB_TESTS=OFF \
 	  "-DCMAKE_CXX_FLAGS=-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer" >/dev/null
 	@$(SANITIZER_OPTIONS) cmake --build $(SANITIZE_BUILD) -j $(JOBS)
-	$(SANITIZER_OPTIONS) ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
+	$(SANITIZER_OPTIONS) ctest --test-dir $(SANITIZE_BUILD) --output-on-failure --no-tests=error -j $(JOBS)
 
 bench: build
 	@$(MAKE) web
@@ -61,8 +82,10 @@ bench: build
 
 # The page: the native build's tools make the artwork and the object files,
 # then emscripten builds the show around them.
-web: configure
-	@cmake --build $(BUILD) --target assets object_files -j $(JOBS)
+web:
+	@bash scripts/setup.sh web
+	@$(CONFIGURE)
+	@cmake --build $(BUILD) -j $(JOBS) --target assets object_files
 	@emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DINTRO_NATIVE_BUILD=$(CURDIR)/$(BUILD) >/dev/null
 	@cmake --build $(WEB_BUILD) -j $(JOBS)
 
@@ -71,4 +94,4 @@ serve: web
 	@python3 -m http.server $(PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(CLANG_BUILD) $(WEB_BUILD)

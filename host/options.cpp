@@ -56,7 +56,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
   app.add_flag("--list-steps", o.listSteps, "Print where each step of the show begins, then exit");
   app.add_option("--trace", o.trace, "Write one line per event to FILE (- for standard error)")->type_name("FILE");
   app.add_flag("--trace-clock", o.traceClock, "Also trace every timer tick and every retrace end");
-  app.add_option("--dir", o.dir, "Folder with the object files (default: the executable's folder)")
+  app.add_option("--dir", o.dir,
+                 "Folder with the object files (default: the executable's folder, else ../share/intro from it)")
       ->type_name("DIR")
       ->check(CLI::ExistingDirectory.description(""));
   app.add_flag("--no-sound", o.noSound, "Run as on a PC without a sound card");
@@ -88,7 +89,6 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
       return UsageFault("--from " + from + " is past --until");
   }
   if (o.traceClock && !o.trace) o.trace = "-";
-  if (o.dir.empty()) o.dir = ExecutableDir();
   return std::nullopt;
 }
 

@@ -14,7 +14,7 @@ struct Options {
   std::optional<double> until;          // show seconds
   std::optional<std::string> trace;     // "-" is standard error
   bool traceClock = false;
-  std::string dir;                      // where object files are looked up
+  std::string dir;                      // --dir, empty when not given
   bool noSound = false;
   std::optional<uint32_t> seed;
   std::optional<std::string> wav;

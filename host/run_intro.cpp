@@ -14,10 +14,12 @@
 #include "host/controller/run_controller.h"
 #include "host/controller/status_text.h"
 #include "host/messages.h"
+#include "host/object_files.h"
 #include "host/options.h"
 #include "host/signals.h"
 #include "host/trace.h"
 #include "host/window/window_host.h"
+#include "machine/dos.h"
 #include "machine/errors.h"
 #include "machine/machine.h"
 #include "machine/runtime.h"
@@ -139,13 +141,22 @@ int Run(const host::Options& o) {
   return code;
 }
 
+// After the run-time error line of a missing object file, where they were
+// looked for.
+int Checked(int code, const host::ObjectFileSearch& objects) {
+  if (code == machine::DosFileNotFound && !objects.found) host::Complain("%s", objects.MissingLine().c_str());
+  return code;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   host::SetProgramName("intro");
   host::Options options;
   if (auto exit = host::ParseOptions(argc, argv, options)) return *exit;
-  if (options.listSteps) return ListSteps(options);
+  const host::ObjectFileSearch objects = host::SearchObjectFiles(options.dir, host::ExecutableDir());
+  options.dir = objects.Folder();
+  if (options.listSteps) return Checked(ListSteps(options), objects);
   if (options.exportAssets) {
     std::string error;
     if (ExportAssets(*options.exportAssets, error)) return 0;
@@ -153,7 +164,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   try {
-    return Run(options);
+    return Checked(Run(options), objects);
   } catch (const std::exception& e) {
     host::Complain("%s", e.what());
     return host::Interrupted() ? 130 : 1;

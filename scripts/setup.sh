@@ -1,15 +1,24 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the show and the tests need, if any is missing.
+# Installs the Debian packages that are missing, as root (or through sudo).
+#   scripts/setup.sh show    what building and playing the show needs
+#   scripts/setup.sh web     that, and emscripten for the web page
+#   scripts/setup.sh test    all that, and what the tests, benchmarks, manual pages and package need
+#   scripts/setup.sh clang   that, and clang for a second build
 set -euo pipefail
 
-packages=(
-  build-essential cmake pkg-config
-  libsdl2-dev libpng-dev libcli11-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  libopenmpt-dev openmpt123
-  sox ffmpeg xvfb xauth
-  emscripten node-acorn chromium
-)
+show=(build-essential cmake pkg-config libsdl2-dev libpng-dev libcli11-dev)
+# emscripten's optimised links need acorn, which node-acorn puts on /usr/share/nodejs.
+web=(emscripten node-acorn)
+test=(libgtest-dev libgmock-dev libbenchmark-dev libopenmpt-dev openmpt123 sox ffmpeg xvfb xauth
+      help2man desktop-file-utils chromium)
+
+case "${1:-}" in
+  show) packages=("${show[@]}") ;;
+  web) packages=("${show[@]}" "${web[@]}") ;;
+  test) packages=("${show[@]}" "${web[@]}" "${test[@]}") ;;
+  clang) packages=("${show[@]}" "${web[@]}" "${test[@]}" clang) ;;
+  *) echo "usage: scripts/setup.sh show|web|test|clang" >&2; exit 64 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
