@@ -21,6 +21,7 @@ class Sound {
       this.node.connect(this.context.destination);
     } catch (e) {
       console.warn('no sound:', e);
+      if (this.context) this.context.close();
       this.node = null;
       return;
     }
@@ -127,9 +128,8 @@ function toggleFullscreen() {
   else document.documentElement.requestFullscreen().catch(() => {});
 }
 
-// The keys the page keeps; every other goes to the show, whose viewer keys
-// are those of the window.
-const ShowKeys = new Set(['Space', 'ArrowLeft', 'ArrowRight', 'PageUp', 'PageDown', 'Home', 'End']);
+// The show's keys that would scroll the page as well.
+const ScrollKeys = new Set(['Space', 'ArrowLeft', 'ArrowRight', 'PageUp', 'PageDown', 'Home']);
 
 class Page {
   constructor() {
@@ -138,6 +138,7 @@ class Page {
     this.notice = document.getElementById('notice');
     this.keys = [];
     this.retrace = 0;
+    this.drawn = false;
     this.console = '';
     this.finished = false;
     document.addEventListener('keydown', (e) => this.keyDown(e));
@@ -163,11 +164,13 @@ class Page {
 
   click() {
     if (this.sound.state() === 1) this.start();
-    else this.keys.push({ code: 'Click', ascii: 0, repeat: false, alt: false });
+    else this.keys.push({ code: 'Click', ascii: 0, repeat: false });
   }
 
+  // Tab, F11, Alt+Enter and F12 are the page's; every other key goes to the
+  // show, whose viewer keys are those of the window.
   keyDown(e) {
-    if (e.ctrlKey || e.metaKey) return;   // the browser's own
+    if (e.ctrlKey || e.metaKey || (e.altKey && e.code !== 'Enter')) return;   // the browser's own
     const code = e.code;
     if (code === 'Tab') {
       this.screen.toggleOverlay();
@@ -179,8 +182,8 @@ class Page {
       this.start();
     } else {
       const ascii = e.key.length === 1 && e.key.charCodeAt(0) < 128 ? e.key.charCodeAt(0) : 0;
-      this.keys.push({ code, ascii, repeat: e.repeat, alt: e.altKey });
-      if (!ShowKeys.has(code)) return;
+      this.keys.push({ code, ascii, repeat: e.repeat });
+      if (!ScrollKeys.has(code)) return;
     }
     e.preventDefault();
   }
@@ -196,7 +199,8 @@ class Page {
   nextKey() { return this.keys.shift(); }
   draw(rgba) {
     this.screen.draw(rgba);
-    if (!performance.getEntriesByName('first-frame').length) performance.mark('first-frame');
+    if (!this.drawn) performance.mark('first-frame');
+    this.drawn = true;
   }
   shown(retrace, step, crc) {
     this.retrace = retrace;

@@ -28,7 +28,7 @@ EM_JS(int, page_next_key, (char* code, int size), {
   const key = Module.page.nextKey();
   if (!key) return -1;
   stringToUTF8(key.code, code, size);
-  return (key.repeat ? 1 : 0) | (key.alt ? 2 : 0) | (key.ascii << 8);
+  return (key.repeat ? 1 : 0) | (key.ascii << 8);
 });
 
 namespace host::page {
@@ -53,7 +53,6 @@ bool NextKey(Key& key) {
   if (bits < 0) return false;
   key.code = code;
   key.repeat = bits & 1;
-  key.alt = bits & 2;
   key.ascii = char(bits >> 8 & 0x7F);
   return true;
 }

@@ -39,7 +39,6 @@ struct Key {
   std::string code;
   char ascii = 0;   // the character it types, if one
   bool repeat = false;
-  bool alt = false;
 };
 bool NextKey(Key& key);
 

@@ -1,7 +1,12 @@
 // The intro as a web page: the emulated PC under the show and the page above
 // it. The page passes its address options as arguments (name, value...) and
-// calls web_present at each animation frame. The machine's waits sleep
-// through Asyncify, which hands the page its events meanwhile.
+// calls web_present at each animation frame.
+//
+// The machine's waits sleep through Asyncify, which hands the page its events
+// meanwhile. The show's work between two waits is a fraction of a
+// millisecond, so it can share the page's thread; in a Worker it could not
+// wait either without shared memory, which needs headers that a plain file
+// server does not send. The sound plays on the audio thread, from a queue.
 #include <emscripten.h>
 
 #include <string>
