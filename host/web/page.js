@@ -240,11 +240,17 @@ function showArguments() {
 }
 
 const page = new Page();
+// The sound is made ready while the show loads; the show starts once both are.
+const soundReady = location.protocol === 'file:' ? null : page.open();
 var Module = {
   arguments: showArguments(),
   page,
   print: (line) => page.print(line),
   onAbort: (what) => page.stopped(what),
+  preRun: [() => {
+    Module.addRunDependency('sound');
+    soundReady.then(() => Module.removeRunDependency('sound'));
+  }],
   onRuntimeInitialized() {
     const present = () => {
       Module._web_present();
@@ -254,13 +260,11 @@ var Module = {
   },
 };
 
-if (location.protocol === 'file:') {
+if (soundReady) {
+  const script = document.createElement('script');
+  script.src = 'intro.js';
+  document.body.appendChild(script);
+} else {
   page.stopped('Browsers run neither the show\'s WebAssembly nor its audio worklet from a file: ' +
     'serve this folder (make serve does) and open its address.');
-} else {
-  page.open().then(() => {
-    const script = document.createElement('script');
-    script.src = 'intro.js';
-    document.body.appendChild(script);
-  });
 }
