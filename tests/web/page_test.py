@@ -3,7 +3,7 @@
 frames a second on the clock of its sound and shows the frames a native
 capture with the same seed holds at the same retraces; Space pauses, seeks
 land where the window's would; the address's options; the click that starts
-the sound where the browser asks for one.
+the sound where the browser asks for one; without Web Audio, the page's clock.
 
     page_test.py --page BUILD_WEB --intro INTRO
 """
@@ -104,9 +104,13 @@ class PageTest(unittest.TestCase):
         """The step that draws that frame: the last to have begun by then."""
         return [n for r, n in self.steps if r <= retrace][-1]
 
-    def open(self, query, autoplay=True):
+    def open(self, query, autoplay=True, before=None):
+        """The page at that address; `before` runs in it ahead of its own scripts."""
         browser = Browser(width=640, height=480, autoplay=autoplay)
         self.addCleanup(browser.close)
+        if before:
+            browser.send('Page.enable')
+            browser.send('Page.addScriptToEvaluateOnNewDocument', source=before)
         browser.navigate(f'{self.server.url}index.html?{query}')
         return browser
 
@@ -216,6 +220,21 @@ class PageTest(unittest.TestCase):
         data = self.wait_for(browser, lambda d: int(d['retrace']) > 35)
         self.assertEqual(data['audio'], 'running')
         self.assertTrue(browser.evaluate("document.getElementById('notice').hidden"))
+
+    def test_without_web_audio_the_show_runs_silently_on_the_pages_clock(self):
+        browser = self.open(f'seed={Seed}', before='window.AudioContext = undefined;')
+        first = self.wait_for(browser, lambda d: int(d['retrace']) >= 35)
+        self.assertEqual(first['audio'], 'none')
+        start = time.monotonic()
+        time.sleep(2)
+        data = browser.dataset()
+        rate = (int(data['retrace']) - int(first['retrace'])) / (time.monotonic() - start)
+        self.assertAlmostEqual(rate, 70, delta=7)
+        self.assertEqual(data['frameCrc'], self.capture.crc(int(data['retrace'])))
+        browser.key('Space', ' ', 32)
+        held = self.wait_for(browser, lambda d: 'paused' in browser.evaluate('document.title'))
+        time.sleep(0.5)
+        self.assertEqual(browser.dataset()['retrace'], held['retrace'], 'paused, the picture holds')
 
 
 if __name__ == '__main__':
