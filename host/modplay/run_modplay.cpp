@@ -225,7 +225,6 @@ int Run(const Options& o) {
   ReleasePatterns();
   GusSilenceAll();
   machine::FlushAudio();
-  song.Flush();
   status.Finish();
   machine::SetHost(nullptr);
   if (wav) wav->Close();

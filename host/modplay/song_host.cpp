@@ -11,20 +11,11 @@ namespace {
 // How far the emulation runs ahead of what the device has taken: enough to
 // ride out a busy moment of the system without a gap in the sound.
 constexpr double AudioLead = 0.100;
-// A quarter of a second of sound per write to the WAV file.
-constexpr size_t WavPiece = machine::AudioRate / 4 * 2;
 }  // namespace
 
 void SongHost::QueueAudio(const int16_t* samples, size_t frames) {
   if (device_) device_->Queue(samples, frames);
-  if (!wav_) return;
-  held_.insert(held_.end(), samples, samples + 2 * frames);
-  if (held_.size() >= WavPiece) Flush();
-}
-
-void SongHost::Flush() {
-  if (wav_ && !held_.empty()) wav_->Write(held_.data(), held_.size() / 2);
-  held_.clear();
+  if (wav_) wav_->Write(samples, frames);
 }
 
 void SongHost::WaitUntil(machine::Time t) {

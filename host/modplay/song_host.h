@@ -17,13 +17,10 @@ class SongHost final : public machine::Host {
   void QueueAudio(const int16_t* samples, size_t frames) override;
   void WaitUntil(machine::Time t) override;
   bool Poll(std::vector<uint16_t>& keys) override;
-  // Writes what is still held for the WAV file.
-  void Flush();
 
  private:
   AudioDevice* device_;
   WavWriter* wav_;
-  std::vector<int16_t> held_;   // for the WAV file, written in large pieces
 };
 
 }  // namespace host
