@@ -20,11 +20,18 @@ void SongHost::QueueAudio(const int16_t* samples, size_t frames) {
 
 void SongHost::WaitUntil(machine::Time t) {
   if (!device_) return;
-  const double target = machine::ToSeconds(t) - AudioLead;
-  while (!Interrupted() && double(device_->ConsumedFrames()) / machine::AudioRate < target)
+  const double target = machine::ToSeconds(t - deviceTime_) - AudioLead;
+  while (!Interrupted() && double(device_->ConsumedFrames() - deviceFrame_) / machine::AudioRate < target)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 bool SongHost::Poll(std::vector<uint16_t>&) { return !Interrupted(); }
+
+void SongHost::Restart(machine::Time t) {
+  if (!device_) return;
+  device_->Clear();
+  deviceTime_ = t;
+  deviceFrame_ = device_->ConsumedFrames();
+}
 
 }  // namespace host

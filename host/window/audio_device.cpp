@@ -41,6 +41,19 @@ void AudioDevice::Queue(const int16_t* samples, size_t frames) {
   queued_ += int64_t(frames);
 }
 
+void AudioDevice::Clear() {
+  if (!device_) return;
+  // Under the device's lock, so that nothing is taken between the count and the drop.
+  sdl_->LockAudioDevice(device_);
+  queued_ -= QueuedFrames();
+  sdl_->ClearQueuedAudio(device_);
+  sdl_->UnlockAudioDevice(device_);
+}
+
+void AudioDevice::Pause(bool paused) {
+  if (device_) sdl_->PauseAudioDevice(device_, paused ? 1 : 0);
+}
+
 int64_t AudioDevice::QueuedFrames() const { return device_ ? int64_t(sdl_->GetQueuedAudioSize(device_) / 4) : 0; }
 
 int64_t AudioDevice::ConsumedFrames() const { return queued_ - QueuedFrames(); }

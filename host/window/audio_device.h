@@ -21,6 +21,10 @@ class AudioDevice {
   bool Open(std::string& error);
   bool IsOpen() const { return device_ != 0; }
   void Queue(const int16_t* samples, size_t frames);
+  // Drops what is queued and not yet taken; the consumed count goes on.
+  void Clear();
+  // A paused device takes nothing: the master clock stops.
+  void Pause(bool paused);
   int64_t QueuedFrames() const;     // given to SDL and not yet taken by the device
   int64_t ConsumedFrames() const;   // taken by the device since Open
   double BufferSeconds() const;     // the device's own buffer

@@ -18,7 +18,8 @@ namespace host {
   X(SetRenderDrawColor) X(RenderClear) X(RenderCopy) X(RenderPresent)                                     \
   X(CreateTexture) X(DestroyTexture) X(SetTextureScaleMode) X(SetTextureBlendMode) X(UpdateTexture)       \
   X(LockTexture) X(UnlockTexture)                                                                         \
-  X(OpenAudioDevice) X(PauseAudioDevice) X(QueueAudio) X(GetQueuedAudioSize) X(CloseAudioDevice)
+  X(OpenAudioDevice) X(PauseAudioDevice) X(QueueAudio) X(GetQueuedAudioSize) X(ClearQueuedAudio)          \
+  X(LockAudioDevice) X(UnlockAudioDevice) X(CloseAudioDevice)
 
 struct Sdl {
 #define INTRO_SDL_MEMBER(name) decltype(&::SDL_##name) name = nullptr;
