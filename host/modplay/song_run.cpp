@@ -35,9 +35,14 @@ std::string SongClock(machine::Time t, int decimals) {
   for (int i = 0; i < decimals; ++i) scale *= 10;
   const long long units = t < 0 ? 0 : t * scale / machine::UnitsPerSecond;
   const long long seconds = units / scale;
-  char text[64];
-  const int n = std::snprintf(text, sizeof text, "%lld:%02lld", seconds / 60, seconds % 60);
-  if (decimals > 0) std::snprintf(text + n, sizeof text - size_t(n), ".%0*lld", decimals, units % scale);
+  char whole[32];
+  std::snprintf(whole, sizeof whole, "%lld:%02lld", seconds / 60, seconds % 60);
+  std::string text = whole;
+  if (decimals > 0) {
+    const std::string fraction = std::to_string(units % scale);
+    text.push_back('.');
+    text.append(size_t(decimals) - fraction.size(), '0').append(fraction);
+  }
   return text;
 }
 

@@ -66,7 +66,7 @@ WavRead ReadWav(const std::string& path) {
   if (44 + uint64_t(data) > b.size()) return r.fault = "header counts more data than the file holds", r;
   r.frames = data / 4;
   r.samples.resize(2 * r.frames);
-  std::memcpy(r.samples.data(), b.data() + 44, data);
+  if (data > 0) std::memcpy(r.samples.data(), b.data() + 44, data);
   return r;
 }
 
