@@ -93,6 +93,7 @@ int Run(const Options& o) {
     if (host::StartSong(bytes, false) != LoadOk) return refuse();
     const host::ModuleFacts facts = host::LoadedModuleFacts(bytes);
     const std::optional<host::SongMap> map = host::SongMap::Draw(bytes);
+    if (!map) return refuse();
     if (!host::PrintModuleInfo(stdout, facts, map->Length())) host::ThrowStreamFailed(stdout);
     return 0;
   }

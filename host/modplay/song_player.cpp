@@ -1,12 +1,10 @@
 #include "host/modplay/song_player.h"
 
 #include <cerrno>
-#include <chrono>
 #include <cstdarg>
 #include <cstring>
 #include <stdexcept>
 #include <string>
-#include <thread>
 
 #include "host/signals.h"
 #include "machine/clock.h"

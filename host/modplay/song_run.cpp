@@ -84,8 +84,6 @@ std::optional<SongMap> SongMap::Draw(const std::vector<uint8_t>& module) {
     if (t.halted) break;
   }
   map.length_ = machine::Now() - start;
-  PlayerStop();
-  ReleasePatterns();
   return map;
 }
 

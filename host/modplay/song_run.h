@@ -55,8 +55,8 @@ struct SongPlace {
 class SongMap {
  public:
   // Plays the module through on a machine without a sound card (the rows do
-  // not depend on it), as fast as the player allows. nullopt when it cannot be
-  // loaded.
+  // not depend on it), as fast as the player allows, and leaves the machine
+  // where the song ended. nullopt when it cannot be loaded.
   static std::optional<SongMap> Draw(const std::vector<uint8_t>& module);
 
   machine::Time Length() const { return length_; }
