@@ -89,9 +89,11 @@ std::unique_ptr<RawTerminal> RawTerminal::Open() {
   return std::unique_ptr<RawTerminal>(new RawTerminal);
 }
 
+// Taken out of the handlers' hands first, so that a SIGCONT now cannot set
+// the keys again after the settings are back.
 RawTerminal::~RawTerminal() {
-  GiveTerminal();
   Active = 0;
+  tcsetattr(STDIN_FILENO, TCSANOW, &Saved);
   sigaction(SIGTSTP, &OldStop, nullptr);
   sigaction(SIGCONT, &OldContinue, nullptr);
   sigaction(SIGQUIT, &OldQuit, nullptr);
