@@ -25,6 +25,7 @@ class WavWriter {
   uint64_t Frames() const { return frames_; }
 
  private:
+  void Reserve(int64_t end);
   void WriteHeld();
   void WriteHeader(uint64_t frames, int64_t at);
   void Put(const void* data, size_t size, int64_t at);
@@ -38,6 +39,8 @@ class WavWriter {
   uint64_t framesWritten_ = 0;   // in the file
   std::vector<int16_t> held_;    // given, not yet written
   size_t blockSamples_;          // held_ is written at this size
+  bool reserving_ = false;
+  int64_t reserved_ = 0;         // bytes of the file that have room set aside
 };
 
 }  // namespace host

@@ -3,6 +3,7 @@
 // middle is reported with its reason.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -134,6 +135,9 @@ TEST_F(Wav, ClosedFileHoldsEverySampleGiven) {
     const WavRead r = ReadWav(path);
     ASSERT_EQ(r.fault, "") << c.name;
     EXPECT_EQ(r.fileSize, 44 + 4 * c.frames) << c.name;
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_LT(uint64_t(st.st_blocks) * 512, r.fileSize + 65536) << c.name << ": room reserved and not given back";
     EXPECT_EQ(r.frames, c.frames) << c.name;
     EXPECT_TRUE(r.samples == given) << c.name;
   }
