@@ -1,5 +1,6 @@
 #include "host/modplay/song_player.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstring>
