@@ -26,9 +26,8 @@ constexpr uint64_t MaxFrames = (0xFFFFFFFFu - 36) / 4;
 
 constexpr size_t HeaderSize = 44;
 // Blocks end on multiples of 64 KiB in the file, which the page cache takes
-// in large pieces, a third cheaper than blocks that straddle them; the first
-// one is shorter by the header.
-constexpr size_t BlockBytes = 65536;
+// in large pieces, a third cheaper than blocks that straddle them.
+constexpr uint64_t BlockBytes = 65536;
 // Room in the file system is reserved ahead of the data, 12 s at a time,
 // which makes the writes a tenth cheaper than room found block by block.
 // Close gives back what was not used; a file cut short keeps up to 2 MiB of
@@ -40,12 +39,12 @@ constexpr int64_t ReserveBytes = 2 << 20;
 WavWriter::WavWriter(const std::string& path, int rate)
     : path_(path),
       fd_(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)),
-      rate_(rate),
-      blockSamples_((BlockBytes - HeaderSize) / sizeof(int16_t)) {
+      rate_(rate) {
   if (fd_ < 0) throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
   seekable_ = lseek(fd_, 0, SEEK_CUR) >= 0;
   reserving_ = seekable_;
   held_.reserve(BlockBytes / sizeof(int16_t));
+  blockSamples_ = NextBlock();
   WriteHeader(seekable_ ? 0 : MaxFrames, -1);   // on failure, Fail has closed the file
 }
 
@@ -91,6 +90,7 @@ void WavWriter::WriteHeader(uint64_t frames, int64_t at) {
   h[36] = 'd', h[37] = 'a', h[38] = 't', h[39] = 'a';
   Put32(h + 40, bytes);
   Put(h, sizeof h, at);
+  framesAtHeader_ = frames;
 }
 
 // Where the file system will not reserve (a pipe, a device), nothing is
@@ -103,15 +103,24 @@ void WavWriter::Reserve(int64_t end) {
     reserving_ = false;
 }
 
-// Little-endian on disk, as the host is; then the header counts the block.
+// The samples to hold before the next write: up to the next 64 KiB of the
+// file, or to the next whole second of sound, where the header follows.
+size_t WavWriter::NextBlock() const {
+  const uint64_t toBoundary = (BlockBytes - (HeaderSize + framesWritten_ * 4) % BlockBytes) / 4;
+  const uint64_t toSecond = uint64_t(rate_) - framesWritten_ % uint64_t(rate_);
+  return 2 * size_t(std::min(toBoundary, toSecond));
+}
+
+// Little-endian on disk, as the host is. At a whole second the header
+// counts it all, so that it never lags more than a second behind.
 void WavWriter::WriteHeld() {
   if (held_.empty()) return;
   Reserve(int64_t(HeaderSize + (framesWritten_ + held_.size() / 2) * 4));
   Put(held_.data(), held_.size() * sizeof(int16_t), -1);
   framesWritten_ += held_.size() / 2;
   held_.clear();
-  blockSamples_ = BlockBytes / sizeof(int16_t);
-  if (seekable_) WriteHeader(framesWritten_, 0);
+  blockSamples_ = NextBlock();
+  if (seekable_ && framesWritten_ % uint64_t(rate_) == 0) WriteHeader(framesWritten_, 0);
 }
 
 void WavWriter::Write(const int16_t* samples, size_t frames) {
@@ -128,6 +137,7 @@ void WavWriter::Write(const int16_t* samples, size_t frames) {
 void WavWriter::Close() {
   if (fd_ < 0) return;
   WriteHeld();
+  if (seekable_ && framesAtHeader_ != framesWritten_) WriteHeader(framesWritten_, 0);
   if (reserved_ > 0 && ftruncate(fd_, off_t(HeaderSize + framesWritten_ * 4)) != 0) {
     // the reserve stays: the file is complete all the same
   }
