@@ -15,7 +15,8 @@ namespace {
 
 // Shared with the signal handlers, set before they are installed.
 termios Saved{}, Raw{};
-volatile std::sig_atomic_t Active = 0;
+volatile std::sig_atomic_t Active = 0;   // the keys are wanted
+volatile std::sig_atomic_t Taken = 0;    // the terminal has our settings
 struct sigaction OldStop{}, OldContinue{}, OldQuit{};
 
 // How long the rest of an escape sequence may take to arrive after its Esc.
@@ -23,13 +24,14 @@ constexpr int SequenceWaitMs = 30;
 
 bool Foreground() { return tcgetpgrp(STDIN_FILENO) == getpgrp(); }
 
-// In the background the terminal is not ours to set: SIGTTOU would stop us.
+// In the background the terminal is not ours to set (SIGTTOU would stop
+// us), and not ours to set back either once it was given back.
 void TakeTerminal() {
-  if (Active && Foreground()) tcsetattr(STDIN_FILENO, TCSANOW, &Raw);
+  if (Active && Foreground() && tcsetattr(STDIN_FILENO, TCSANOW, &Raw) == 0) Taken = 1;
 }
 
 void GiveTerminal() {
-  if (Active) tcsetattr(STDIN_FILENO, TCSANOW, &Saved);
+  if (Taken && tcsetattr(STDIN_FILENO, TCSANOW, &Saved) == 0) Taken = 0;
 }
 
 extern "C" void OnContinue(int) {
@@ -76,7 +78,7 @@ extern "C" void OnQuit(int signal) {
 }  // namespace
 
 std::unique_ptr<RawTerminal> RawTerminal::Open() {
-  if (Active || !isatty(STDIN_FILENO) || !Foreground() || tcgetattr(STDIN_FILENO, &Saved) != 0) return nullptr;
+  if (Active || !isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &Saved) != 0) return nullptr;
   Raw = Saved;
   Raw.c_lflag &= tcflag_t(~(ICANON | ECHO | IEXTEN));
   Raw.c_cc[VMIN] = 0;   // a read returns what there is, at once
@@ -93,7 +95,7 @@ std::unique_ptr<RawTerminal> RawTerminal::Open() {
 // the keys again after the settings are back.
 RawTerminal::~RawTerminal() {
   Active = 0;
-  tcsetattr(STDIN_FILENO, TCSANOW, &Saved);
+  GiveTerminal();
   sigaction(SIGTSTP, &OldStop, nullptr);
   sigaction(SIGCONT, &OldContinue, nullptr);
   sigaction(SIGQUIT, &OldQuit, nullptr);

@@ -2,7 +2,8 @@
 // editing and no echo; Ctrl-C, Ctrl-Z and Ctrl-\ keep their signals. The
 // terminal gets its own settings back on every way out: at the end of the
 // run (also after Ctrl-C or SIGTERM, which end it), when Ctrl-Z stops
-// modplay (SIGCONT, in the foreground, takes the keys again) and on Ctrl-\.
+// modplay (SIGCONT, in the foreground, takes the keys again) and on Ctrl-\;
+// in the background modplay leaves the terminal alone.
 #pragma once
 #include <memory>
 #include <vector>
@@ -13,8 +14,9 @@ namespace host {
 
 class RawTerminal {
  public:
-  // nullptr when standard input is not a terminal or modplay is not in its
-  // foreground: then there are no keys. One at a time.
+  // nullptr when standard input is not a terminal: then there are no keys.
+  // In the terminal's background there are none either until modplay is
+  // brought to the foreground. One at a time.
   static std::unique_ptr<RawTerminal> Open();
   ~RawTerminal();
   RawTerminal(const RawTerminal&) = delete;

@@ -203,3 +203,21 @@ TEST_F(ModplayKeys, StoppedWithCtrlZAndContinued) {
   EXPECT_EQ(run->WaitExit(Patience), 0) << run->Output();
   EXPECT_TRUE(testsupport::SameSettings(run->Settings(), run->Original()));
 }
+
+// Stopped and sent on in the background, as bg does: the terminal stays as
+// the shell has it, and the end does not wait for the foreground.
+TEST_F(ModplayKeys, InTheBackgroundTheTerminalIsLeftAlone) {
+  auto run = Start({});
+  run->Type("\x1a");
+  int status = 0;
+  ASSERT_TRUE(run->NextState(status, Patience));
+  ASSERT_TRUE(WIFSTOPPED(status)) << run->Output();
+  run->ContinueInBackground();
+  ASSERT_TRUE(run->NextState(status, Patience));
+  EXPECT_TRUE(WIFCONTINUED(status));
+  run->Read(0.3);
+  EXPECT_TRUE(testsupport::SameSettings(run->Settings(), run->Original()));
+  run->Signal(SIGTERM);
+  EXPECT_EQ(run->WaitExit(Patience), 130) << run->Output();
+  EXPECT_TRUE(testsupport::SameSettings(run->Settings(), run->Original()));
+}

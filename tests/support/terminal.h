@@ -32,15 +32,17 @@ class TerminalRun {
     master_ = posix_openpt(O_RDWR | O_NOCTTY);
     if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) throw std::runtime_error("no pseudo-terminal");
     terminal_ = open(ptsname(master_), O_RDWR | O_NOCTTY);
-    int events[2], go[2];
-    if (terminal_ < 0 || pipe(events) != 0 || pipe(go) != 0) throw std::runtime_error("no pseudo-terminal");
+    int events[2], go[2], commands[2];
+    if (terminal_ < 0 || pipe(events) != 0 || pipe(go) != 0 || pipe(commands) != 0)
+      throw std::runtime_error("no pseudo-terminal");
     tcgetattr(terminal_, &original_);
     // The shell: leads the terminal's session, puts the program in the
-    // foreground and reports what becomes of it.
+    // foreground, reports what becomes of it and takes the command "bg".
     shell_ = fork();
     if (shell_ == 0) {
       close(events[0]);
       close(go[1]);
+      close(commands[1]);
       setsid();
       ioctl(terminal_, TIOCSCTTY, 0);
       const pid_t program = fork();
@@ -49,7 +51,7 @@ class TerminalRun {
         char ready;
         (void)!read(go[0], &ready, 1);   // in the foreground by then
         for (int fd = 0; fd < 3; ++fd) dup2(terminal_, fd);
-        for (int fd : {master_, terminal_, events[1], go[0]}) close(fd);
+        for (int fd : {master_, terminal_, events[1], go[0], commands[0]}) close(fd);
         for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
         std::vector<char*> args;
         for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -63,15 +65,33 @@ class TerminalRun {
       (void)!write(events[1], &program, sizeof program);
       for (;;) {
         int status;
-        if (waitpid(program, &status, WUNTRACED | WCONTINUED) != program) _exit(1);
-        (void)!write(events[1], &status, sizeof status);
-        if (WIFEXITED(status) || WIFSIGNALED(status)) _exit(0);
+        const pid_t changed = waitpid(program, &status, WUNTRACED | WCONTINUED | WNOHANG);
+        if (changed < 0) _exit(1);
+        if (changed == program) {
+          (void)!write(events[1], &status, sizeof status);
+          if (WIFEXITED(status) || WIFSIGNALED(status)) _exit(0);
+          continue;
+        }
+        pollfd p{commands[0], POLLIN, 0};
+        char command;
+        if (poll(&p, 1, 5) > 0 && read(commands[0], &command, 1) == 1) {
+          // bg: the terminal back to the shell, the program on behind it.
+          sigset_t ttou, old;
+          sigemptyset(&ttou);
+          sigaddset(&ttou, SIGTTOU);
+          sigprocmask(SIG_BLOCK, &ttou, &old);
+          tcsetpgrp(terminal_, getpgrp());
+          sigprocmask(SIG_SETMASK, &old, nullptr);
+          kill(program, SIGCONT);
+        }
       }
     }
     close(events[1]);
     close(go[0]);
     close(go[1]);
+    close(commands[0]);
     events_ = events[0];
+    commands_ = commands[1];
     if (read(events_, &program_, sizeof program_) != sizeof program_) throw std::runtime_error("no program");
   }
 
@@ -79,6 +99,7 @@ class TerminalRun {
     if (!ended_) kill(program_, SIGKILL), kill(program_, SIGCONT);
     waitpid(shell_, nullptr, 0);
     close(events_);
+    close(commands_);
     close(terminal_);
     close(master_);
   }
@@ -88,6 +109,9 @@ class TerminalRun {
 
   void Type(std::string_view keys) { (void)!write(master_, keys.data(), keys.size()); }
   void Signal(int signal) { kill(program_, signal); }
+  // What a shell's bg does to a stopped program: the terminal goes back to
+  // the shell and the program goes on in the background.
+  void ContinueInBackground() { (void)!write(commands_, "b", 1); }
 
   // Everything the program wrote so far.
   const std::string& Output() {
@@ -169,7 +193,7 @@ class TerminalRun {
     }
   }
 
-  int master_ = -1, terminal_ = -1, events_ = -1;
+  int master_ = -1, terminal_ = -1, events_ = -1, commands_ = -1;
   pid_t shell_ = -1, program_ = -1;
   bool ended_ = false;
   termios original_{};
