@@ -26,10 +26,10 @@ constexpr uint64_t MaxFrames = (0xFFFFFFFFu - 36) / 4;
 
 constexpr size_t HeaderSize = 44;
 // Blocks end on multiples of 64 KiB in the file, which the page cache takes
-// in large pieces, a third cheaper than blocks that straddle them.
+// in large pieces, much cheaper than blocks that straddle them.
 constexpr uint64_t BlockBytes = 65536;
 // Room in the file system is reserved ahead of the data, 12 s at a time,
-// which makes the writes a tenth cheaper than room found block by block.
+// which makes the writes cheaper than room found block by block.
 // Close gives back what was not used; a file cut short keeps up to 2 MiB of
 // reserve past its end until it is removed.
 constexpr int64_t ReserveBytes = 2 << 20;
@@ -138,9 +138,8 @@ void WavWriter::Close() {
   if (fd_ < 0) return;
   WriteHeld();
   if (seekable_ && framesAtHeader_ != framesWritten_) WriteHeader(framesWritten_, 0);
-  if (reserved_ > 0 && ftruncate(fd_, off_t(HeaderSize + framesWritten_ * 4)) != 0) {
-    // the reserve stays: the file is complete all the same
-  }
+  // The reserve not used, back; should that fail, the file is complete all the same.
+  if (reserved_ > 0) (void)!ftruncate(fd_, off_t(HeaderSize + framesWritten_ * 4));
   const int rc = close(fd_);
   fd_ = -1;
   if (rc != 0) throw std::runtime_error("cannot write " + path_ + ": " + std::strerror(errno));
