@@ -77,6 +77,15 @@ class ModplayKeys : public ::testing::Test {
     return Lines(r.out);
   }
 
+  // Ctrl-Z: stopped, with the terminal as it was.
+  static void StopWithCtrlZ(testsupport::TerminalRun& run) {
+    run.Type("\x1a");
+    int status = 0;
+    ASSERT_TRUE(run.NextState(status, Patience));
+    ASSERT_TRUE(WIFSTOPPED(status)) << run.Output();
+    EXPECT_TRUE(testsupport::SameSettings(run.Settings(), run.Original()));
+  }
+
   fs::path dir;
   std::string module;
 };
@@ -190,12 +199,9 @@ TEST_F(ModplayKeys, EveryWayOutRestoresTheTerminal) {
 // foreground, it takes the keys again.
 TEST_F(ModplayKeys, StoppedWithCtrlZAndContinued) {
   auto run = Start({});
-  run->Type("\x1a");
-  int status = 0;
-  ASSERT_TRUE(run->NextState(status, Patience));
-  ASSERT_TRUE(WIFSTOPPED(status)) << run->Output();
-  EXPECT_TRUE(testsupport::SameSettings(run->Settings(), run->Original()));
+  ASSERT_NO_FATAL_FAILURE(StopWithCtrlZ(*run));
   run->Signal(SIGCONT);
+  int status = 0;
   ASSERT_TRUE(run->NextState(status, Patience));
   EXPECT_TRUE(WIFCONTINUED(status));
   EXPECT_TRUE(run->WaitForSettings(testsupport::KeyByKey, Patience));
@@ -208,11 +214,9 @@ TEST_F(ModplayKeys, StoppedWithCtrlZAndContinued) {
 // the shell has it, and the end does not wait for the foreground.
 TEST_F(ModplayKeys, InTheBackgroundTheTerminalIsLeftAlone) {
   auto run = Start({});
-  run->Type("\x1a");
-  int status = 0;
-  ASSERT_TRUE(run->NextState(status, Patience));
-  ASSERT_TRUE(WIFSTOPPED(status)) << run->Output();
+  ASSERT_NO_FATAL_FAILURE(StopWithCtrlZ(*run));
   run->ContinueInBackground();
+  int status = 0;
   ASSERT_TRUE(run->NextState(status, Patience));
   EXPECT_TRUE(WIFCONTINUED(status));
   run->Read(0.3);
