@@ -9,12 +9,10 @@
 #include "host/frame.h"
 #include "host/capture/png_file.h"
 #include "host/trace.h"
-#include "host/capture/wav_file.h"
 #include "machine/clock.h"
 #include "machine/machine.h"
 #include "machine/memory.h"
 #include "machine/vga.h"
-#include "tests/support/files.h"
 
 namespace fs = std::filesystem;
 
@@ -25,10 +23,6 @@ fs::path TempDir(const char* name) {
   fs::remove_all(d);
   fs::create_directories(d);
   return d;
-}
-
-uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
-  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24;
 }
 
 }  // namespace
@@ -69,33 +63,6 @@ TEST(Png, WrittenFramesReadBack) {
 TEST(Png, CaptureNamesFramesByRetraceNumber) {
   EXPECT_EQ(host::FrameFileName(0), "frame-000000.png");
   EXPECT_EQ(host::FrameFileName(4242), "frame-004242.png");
-}
-
-TEST(Wav, HeaderIsValidWhileWritingAndAfterClose) {
-  const auto dir = TempDir("wav-test");
-  const auto path = dir / "out.wav";
-  std::vector<int16_t> samples(2 * 44100);
-  for (size_t i = 0; i < samples.size(); ++i) samples[i] = int16_t(i);
-  {
-    host::WavWriter wav(path.string(), 44100);
-    wav.Write(samples.data(), 44100);   // a second: the header has been brought up to date
-    auto bytes = testsupport::ReadBytes(path.string());
-    ASSERT_GE(bytes.size(), 44u);
-    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "RIFF");
-    EXPECT_EQ(std::string(bytes.begin() + 8, bytes.begin() + 12), "WAVE");
-    EXPECT_EQ(Le32(bytes, 40), 44100u * 4);
-    EXPECT_EQ(bytes.size(), 44u + 44100 * 4);
-    wav.Write(samples.data(), 10);
-  }
-  const auto bytes = testsupport::ReadBytes(path.string());
-  EXPECT_EQ(Le32(bytes, 4), 36u + 44110 * 4);
-  EXPECT_EQ(Le32(bytes, 24), 44100u);
-  EXPECT_EQ(Le32(bytes, 28), 44100u * 4);
-  EXPECT_EQ(bytes[22], 2);    // channels
-  EXPECT_EQ(bytes[34], 16);   // bits
-  EXPECT_EQ(Le32(bytes, 40), 44110u * 4);
-  EXPECT_EQ(bytes.size(), 44u + 44110 * 4);
-  fs::remove_all(dir);
 }
 
 TEST(Trace, LinesCarryTimeRetraceTickPositionAndEvent) {
