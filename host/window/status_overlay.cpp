@@ -1,0 +1,51 @@
+#include "host/window/status_overlay.h"
+
+#include <algorithm>
+
+namespace host {
+
+namespace {
+// The longest status line, in glyphs with the strip's margins ("ObjectOverPicture - 1:15.9 / 1:15.9 - 10:63 -
+// paused"): one factor for every line, so the strip does not change size as the text does.
+constexpr int LongestLine = 56;
+}  // namespace
+
+bool StatusOverlay::SetText(std::string_view text) {
+  if (text == text_ && strip_.width > 0) return false;
+  text_ = text;
+  strip_ = RenderTextStrip(text);
+  return true;
+}
+
+// About as large against the picture as a status line of a 1080-line
+// display is against it, and never wider than the picture.
+int StatusOverlay::Scale(int pictureWidth, int pictureHeight) {
+  return std::max(1, std::min(pictureWidth / (8 * LongestLine), pictureHeight / 300));
+}
+
+Box StatusOverlay::Place(int pictureWidth, int pictureHeight) const {
+  const int k = Scale(pictureWidth, pictureHeight);
+  const int h = std::min(strip_.height * k, pictureHeight);
+  return Box{0, pictureHeight - h, std::min(strip_.width * k, pictureWidth), h};
+}
+
+void StatusOverlay::BlendInto(uint32_t* texels, int pitch, int pictureWidth, int pictureHeight) const {
+  const int k = Scale(pictureWidth, pictureHeight);
+  const Box box = Place(pictureWidth, pictureHeight);
+  for (int y = 0; y < box.h; ++y) {
+    const uint32_t* from = strip_.argb.data() + size_t(y / k) * size_t(strip_.width);
+    uint32_t* to = texels + size_t(box.y + y) * size_t(pitch) + box.x;
+    for (int x = 0; x < box.w; ++x) {
+      const uint32_t s = from[x / k], d = to[x];
+      const uint32_t a = s >> 24, b = 255 - a;
+      uint32_t out = 0xFF000000u;
+      for (int shift = 0; shift < 24; shift += 8) {
+        const uint32_t c = ((s >> shift & 0xFF) * a + (d >> shift & 0xFF) * b + 127) / 255;
+        out |= c << shift;
+      }
+      to[x] = out;
+    }
+  }
+}
+
+}  // namespace host
