@@ -7,7 +7,7 @@ packages=(
   libsdl2-dev libpng-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libopenmpt-dev openmpt123
-  sox ffmpeg xvfb xauth
+  sox ffmpeg xvfb xauth xdotool
 )
 
 missing=()

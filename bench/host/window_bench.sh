@@ -44,7 +44,7 @@ run() {   # one run: first-present latency in ms, CPU in % of a core, presents, 
 
 run >/dev/null   # warm-up
 for ((i = 0; i < runs; i++)); do run; done >"$work/runs"
-renderers=$(cut -d' ' -f4 "$work/runs" | sort | uniq -c | awk '{ printf "%s%s in %d", NR > 1 ? ", " : "", $2, $1 }')
+renderers=$(cut -d' ' -f4 "$work/runs" | sort | uniq -c | awk '{ printf "%s%s in %d", (NR > 1 ? ", " : ""), $2, $1 }')
 asked=${SDL_RENDER_DRIVER:+"$SDL_RENDER_DRIVER asked for"}
 echo "window under Xvfb, renderer ${asked:-"as the program chooses"}: $renderers of $runs runs"
 echo "  first present after the start  median $(cut -d' ' -f1 "$work/runs" | median) ms   (target: at most 100)"

@@ -305,7 +305,9 @@ double WindowHost::MasterSeconds() const {
 }
 
 // A frame is due when the sound of its moment leaves the device buffer.
+// Paused, the picture holds what was on screen when the pause came.
 void WindowHost::PresentDue() {
+  if (pausedAt_ >= 0) return;
   if (const FramePacer::Frame* f = pacer_.Take(MasterSeconds() - audio_->BufferSeconds(), WallSeconds()))
     Shown(f->info, f->pixels.data(), f->dac);
 }
@@ -355,7 +357,13 @@ void WindowHost::WaitWhilePaused() {
 void WindowHost::UpdateStatus(bool now) {
   status_ = StatusText(shownInfo_, controller_ && controller_->Paused());
   if (overlayOn_ && overlay_.SetText(status_)) damaged_ = stripStale_ = true;
-  if (!now && titleAt_ >= 0 && WallSeconds() - titleAt_ < 0.25) return;
+  WriteTitle(now);
+}
+
+// A change held back is written by a later call, such as those made while
+// the show is paused.
+void WindowHost::WriteTitle(bool now) {
+  if (status_.empty() || (!now && titleAt_ >= 0 && WallSeconds() - titleAt_ < 0.25)) return;
   const std::string title = "Intro - " + status_;
   if (title == title_) return;
   title_ = title;
@@ -427,6 +435,7 @@ void WindowHost::PumpEvents() {
     if (e.type == SDL_KEYDOWN && !ViewerKey(e.key.keysym, e.key.repeat)) keys_.push_back(KeyCode(e.key.keysym));
   }
   if (damaged_ && !shown_.empty()) Draw();
+  WriteTitle(false);
   if (Interrupted()) quit_ = true;
 }
 

@@ -66,6 +66,7 @@ class WindowHost final : public ShowOutput {
   bool ViewerKey(const SDL_Keysym& k, bool repeat);
   void Shown(const FrameInfo& info, const uint8_t* pixels, const machine::Palette& dac);
   void UpdateStatus(bool now);
+  void WriteTitle(bool now);
   void Screenshot();
   double MasterSeconds() const;
   void PresentDue();
@@ -106,7 +107,7 @@ class WindowHost final : public ShowOutput {
   bool showAtOnce_ = false; // the next frame is one a seek landed on
   RunController* controller_ = nullptr;
   FrameInfo shownInfo_;     // the frame on screen
-  std::string status_;
+  std::string status_;      // the status line of the frame on screen
   std::string title_;
   double titleAt_ = -1;     // wall seconds of the last title change
 };
