@@ -30,9 +30,6 @@ constexpr double AudioLead = 0.035;
 // Behind the wall clock by more than this (a stall), the clock is re-anchored
 // instead of racing to catch up.
 constexpr double MaxLag = 0.25;
-// A present with vertical sync that blocks longer than this eats the sound's
-// lead: such a display (some block while the window is hidden) goes without.
-constexpr double MaxVsyncWait = 0.03;
 
 double WallSeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -194,12 +191,15 @@ void WindowHost::Draw() {
     sdl_->RenderPresent(renderer_);
 }
 
+// The sound is one refresh further ahead than without vertical sync; a
+// present that waits two refreshes or more eats into its lead, so such a
+// display (some stall while the window is hidden) goes without from then on.
 void WindowHost::PresentSynced() {
   const double before = WallSeconds();
   sdl_->RenderPresent(renderer_);
   const double after = WallSeconds();
   pacer_.Presented(after);
-  if (after - before > MaxVsyncWait) {
+  if (after - before > 2 * pacer_.Refresh()) {
     sdl_->RenderSetVSync(renderer_, 0);
     pacer_.SetRefresh(0);
   }
@@ -283,7 +283,7 @@ void WindowHost::Shown(const FrameInfo& info, const uint8_t* pixels, const machi
 }
 
 void WindowHost::Frame(const FrameInfo& info, double at, const uint8_t* pixels, const machine::Palette& dac) {
-  if (!audioActive_ || showAtOnce_) {
+  if (showAtOnce_) {
     showAtOnce_ = false;
     Shown(info, pixels, dac);
     return;
@@ -304,12 +304,13 @@ double WindowHost::MasterSeconds() const {
   return (pausedAt_ >= 0 ? pausedAt_ : WallSeconds()) - wallStart_;
 }
 
-// A frame is due when the sound of its moment leaves the device buffer.
-// Paused, the picture holds what was on screen when the pause came.
+// A frame is due when the sound of its moment leaves the device buffer, or
+// in a silent run when the wall clock reaches it. Paused, the picture holds
+// what was on screen when the pause came.
 void WindowHost::PresentDue() {
   if (pausedAt_ >= 0) return;
-  if (const FramePacer::Frame* f = pacer_.Take(MasterSeconds() - audio_->BufferSeconds(), WallSeconds()))
-    Shown(f->info, f->pixels.data(), f->dac);
+  const double heard = MasterSeconds() - (audioActive_ ? audio_->BufferSeconds() : 0.0);
+  if (const FramePacer::Frame* f = pacer_.Take(heard, WallSeconds())) Shown(f->info, f->pixels.data(), f->dac);
 }
 
 void WindowHost::WaitUntil(double at) {
