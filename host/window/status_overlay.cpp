@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "host/window/blend.h"
+
 namespace host {
 
 namespace {
@@ -35,15 +37,9 @@ void StatusOverlay::BlendInto(uint32_t* texels, int pitch, int pictureWidth, int
   for (int y = 0; y < box.h; ++y) {
     const uint32_t* from = strip_.argb.data() + size_t(y / k) * size_t(strip_.width);
     uint32_t* to = texels + size_t(box.y + y) * size_t(pitch) + box.x;
-    for (int x = 0; x < box.w; ++x) {
-      const uint32_t s = from[x / k], d = to[x];
-      const uint32_t a = s >> 24, b = 255 - a;
-      uint32_t out = 0xFF000000u;
-      for (int shift = 0; shift < 24; shift += 8) {
-        const uint32_t c = ((s >> shift & 0xFF) * a + (d >> shift & 0xFF) * b + 127) / 255;
-        out |= c << shift;
-      }
-      to[x] = out;
+    for (int x = 0; x < box.w; ++from) {
+      const uint32_t a = *from >> 24, w = a + (a >> 7);   // 0..255 as 0..256
+      for (const int end = std::min(x + k, box.w); x < end; ++x) to[x] = Blend(to[x], *from, w) | 0xFF000000u;
     }
   }
 }
