@@ -57,7 +57,8 @@ bool OpenWindow(host::WindowHost& window, benchmark::State& state) {
     state.SkipWithError(("no window: " + error).c_str());
     return false;
   }
-  state.SetLabel(std::string(SDL_GetCurrentVideoDriver()) + (window.ScalesOnTheCpu() ? ", CPU scaling" : ", GPU scaling"));
+  state.SetLabel(std::string(SDL_GetCurrentVideoDriver()) + (window.ScalesOnTheCpu() ? ", CPU scaling" : ", GPU scaling") +
+                 (window.Vsync() ? ", vsync" : ""));
   return true;
 }
 

@@ -12,7 +12,8 @@ bool IsSoftwareRasteriser(const char* glRenderer) {
   if (!glRenderer) return false;
   std::string name(glRenderer);
   std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-  for (const char* cpu : {"llvmpipe", "softpipe", "swrast", "software rasterizer", "gdi generic", "basic render driver", "apple software"})
+  for (const char* cpu : {"llvmpipe", "softpipe", "swrast", "software rasterizer", "gdi generic",
+                          "basic render driver", "apple software"})
     if (name.find(cpu) != std::string::npos) return true;
   return false;
 }

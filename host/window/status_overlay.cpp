@@ -6,12 +6,6 @@
 
 namespace host {
 
-namespace {
-// The longest status line, in glyphs with the strip's margins ("ObjectOverPicture - 1:15.9 / 1:15.9 - 10:63 -
-// paused"): one factor for every line, so the strip does not change size as the text does.
-constexpr int LongestLine = 56;
-}  // namespace
-
 bool StatusOverlay::SetText(std::string_view text) {
   if (text == text_ && strip_.width > 0) return false;
   text_ = text;
@@ -22,7 +16,7 @@ bool StatusOverlay::SetText(std::string_view text) {
 // About as large against the picture as a status line of a 1080-line
 // display is against it, and never wider than the picture.
 int StatusOverlay::Scale(int pictureWidth, int pictureHeight) {
-  return std::max(1, std::min(pictureWidth / (8 * LongestLine), pictureHeight / 300));
+  return std::max(1, std::min(pictureWidth / LongestStrip, pictureHeight / 300));
 }
 
 Box StatusOverlay::Place(int pictureWidth, int pictureHeight) const {

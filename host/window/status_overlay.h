@@ -17,6 +17,11 @@ struct Box {
 
 class StatusOverlay {
  public:
+  // The strip of the longest status line, in pixels with its margins
+  // ("ObjectOverPicture - 1:15.9 / 1:15.9 - 10:63 - paused"): the blow-up
+  // is chosen for it, so that it does not change as the text does.
+  static constexpr int LongestStrip = 8 * 56;
+
   // False when the text is the one already held.
   bool SetText(std::string_view text);
   const TextStrip& Strip() const { return strip_; }

@@ -154,11 +154,15 @@ void WindowHost::ChooseVsync() {
     sdl_->RenderSetVSync(renderer_, 0);
     return;
   }
+  pacer_.SetRefresh(RefreshPeriod());
+}
+
+// The refresh period of the window's display; 60 Hz where it is not known.
+double WindowHost::RefreshPeriod() const {
   SDL_DisplayMode mode{};
   const int display = sdl_->GetWindowDisplayIndex(window_);
-  const int hz = display >= 0 && sdl_->GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0
-                     ? mode.refresh_rate : 60;
-  pacer_.SetRefresh(1.0 / hz);
+  const bool known = display >= 0 && sdl_->GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0;
+  return 1.0 / (known ? mode.refresh_rate : 60);
 }
 
 void WindowHost::Present(const uint8_t* pixels, const machine::Palette& dac) {
@@ -433,6 +437,8 @@ void WindowHost::PumpEvents() {
   while (sdl_->PollEvent(&e)) {
     if (e.type == SDL_QUIT) quit_ = true;
     if (Damages(e)) damaged_ = true;
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED && Vsync())
+      pacer_.SetRefresh(RefreshPeriod());
     if (e.type == SDL_KEYDOWN && !ViewerKey(e.key.keysym, e.key.repeat)) keys_.push_back(KeyCode(e.key.keysym));
   }
   if (damaged_ && !shown_.empty()) Draw();

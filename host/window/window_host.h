@@ -61,6 +61,7 @@ class WindowHost final : public ShowOutput {
  private:
   bool CreateRenderer(std::string& error);
   void ChooseVsync();
+  double RefreshPeriod() const;
   void PumpEvents();
   void Service();
   bool ViewerKey(const SDL_Keysym& k, bool repeat);

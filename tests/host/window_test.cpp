@@ -308,7 +308,7 @@ TEST(StatusOverlay, GrowsWithThePictureAndFitsIt) {
     const host::Box box = overlay.Place(c.w, c.h);
     EXPECT_LE(box.x + box.w, c.w) << c.w << "x" << c.h;
     EXPECT_EQ(box.y + box.h, c.h) << "at the bottom of " << c.w << "x" << c.h;
-    if (c.w >= 8 * 56) {
+    if (c.w >= host::StatusOverlay::LongestStrip) {
       EXPECT_EQ(box.w, overlay.Strip().width * c.scale) << "uncut at " << c.w << "x" << c.h;
     }
   }
