@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -17,7 +18,6 @@
 #include <functional>
 #include <iterator>
 #include <optional>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -147,11 +147,28 @@ struct Status {
   bool paused = false;
 };
 
-std::optional<Status> ParseTitle(const std::string& title) {
-  static const std::regex form(R"(^Intro - (\w+) - (\d+):(\d\d\.\d) / [0-9:.]+ - \d+:\d+( - paused)?\s*$)");
-  std::smatch m;
-  if (!std::regex_match(title, m, form)) return std::nullopt;
-  return Status{m[1], std::stoi(m[2]) * 60 + std::stod(m[3]), m[4].matched};
+std::optional<Status> ParseTitle(std::string title) {
+  while (!title.empty() && std::isspace(static_cast<unsigned char>(title.back()))) title.pop_back();
+  char step[64];
+  int minutes = 0, end = -1;
+  double seconds = 0;
+  unsigned order = 0, row = 0;
+  if (std::sscanf(title.c_str(), "Intro - %63[A-Za-z] - %d:%lf / %*d:%*f - %u:%u%n", step, &minutes, &seconds, &order,
+                  &row, &end) != 5 || end < 0)
+    return std::nullopt;
+  const std::string rest = title.substr(size_t(end));
+  if (!rest.empty() && rest != " - paused") return std::nullopt;
+  return Status{step, minutes * 60 + seconds, !rest.empty()};
+}
+
+// intro-NNNNNN.png
+bool IsScreenshotName(const std::string& name) {
+  const std::string prefix = "intro-", suffix = ".png";
+  if (name.size() != prefix.size() + 6 + suffix.size() || name.rfind(prefix, 0) != 0 ||
+      name.substr(prefix.size() + 6) != suffix)
+    return false;
+  return std::all_of(name.begin() + long(prefix.size()), name.begin() + long(prefix.size()) + 6,
+                     [](char c) { return c >= '0' && c <= '9'; });
 }
 
 class Viewer {
@@ -249,7 +266,7 @@ TEST(WindowKeys, PauseSeekStepAndScreenshotInARealWindow) {
   fs::path shot;
   EXPECT_TRUE(WaitFor([&] {
     for (const auto& e : fs::directory_iterator(dir))
-      if (std::regex_match(e.path().filename().string(), std::regex(R"(intro-\d{6}\.png)"))) shot = e.path();
+      if (IsScreenshotName(e.path().filename().string())) shot = e.path();
     return !shot.empty();
   }));
 
