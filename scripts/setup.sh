@@ -6,7 +6,7 @@
 set -euo pipefail
 
 show=(build-essential cmake pkg-config libsdl2-dev libpng-dev libcli11-dev)
-test=(libgtest-dev libgmock-dev libbenchmark-dev libopenmpt-dev openmpt123 sox ffmpeg xvfb xauth
+test=(libgtest-dev libgmock-dev libbenchmark-dev libopenmpt-dev openmpt123 sox ffmpeg xvfb xauth xdotool
       help2man desktop-file-utils)
 
 case "${1:-}" in

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -23,6 +25,28 @@ fs::path TempDir(const char* name) {
   fs::remove_all(d);
   fs::create_directories(d);
   return d;
+}
+
+uint32_t Be32(const std::vector<uint8_t>& b, size_t at) {
+  return uint32_t(b[at]) << 24 | b[at + 1] << 16 | b[at + 2] << 8 | b[at + 3];
+}
+
+struct Chunk {
+  std::string type;
+  std::vector<uint8_t> data;
+};
+
+// The chunks of a PNG file in order, walked by their lengths.
+std::vector<Chunk> PngChunks(const std::vector<uint8_t>& png) {
+  std::vector<Chunk> chunks;
+  for (size_t at = 8; at + 12 <= png.size();) {
+    const size_t length = Be32(png, at);
+    if (at + 12 + length > png.size()) break;
+    chunks.push_back({std::string(png.begin() + long(at) + 4, png.begin() + long(at) + 8),
+                      std::vector<uint8_t>(png.begin() + long(at) + 8, png.begin() + long(at + 8 + length))});
+    at += 12 + length;
+  }
+  return chunks;
 }
 
 }  // namespace
@@ -58,6 +82,34 @@ TEST(Png, WrittenFramesReadBack) {
   EXPECT_EQ(back.rgb, rgb);
   EXPECT_THROW(host::WritePngRgb((dir / "no" / "such.png").string(), 320, 200, rgb.data()), std::runtime_error);
   fs::remove_all(dir);
+}
+
+// A frame says its pixels are 5 wide by 6 tall (6 and 5 pixels per unit,
+// unit unknown), before the image data as PNG requires; a picture of
+// another size says nothing of its pixels.
+TEST(Png, FramesCarryTheirPixelAspect) {
+  struct Case {
+    int width, height;
+    bool aspect;
+  };
+  for (const Case c : {Case{320, 200, true}, Case{200, 320, false}, Case{640, 400, false}}) {
+    const std::vector<uint8_t> rgb(size_t(c.width) * size_t(c.height) * 3, 0x55);
+    const auto chunks = PngChunks(host::EncodePngRgb(c.width, c.height, rgb.data()));
+    ASSERT_FALSE(chunks.empty());
+    EXPECT_EQ(chunks.back().type, "IEND") << c.width << "x" << c.height << ": the walk reached the end";
+    const auto phys = std::find_if(chunks.begin(), chunks.end(), [](const Chunk& k) { return k.type == "pHYs"; });
+    if (!c.aspect) {
+      EXPECT_EQ(phys, chunks.end()) << c.width << "x" << c.height;
+      continue;
+    }
+    ASSERT_NE(phys, chunks.end());
+    const auto data = std::find_if(chunks.begin(), chunks.end(), [](const Chunk& k) { return k.type == "IDAT"; });
+    EXPECT_LT(phys - chunks.begin(), data - chunks.begin()) << "pHYs comes before the image data";
+    ASSERT_EQ(phys->data.size(), 9u);
+    EXPECT_EQ(Be32(phys->data, 0), 6u) << "pixels per unit across";
+    EXPECT_EQ(Be32(phys->data, 4), 5u) << "pixels per unit down";
+    EXPECT_EQ(phys->data[8], 0) << "unit unknown";
+  }
 }
 
 TEST(Png, CaptureNamesFramesByRetraceNumber) {
