@@ -9,7 +9,7 @@ set -euo pipefail
 show=(build-essential cmake pkg-config libsdl2-dev libpng-dev libcli11-dev)
 # emscripten's optimised links need acorn, which node-acorn puts on /usr/share/nodejs.
 web=(emscripten node-acorn)
-test=(libgtest-dev libgmock-dev libbenchmark-dev libopenmpt-dev openmpt123 sox ffmpeg xvfb xauth
+test=(libgtest-dev libgmock-dev libbenchmark-dev libopenmpt-dev openmpt123 sox ffmpeg xvfb xauth xdotool
       help2man desktop-file-utils chromium)
 
 case "${1:-}" in

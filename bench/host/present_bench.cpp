@@ -1,8 +1,9 @@
 // What showing a frame costs the window host: the sharp scale on the CPU (as
-// SDL's software renderer needs it) at three window sizes, and whole presents
-// of changing frames and of a frame already on screen. The presents run on
-// SDL's dummy video driver unless a display is given (DISPLAY; with
-// SDL_RENDER_DRIVER=software for the CPU path under Xvfb).
+// SDL's software renderer needs it) at three window sizes, the status line
+// blended over it, and whole presents of changing frames and of a frame
+// already on screen. The presents run on SDL's dummy video driver unless a
+// display is given (DISPLAY; under Xvfb the window takes the CPU path unless
+// SDL_RENDER_DRIVER names another).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -13,6 +14,7 @@
 #include "bench/host/show_frames.h"
 #include "host/frame.h"
 #include "host/window/sharp_scale.h"
+#include "host/window/status_overlay.h"
 #include "host/window/window_host.h"
 
 namespace {
@@ -34,6 +36,20 @@ void BM_SharpScale(benchmark::State& state) {
 }
 BENCHMARK(BM_SharpScale)->Arg(960)->Arg(1600)->Arg(1920)->Unit(benchmark::kMicrosecond);
 
+// The CPU path's extra work per frame while Tab shows the status line.
+void BM_StatusLine(benchmark::State& state) {
+  const int w = int(state.range(0)), h = w * 3 / 4;
+  std::vector<uint32_t> picture(size_t(w) * size_t(h), 0xFF336699);
+  host::StatusOverlay overlay;
+  overlay.SetText("LandscapeScene - 0:47.2 / 1:15.9 - 8:12");
+  for (auto _ : state) {
+    overlay.BlendInto(picture.data(), w, w, h);
+    benchmark::DoNotOptimize(picture.data());
+  }
+  state.SetLabel(std::to_string(w) + "x" + std::to_string(h));
+}
+BENCHMARK(BM_StatusLine)->Arg(960)->Arg(1920)->Unit(benchmark::kMicrosecond);
+
 bool OpenWindow(host::WindowHost& window, benchmark::State& state) {
   if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "dummy", 0);
   std::string error;
@@ -41,7 +57,8 @@ bool OpenWindow(host::WindowHost& window, benchmark::State& state) {
     state.SkipWithError(("no window: " + error).c_str());
     return false;
   }
-  state.SetLabel(std::string(SDL_GetCurrentVideoDriver()) + (window.ScalesOnTheCpu() ? ", CPU scaling" : ", GPU scaling"));
+  state.SetLabel(std::string(SDL_GetCurrentVideoDriver()) + (window.ScalesOnTheCpu() ? ", CPU scaling" : ", GPU scaling") +
+                 (window.Vsync() ? ", vsync" : ""));
   return true;
 }
 

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Whole runs of the show in a window under Xvfb with SDL's software renderer,
-# timed by a preloaded probe (present_probe.cpp): how long after the start
-# the first frame is presented, and how much of one core the program uses
-# from its first present to its last. Prints the medians.
+# Whole runs of the show in a window under Xvfb with the renderer the program
+# chooses, timed by a preloaded probe (present_probe.cpp): how long after the
+# start the first frame is presented, and how much of one core the program
+# uses from its first present to its last. Prints the medians and the
+# renderer that presented.
 #
 #   bench/host/window_bench.sh INTRO PRESENT_PROBE [RUNS]
-# RUNS defaults to 7. Extra environment (SDL_AUDIODRIVER=dummy, another
-# SDL_RENDER_DRIVER) is passed on to the runs.
+# RUNS defaults to 7. Extra environment (SDL_AUDIODRIVER=dummy,
+# SDL_RENDER_DRIVER=opengl to measure a renderer of one's own choice) is
+# passed on to the runs.
 set -euo pipefail
 
 intro=$1 probe=$2 runs=${3:-7}
@@ -30,20 +32,21 @@ for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.05; 
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-run() {   # one run: first-present latency in ms, CPU in % of a core, presents
+run() {   # one run: first-present latency in ms, CPU in % of a core, presents, renderer
   local start
   rm -f "$work/probe"
   start=${EPOCHREALTIME/[.,]/}000   # nanoseconds, read without starting a process
-  DISPLAY=":$display" SDL_RENDER_DRIVER=${SDL_RENDER_DRIVER:-software} PRESENT_PROBE_OUT="$work/probe" \
-    LD_PRELOAD="$probe" "$intro" >/dev/null 2>&1
-  read -r first presents firstCpu last lastCpu <"$work/probe"
-  awk -v s="$start" -v f="$first" -v n="$presents" -v fc="$firstCpu" -v l="$last" -v lc="$lastCpu" \
-    'BEGIN { cpu = l > f ? 100 * (lc - fc) / (l - f) : 0; printf "%.1f %.1f %d\n", (f - s) / 1e6, cpu, n }'
+  DISPLAY=":$display" PRESENT_PROBE_OUT="$work/probe" LD_PRELOAD="$probe" "$intro" >/dev/null 2>&1
+  read -r first presents firstCpu last lastCpu renderer <"$work/probe"
+  awk -v s="$start" -v f="$first" -v n="$presents" -v fc="$firstCpu" -v l="$last" -v lc="$lastCpu" -v r="$renderer" \
+    'BEGIN { cpu = l > f ? 100 * (lc - fc) / (l - f) : 0; printf "%.1f %.1f %d %s\n", (f - s) / 1e6, cpu, n, r }'
 }
 
 run >/dev/null   # warm-up
 for ((i = 0; i < runs; i++)); do run; done >"$work/runs"
-echo "window under Xvfb, renderer ${SDL_RENDER_DRIVER:-software}; $runs runs"
+renderers=$(cut -d' ' -f4 "$work/runs" | sort | uniq -c | awk '{ printf "%s%s in %d", (NR > 1 ? ", " : ""), $2, $1 }')
+asked=${SDL_RENDER_DRIVER:+"$SDL_RENDER_DRIVER asked for"}
+echo "window under Xvfb, renderer ${asked:-"as the program chooses"}: $renderers of $runs runs"
 echo "  first present after the start  median $(cut -d' ' -f1 "$work/runs" | median) ms   (target: at most 100)"
 echo "  CPU from first to last present median $(cut -d' ' -f2 "$work/runs" | median) % of a core   (target: at most 15)"
 echo "  presents                       median $(cut -d' ' -f3 "$work/runs" | median)"

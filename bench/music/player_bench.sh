@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Whole-run timing of the player: modplay --wav against openmpt123 --render
 # with linear interpolation and no volume ramping, the two in turn, on each
-# module given (by default a generated song of about 160 s). Prints each
-# median wall time and the median ratio ours / theirs of the pairs (target:
-# at most 0.25 on the generated song), then modplay's start-up: a run that
-# stops at once.
+# module given (by default a generated song of about 160 s), and modplay
+# --wav to a file against the same render to /dev/null. Prints each median
+# wall time and the median ratios of the pairs (targets: ours / theirs at
+# most 0.20, file / /dev/null at most 1.5), then modplay's start-up: a run
+# that stops at once.
 #
 #   bench/music/player_bench.sh MODPLAY MAKE_BENCH_MODULE WORKDIR [MODULE...]
 # or, from the source folder:
@@ -35,23 +36,29 @@ for module in "${modules[@]}"; do
   cp "$module" "$work/reference.mod"
   # Neither shows progress: openmpt123 is told -q, modplay's bar needs a terminal.
   ours() { "$modplay" --wav "$work/ours.wav" "$module" >/dev/null 2>&1; }
+  discarded() { "$modplay" --wav /dev/null "$module" >/dev/null 2>&1; }
   theirs() { openmpt123 --render --no-float --filter 2 --ramping 0 --samplerate 44100 --force -q "$work/reference.mod" >/dev/null 2>&1; }
   # Each run writes a new file: overwriting the last run's output would
   # wait for the disk to finish writing it, which is not the player's time.
   fresh() { rm -f "$work/ours.wav" "$work/reference.mod.wav"; }
   ours; theirs   # warm-up: caches, and both outputs exist for a look
-  a=() b=() r=()
+  ratio() { awk -v x="$1" -v y="$2" 'BEGIN { printf "%.4f\n", x / y }'; }
+  a=() b=() c=() r=() w=()
   for ((i = 0; i < runs; i++)); do
     fresh; a+=("$(seconds ours)")
     fresh; b+=("$(seconds theirs)")
+    c+=("$(seconds discarded)")
     # The ratio of each pair run back to back holds when the machine's speed drifts.
-    r+=("$(awk -v x="${a[i]}" -v y="${b[i]}" 'BEGIN { printf "%.4f\n", x / y }')")
+    r+=("$(ratio "${a[i]}" "${b[i]}")")
+    w+=("$(ratio "${a[i]}" "${c[i]}")")
   done
   ours
   echo "$(basename "$module"): $(soxi -d "$work/ours.wav" 2>/dev/null || echo '?') of song; $runs runs each"
   echo "  modplay --wav      median wall $(printf '%s\n' "${a[@]}" | median) s"
   echo "  openmpt123 render  median wall $(printf '%s\n' "${b[@]}" | median) s"
-  echo "  ratio ours/theirs  median of the pairs $(printf '%s\n' "${r[@]}" | median)   (target: at most 0.25)"
+  echo "  modplay /dev/null  median wall $(printf '%s\n' "${c[@]}" | median) s"
+  echo "  ratio ours/theirs  median of the pairs $(printf '%s\n' "${r[@]}" | median)   (target: at most 0.20)"
+  echo "  ratio file/null    median of the pairs $(printf '%s\n' "${w[@]}" | median)   (target: at most 1.5)"
 done
 
 start=()

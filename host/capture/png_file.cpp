@@ -9,6 +9,8 @@
 #include <new>
 #include <stdexcept>
 
+#include "host/frame.h"
+
 namespace host {
 
 namespace {
@@ -64,6 +66,9 @@ std::vector<uint8_t> EncodePngRgb(int width, int height, const uint8_t* rgb) {
   png_set_compression_level(png, 2);
   png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  // A frame's pixels are 5 wide by 6 tall on the monitor (320x200 at 4:3):
+  // viewers that read pHYs show it so.
+  if (width == FrameWidth && height == FrameHeight) png_set_pHYs(png, info, 6, 5, PNG_RESOLUTION_UNKNOWN);
   png_write_info(png, info);
   for (int y = 0; y < height; ++y) png_write_row(png, rgb + size_t(y) * size_t(width) * 3);
   png_write_end(png, nullptr);

@@ -1,5 +1,6 @@
 #include "host/capture/wav_file.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -7,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
+
+#include "host/signals.h"
 
 static_assert(std::endian::native == std::endian::little, "samples are written as they lie in memory");
 
@@ -21,12 +24,28 @@ void Put32(uint8_t* p, uint32_t v) {
 // The most whole frames the 32-bit sizes of the header can count.
 constexpr uint64_t MaxFrames = (0xFFFFFFFFu - 36) / 4;
 
+constexpr size_t HeaderSize = 44;
+// Blocks end on multiples of 64 KiB in the file, which the page cache takes
+// in large pieces, much cheaper than blocks that straddle them.
+constexpr uint64_t BlockBytes = 65536;
+// Room in the file system is reserved ahead of the data, 12 s at a time,
+// which makes the writes cheaper than room found block by block.
+// Close gives back what was not used; a file cut short keeps up to 2 MiB of
+// reserve past its end until it is removed.
+constexpr int64_t ReserveBytes = 2 << 20;
+
 }  // namespace
 
-WavWriter::WavWriter(const std::string& path, int rate) : path_(path), f_(std::fopen(path.c_str(), "wb")), rate_(rate) {
-  if (!f_) throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
-  seekable_ = lseek(fileno(f_), 0, SEEK_CUR) >= 0;
-  WriteHeader(seekable_ ? 0 : MaxFrames);   // on failure, Fail has closed the file
+WavWriter::WavWriter(const std::string& path, int rate)
+    : path_(path),
+      fd_(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)),
+      rate_(rate) {
+  if (fd_ < 0) throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
+  seekable_ = lseek(fd_, 0, SEEK_CUR) >= 0;
+  reserving_ = seekable_;
+  held_.reserve(BlockBytes / sizeof(int16_t));
+  blockSamples_ = NextBlock();
+  WriteHeader(seekable_ ? 0 : MaxFrames, -1);   // on failure, Fail has closed the file
 }
 
 WavWriter::~WavWriter() {
@@ -39,44 +58,90 @@ WavWriter::~WavWriter() {
 
 void WavWriter::Fail() {
   const int error = errno;
-  std::fclose(f_);
-  f_ = nullptr;
+  close(fd_);
+  fd_ = -1;
   throw std::runtime_error("cannot write " + path_ + ": " + std::strerror(error));
 }
 
-void WavWriter::WriteHeader(uint64_t frames) {
+// All of it, at the file's offset at, or where the last write ended (at < 0).
+// A signal that breaks into a write does not cut the file short; only a
+// second interrupt, which means "stop now", does.
+void WavWriter::Put(const void* data, size_t size, int64_t at) {
+  const auto* p = static_cast<const uint8_t*>(data);
+  while (size > 0) {
+    const ssize_t n = at < 0 ? write(fd_, p, size) : pwrite(fd_, p, size, at);
+    if (n < 0 && errno == EINTR && InterruptCount() < 2) continue;
+    if (n == 0) errno = EIO;
+    if (n <= 0) Fail();
+    p += n, size -= size_t(n);
+    if (at >= 0) at += n;
+  }
+}
+
+// Over the file's start (at 0) or, the first one, where the data follows it
+// (at < 0).
+void WavWriter::WriteHeader(uint64_t frames, int64_t at) {
   const uint32_t bytes = uint32_t(std::min(frames, MaxFrames) * 4);
-  uint8_t h[44] = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0, 1, 0, 2, 0};
+  uint8_t h[HeaderSize] = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0, 1, 0, 2, 0};
   Put32(h + 4, 36 + bytes);
   Put32(h + 24, uint32_t(rate_));
   Put32(h + 28, uint32_t(rate_) * 4);
   h[32] = 4, h[34] = 16;
   h[36] = 'd', h[37] = 'a', h[38] = 't', h[39] = 'a';
   Put32(h + 40, bytes);
-  if (seekable_ && std::fseek(f_, 0, SEEK_SET) != 0) Fail();
-  if (std::fwrite(h, 1, sizeof h, f_) != sizeof h) Fail();
-  if (seekable_ && std::fseek(f_, 0, SEEK_END) != 0) Fail();
-  if (std::fflush(f_) != 0) Fail();
-  framesAtHeader_ = frames_;
+  Put(h, sizeof h, at);
+  framesAtHeader_ = frames;
+}
+
+// Where the file system will not reserve (a pipe, a device), nothing is
+// asked again.
+void WavWriter::Reserve(int64_t end) {
+  if (!reserving_ || end <= reserved_) return;
+  if (fallocate(fd_, FALLOC_FL_KEEP_SIZE, reserved_, ReserveBytes) == 0)
+    reserved_ += ReserveBytes;
+  else
+    reserving_ = false;
+}
+
+// The samples to hold before the next write: up to the next 64 KiB of the
+// file, or to the next whole second of sound, where the header follows.
+size_t WavWriter::NextBlock() const {
+  const uint64_t toBoundary = (BlockBytes - (HeaderSize + framesWritten_ * 4) % BlockBytes) / 4;
+  const uint64_t toSecond = uint64_t(rate_) - framesWritten_ % uint64_t(rate_);
+  return 2 * size_t(std::min(toBoundary, toSecond));
+}
+
+// Little-endian on disk, as the host is. At a whole second the header
+// counts it all, so that it never lags more than a second behind.
+void WavWriter::WriteHeld() {
+  if (held_.empty()) return;
+  Reserve(int64_t(HeaderSize + (framesWritten_ + held_.size() / 2) * 4));
+  Put(held_.data(), held_.size() * sizeof(int16_t), -1);
+  framesWritten_ += held_.size() / 2;
+  held_.clear();
+  blockSamples_ = NextBlock();
+  if (seekable_ && framesWritten_ % uint64_t(rate_) == 0) WriteHeader(framesWritten_, 0);
 }
 
 void WavWriter::Write(const int16_t* samples, size_t frames) {
-  if (!f_ || frames == 0) return;
-  // Little-endian on disk, as the host is.
-  if (std::fwrite(samples, 4, frames, f_) != frames) Fail();
+  if (fd_ < 0) return;
   frames_ += frames;
-  if (seekable_ && frames_ - framesAtHeader_ >= uint64_t(rate_) / 4) WriteHeader(frames_);
+  for (size_t left = 2 * frames; left > 0;) {
+    const size_t n = std::min(left, blockSamples_ - held_.size());
+    held_.insert(held_.end(), samples, samples + n);
+    samples += n, left -= n;
+    if (held_.size() == blockSamples_) WriteHeld();
+  }
 }
 
 void WavWriter::Close() {
-  if (!f_) return;
-  if (seekable_) {
-    WriteHeader(frames_);
-  } else if (std::fflush(f_) != 0) {
-    Fail();
-  }
-  const int rc = std::fclose(f_);
-  f_ = nullptr;
+  if (fd_ < 0) return;
+  WriteHeld();
+  if (seekable_ && framesAtHeader_ != framesWritten_) WriteHeader(framesWritten_, 0);
+  // The reserve not used, back; should that fail, the file is complete all the same.
+  if (reserved_ > 0) (void)!ftruncate(fd_, off_t(HeaderSize + framesWritten_ * 4));
+  const int rc = close(fd_);
+  fd_ = -1;
   if (rc != 0) throw std::runtime_error("cannot write " + path_ + ": " + std::strerror(errno));
 }
 

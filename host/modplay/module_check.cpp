@@ -1,7 +1,11 @@
 #include "host/modplay/module_check.h"
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <initializer_list>
+
+#include "music/module.h"
 
 namespace host {
 
@@ -13,6 +17,40 @@ constexpr size_t OldOrderListAt = 472;     // 128 entries
 constexpr size_t OldHeaderSize = 600;
 constexpr size_t SampleRecordsAt = 20;     // 30 bytes each
 }  // namespace
+
+bool ReadModule(const std::string& path, std::vector<uint8_t>& bytes, std::string& why) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    why = "is not a file";
+    return false;
+  }
+  if (std::filesystem::exists(status) && std::filesystem::file_size(path, ec) > MaxModuleSize && !ec) {
+    why = "is larger than 65535 bytes, the most a module can have";
+    return false;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    why = "cannot be opened";
+    return false;
+  }
+  bytes.resize(MaxModuleSize + 1);
+  in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
+  if (in.bad()) {
+    why = "cannot be read";
+    return false;
+  }
+  bytes.resize(size_t(in.gcount()));
+  if (bytes.size() > MaxModuleSize) {   // it grew since
+    why = "is larger than 65535 bytes, the most a module can have";
+    return false;
+  }
+  if (bytes.size() < OldHeaderSize) {   // the 15-sample layout's; the 31-sample one has 1084
+    why = "is too short to hold a module header";
+    return false;
+  }
+  return true;
+}
 
 bool LooksLikeModule(const uint8_t* bytes, size_t size) {
   if (size >= SignatureAt + 4) {
@@ -29,6 +67,15 @@ bool LooksLikeModule(const uint8_t* bytes, size_t size) {
     if (record[24] > 15 || record[25] > 64) return false;
   }
   return true;
+}
+
+const char* LoadErrorMeaning(uint16_t error) {
+  switch (error) {
+    case LoadTooManyChannels: return "has more than 4 channels";
+    case LoadBadOrder: return "has an order-list entry above 127";
+    case LoadOutOfMemory: return "has more patterns than the memory holds";
+    default: return "cannot be loaded";
+  }
 }
 
 }  // namespace host

@@ -11,29 +11,27 @@ namespace {
 // How far the emulation runs ahead of what the device has taken: enough to
 // ride out a busy moment of the system without a gap in the sound.
 constexpr double AudioLead = 0.100;
-// A quarter of a second of sound per write to the WAV file.
-constexpr size_t WavPiece = machine::AudioRate / 4 * 2;
 }  // namespace
 
 void SongHost::QueueAudio(const int16_t* samples, size_t frames) {
   if (device_) device_->Queue(samples, frames);
-  if (!wav_) return;
-  held_.insert(held_.end(), samples, samples + 2 * frames);
-  if (held_.size() >= WavPiece) Flush();
-}
-
-void SongHost::Flush() {
-  if (wav_ && !held_.empty()) wav_->Write(held_.data(), held_.size() / 2);
-  held_.clear();
+  if (wav_) wav_->Write(samples, frames);
 }
 
 void SongHost::WaitUntil(machine::Time t) {
   if (!device_) return;
-  const double target = machine::ToSeconds(t) - AudioLead;
-  while (!Interrupted() && double(device_->ConsumedFrames()) / machine::AudioRate < target)
+  const double target = machine::ToSeconds(t - deviceTime_) - AudioLead;
+  while (!Interrupted() && double(device_->ConsumedFrames() - deviceFrame_) / machine::AudioRate < target)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 bool SongHost::Poll(std::vector<uint16_t>&) { return !Interrupted(); }
+
+void SongHost::Restart(machine::Time t) {
+  if (!device_) return;
+  device_->Clear();
+  deviceTime_ = t;
+  deviceFrame_ = device_->ConsumedFrames();
+}
 
 }  // namespace host

@@ -2,10 +2,11 @@
 // device, paced on the device's consumption, or to a WAV file as fast as the
 // machine allows.
 #pragma once
+#include <cstdint>
 #include <vector>
 
-#include "host/window/audio_device.h"
 #include "host/capture/wav_file.h"
+#include "host/window/audio_device.h"
 #include "machine/host.h"
 
 namespace host {
@@ -17,13 +18,15 @@ class SongHost final : public machine::Host {
   void QueueAudio(const int16_t* samples, size_t frames) override;
   void WaitUntil(machine::Time t) override;
   bool Poll(std::vector<uint16_t>& keys) override;
-  // Writes what is still held for the WAV file.
-  void Flush();
+  // The song goes on from virtual time t, somewhere else: what the device
+  // still holds is dropped, and its next frame sounds t.
+  void Restart(machine::Time t);
 
  private:
   AudioDevice* device_;
   WavWriter* wav_;
-  std::vector<int16_t> held_;   // for the WAV file, written in large pieces
+  machine::Time deviceTime_ = 0;   // the virtual time of the device's frame deviceFrame_
+  int64_t deviceFrame_ = 0;
 };
 
 }  // namespace host

@@ -1,36 +1,29 @@
-// The sound device, through SDL's audio queue. Its consumption of samples is
-// the master clock of a real-time run with sound.
+// The sound device, through SDL's audio queue.
 #pragma once
-#include <cstddef>
-#include <cstdint>
-#include <string>
+#include "host/window/sound_device.h"
 
 namespace host {
 
 struct Sdl;
 
-class AudioDevice {
+class AudioDevice final : public SoundDevice {
  public:
   AudioDevice() = default;
-  ~AudioDevice();
+  ~AudioDevice() override;
   AudioDevice(const AudioDevice&) = delete;
   AudioDevice& operator=(const AudioDevice&) = delete;
 
-  // Opens the default device at 44,100 Hz, stereo, 16-bit. False (with the
-  // reason in error) when there is none.
-  bool Open(std::string& error);
-  bool IsOpen() const { return device_ != 0; }
-  void Queue(const int16_t* samples, size_t frames);
-  // Drops what is queued and not yet taken; the consumed count goes on.
-  void Clear();
-  // A paused device takes nothing: the master clock stops.
-  void Pause(bool paused);
-  int64_t QueuedFrames() const;     // given to SDL and not yet taken by the device
-  int64_t ConsumedFrames() const;   // taken by the device since Open
-  double BufferSeconds() const;     // the device's own buffer
-  // Lets the queue play out (up to maxSeconds), then closes.
-  void Drain(double maxSeconds);
-  void Close();
+  // The default device.
+  bool Open(std::string& error) override;
+  bool IsOpen() const override { return device_ != 0; }
+  void Queue(const int16_t* samples, size_t frames) override;
+  void Clear() override;
+  void Pause(bool paused) override;
+  int64_t QueuedFrames() const override;
+  int64_t ConsumedFrames() const override;
+  double BufferSeconds() const override;
+  void Drain(double maxSeconds) override;
+  void Close() override;
 
  private:
   const Sdl* sdl_ = nullptr;     // loaded by the first Open

@@ -3,6 +3,7 @@
 // libraries behind it, which were most of such a run's start-up time.
 #pragma once
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <string>
 
@@ -15,7 +16,9 @@ namespace host {
   X(CreateWindow) X(DestroyWindow) X(GetWindowFlags) X(GetWindowPixelFormat) X(SetWindowFullscreen)       \
   X(SetWindowMinimumSize) X(SetWindowTitle) X(ShowCursor)                                                                   \
   X(CreateRenderer) X(DestroyRenderer) X(GetRendererInfo) X(GetRendererOutputSize) X(SetRenderTarget)     \
-  X(SetRenderDrawColor) X(RenderClear) X(RenderCopy) X(RenderPresent)                                     \
+  X(SetRenderDrawColor) X(RenderClear) X(RenderCopy) X(RenderPresent) X(RenderSetVSync)                   \
+  X(GL_GetCurrentContext) X(GL_GetProcAddress) X(GL_GetSwapInterval)                                      \
+  X(GetWindowDisplayIndex) X(GetCurrentDisplayMode) X(GetWindowWMInfo)                                                    \
   X(CreateTexture) X(DestroyTexture) X(SetTextureScaleMode) X(SetTextureBlendMode) X(UpdateTexture)       \
   X(LockTexture) X(UnlockTexture)                                                                         \
   X(OpenAudioDevice) X(PauseAudioDevice) X(QueueAudio) X(GetQueuedAudioSize) X(ClearQueuedAudio)          \

@@ -5,19 +5,11 @@
 #include <cstring>
 
 #include "host/frame.h"
+#include "host/window/blend.h"
 
 namespace host {
 
 namespace {
-
-// The two colours mixed channel by channel, q weighted by w/256, rounded;
-// a channel's sum stays below 2^16, clear of its neighbour.
-uint32_t Blend(uint32_t p, uint32_t q, uint32_t w) {
-  const uint32_t v = 256 - w;
-  const uint32_t redBlue = ((p & 0xFF00FF) * v + (q & 0xFF00FF) * w + 0x800080) >> 8 & 0xFF00FF;
-  const uint32_t alphaGreen = ((p >> 8 & 0xFF00FF) * v + (q >> 8 & 0xFF00FF) * w + 0x800080) & 0xFF00FF00;
-  return redBlue | alphaGreen;
-}
 
 // Two rows mixed byte by byte as Blend does; every sum fits 16 bits, which
 // lets the compiler do many bytes at a time.

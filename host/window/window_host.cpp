@@ -13,9 +13,11 @@
 #include "host/controller/status_text.h"
 #include "host/frame.h"
 #include "host/messages.h"
+#include "host/signals.h"
+#include "host/window/audio_device.h"
 #include "host/window/quiet_stderr.h"
 #include "host/window/sdl_library.h"
-#include "host/signals.h"
+#include "host/window/renderer_choice.h"
 
 namespace host {
 
@@ -53,11 +55,13 @@ bool Damages(const SDL_Event& e) {
 
 }  // namespace
 
-WindowHost::WindowHost(WavWriter* wav, bool sound) : wav_(wav), wantSound_(sound) {}
+WindowHost::WindowHost(WavWriter* wav, bool sound, std::unique_ptr<SoundDevice> device)
+    : wav_(wav), wantSound_(sound), audio_(device ? std::move(device) : std::make_unique<AudioDevice>()) {}
 
 WindowHost::~WindowHost() {
-  audio_.Close();
+  audio_->Close();
   if (!sdl_) return;
+  if (strip_) sdl_->DestroyTexture(strip_);
   if (output_) sdl_->DestroyTexture(output_);
   if (scaled_) sdl_->DestroyTexture(scaled_);
   if (frame_) sdl_->DestroyTexture(frame_);
@@ -93,13 +97,7 @@ bool WindowHost::Open(const std::string& title, std::string& error) {
   }
   window_ = sdl_->CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 720,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (window_) renderer_ = sdl_->CreateRenderer(window_, -1, 0);
-  SDL_RendererInfo info{};
-  if (!renderer_ || sdl_->GetRendererInfo(renderer_, &info) != 0) {
-    error = sdl_->GetError();
-    return false;
-  }
-  software_ = info.flags & SDL_RENDERER_SOFTWARE;
+  if (!window_ || !CreateRenderer(error)) return false;
   if (!software_) {
     frame_ = sdl_->CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, FrameWidth,
                                  FrameHeight);
@@ -109,14 +107,62 @@ bool WindowHost::Open(const std::string& title, std::string& error) {
     }
     sdl_->SetTextureScaleMode(frame_, SDL_ScaleModeNearest);
     argb_.resize(FramePixels);
+    ChooseVsync();
   }
   sdl_->SetWindowMinimumSize(window_, FrameWidth, FrameHeight * 6 / 5);
   sdl_->ShowCursor(SDL_DISABLE);
   if (wantSound_) {
     std::string why;
-    if (!audio_.Open(why)) Complain("no sound device (%s); the show runs silently", why.c_str());
+    if (!audio_->Open(why)) Complain("no sound device (%s); the show runs silently", why.c_str());
   }
   return true;
+}
+
+// SDL's first choice, unless it draws through OpenGL on the CPU: then its
+// software renderer, which gives the same picture for a fraction of the
+// work. A renderer named in SDL_RENDER_DRIVER is taken as it is.
+bool WindowHost::CreateRenderer(std::string& error) {
+  const bool chosen = std::getenv("SDL_RENDER_DRIVER");
+  SDL_SysWMinfo wm;
+  SDL_VERSION(&wm.version);
+  const bool cpuOnly = !chosen && sdl_->GetWindowWMInfo(window_, &wm) && wm.subsystem == SDL_SYSWM_X11 &&
+                       XServerRendersOnCpu(wm.info.x11.display);
+  renderer_ = sdl_->CreateRenderer(window_, -1, cpuOnly ? SDL_RENDERER_SOFTWARE : 0);
+  if (renderer_ && !chosen && !cpuOnly && sdl_->GL_GetCurrentContext()) {
+    using GetString = const unsigned char* (*)(unsigned);
+    constexpr unsigned GlRenderer = 0x1F01;
+    const auto getString = reinterpret_cast<GetString>(sdl_->GL_GetProcAddress("glGetString"));
+    if (getString && IsSoftwareRasteriser(reinterpret_cast<const char*>(getString(GlRenderer)))) {
+      sdl_->DestroyRenderer(renderer_);
+      renderer_ = sdl_->CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+  }
+  SDL_RendererInfo info{};
+  if (!renderer_ || sdl_->GetRendererInfo(renderer_, &info) != 0) {
+    error = sdl_->GetError();
+    return false;
+  }
+  software_ = info.flags & SDL_RENDERER_SOFTWARE;
+  return true;
+}
+
+// Vertical sync where the display has it. SDL imitates it by sleeping where
+// OpenGL has none, which prevents no tearing: that is turned off again.
+void WindowHost::ChooseVsync() {
+  if (sdl_->RenderSetVSync(renderer_, 1) != 0) return;
+  if (sdl_->GL_GetCurrentContext() && sdl_->GL_GetSwapInterval() == 0) {
+    sdl_->RenderSetVSync(renderer_, 0);
+    return;
+  }
+  pacer_.SetRefresh(RefreshPeriod());
+}
+
+// The refresh period of the window's display; 60 Hz where it is not known.
+double WindowHost::RefreshPeriod() const {
+  SDL_DisplayMode mode{};
+  const int display = sdl_->GetWindowDisplayIndex(window_);
+  const bool known = display >= 0 && sdl_->GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0;
+  return 1.0 / (known ? mode.refresh_rate : 60);
 }
 
 void WindowHost::Present(const uint8_t* pixels, const machine::Palette& dac) {
@@ -137,11 +183,30 @@ void WindowHost::Draw() {
   if (h > outH) h = outH, w = outH * 4 / 3;
   const SDL_Rect dest{(outW - w) / 2, (outH - h) / 2, std::max(w, 1), std::max(h, 1)};
   sdl_->SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  if (software_)
+  if (software_) {
     DrawOnCpu(dest, w < outW || h < outH);
-  else
+  } else {
     DrawOnGpu(dest);
+    if (overlayOn_) DrawOverlayOnGpu(dest);
+  }
+  if (Vsync())
+    PresentSynced();
+  else
+    sdl_->RenderPresent(renderer_);
+}
+
+// The sound is one refresh further ahead than without vertical sync; a
+// present that waits two refreshes or more eats into its lead, so such a
+// display (some stall while the window is hidden) goes without from then on.
+void WindowHost::PresentSynced() {
+  const double before = WallSeconds();
   sdl_->RenderPresent(renderer_);
+  const double after = WallSeconds();
+  pacer_.Presented(after);
+  if (after - before > 2 * pacer_.Refresh()) {
+    sdl_->RenderSetVSync(renderer_, 0);
+    pacer_.SetRefresh(0);
+  }
 }
 
 // One pass into a texture of the output size, copied as it is: in the
@@ -160,6 +225,7 @@ void WindowHost::DrawOnCpu(const SDL_Rect& dest, bool bars) {
   int pitch = 0;
   if (sdl_->LockTexture(output_, nullptr, &texels, &pitch) != 0) return;
   scaler_.Scale(shown_.data(), shownDac_, static_cast<uint32_t*>(texels), pitch / 4);
+  if (overlayOn_) overlay_.BlendInto(static_cast<uint32_t*>(texels), pitch / 4, dest.w, dest.h);
   sdl_->UnlockTexture(output_);
   if (bars) sdl_->RenderClear(renderer_);   // black beside the picture
   sdl_->RenderCopy(renderer_, output_, nullptr, &dest);
@@ -189,54 +255,77 @@ void WindowHost::DrawOnGpu(const SDL_Rect& dest) {
   }
 }
 
+// The GPU path's status line: a small texture of the strip, blown up over
+// the picture with nearest neighbour.
+void WindowHost::DrawOverlayOnGpu(const SDL_Rect& dest) {
+  const TextStrip& strip = overlay_.Strip();
+  if (stripStale_ || !strip_) {
+    if (strip_) sdl_->DestroyTexture(strip_);
+    strip_ = sdl_->CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, strip.width, strip.height);
+    if (!strip_) return;
+    sdl_->SetTextureBlendMode(strip_, SDL_BLENDMODE_BLEND);
+    sdl_->SetTextureScaleMode(strip_, SDL_ScaleModeNearest);
+    sdl_->UpdateTexture(strip_, nullptr, strip.argb.data(), strip.width * 4);
+    stripStale_ = false;
+  }
+  const int k = StatusOverlay::Scale(dest.w, dest.h);
+  const Box box = overlay_.Place(dest.w, dest.h);
+  const SDL_Rect from{0, 0, (box.w + k - 1) / k, (box.h + k - 1) / k};
+  const SDL_Rect to{dest.x + box.x, dest.y + box.y, from.w * k, from.h * k};
+  sdl_->RenderCopy(renderer_, strip_, &from, &to);
+}
+
+std::optional<uint64_t> WindowHost::OnScreen() const {
+  if (shown_.empty()) return std::nullopt;
+  return shownInfo_.retrace;
+}
+
 void WindowHost::Shown(const FrameInfo& info, const uint8_t* pixels, const machine::Palette& dac) {
   shownInfo_ = info;
+  UpdateStatus(false);
   Present(pixels, dac);
-  UpdateTitle(false);
 }
 
 void WindowHost::Frame(const FrameInfo& info, double at, const uint8_t* pixels, const machine::Palette& dac) {
-  if (!audioActive_ || showAtOnce_) {
+  if (showAtOnce_) {
     showAtOnce_ = false;
     Shown(info, pixels, dac);
     return;
   }
-  pending_.push_back(PendingFrame{info, at, std::vector<uint8_t>(pixels, pixels + FramePixels), dac});
+  pacer_.Add(info, at, pixels, dac);
   PresentDue();
 }
 
 void WindowHost::Sound(const int16_t* samples, size_t frames) {
   if (wav_) wav_->Write(samples, frames);
-  if (!audio_.IsOpen()) return;
-  audio_.Queue(samples, frames);
+  if (!audio_->IsOpen()) return;
+  audio_->Queue(samples, frames);
   audioActive_ = true;
 }
 
 double WindowHost::MasterSeconds() const {
-  if (audioActive_) return double(audio_.ConsumedFrames()) / machine::AudioRate;
+  if (audioActive_) return double(audio_->ConsumedFrames()) / machine::AudioRate;
   return (pausedAt_ >= 0 ? pausedAt_ : WallSeconds()) - wallStart_;
 }
 
+// A frame is due when the sound of its moment leaves the device buffer, or
+// in a silent run when the wall clock reaches it. Paused, the picture holds
+// what was on screen when the pause came.
 void WindowHost::PresentDue() {
-  // A frame is due when the sound of its moment leaves the device buffer;
-  // of several due at once only the newest is shown.
-  const double heard = MasterSeconds() - audio_.BufferSeconds();
-  size_t due = 0;
-  while (due < pending_.size() && pending_[due].at <= heard) ++due;
-  if (due == 0) return;
-  const PendingFrame& f = pending_[due - 1];
-  Shown(f.info, f.pixels.data(), f.dac);
-  pending_.erase(pending_.begin(), pending_.begin() + long(due));
+  if (pausedAt_ >= 0) return;
+  const double heard = MasterSeconds() - (audioActive_ ? audio_->BufferSeconds() : 0.0);
+  if (const FramePacer::Frame* f = pacer_.Take(heard, WallSeconds())) Shown(f->info, f->pixels.data(), f->dac);
 }
 
 void WindowHost::WaitUntil(double at) {
-  const double target = at - (audioActive_ ? AudioLead : 0.0);
+  // A present with vertical sync may wait for a refresh: the sound is that
+  // much further ahead, so that it never runs dry meanwhile.
+  const double target = at - (audioActive_ ? AudioLead + pacer_.Refresh() : 0.0);
   if (!audioActive_) {
     if (wallStart_ < 0 || WallSeconds() - wallStart_ - target > MaxLag) wallStart_ = WallSeconds() - target;
   }
   for (double early; !quit_ && pausedAt_ < 0 && (early = target - MasterSeconds()) > 0;) {
-    PumpEvents();
-    PresentDue();
+    Service();
     // On the wall clock the wait is known: sleep through it (in pieces short
     // enough for the keys). The sound device's clock moves in its own steps.
     sdl_->Delay(audioActive_ ? 1 : uint32_t(std::clamp(early * 1000, 1.0, 10.0)));
@@ -245,22 +334,22 @@ void WindowHost::WaitUntil(double at) {
 }
 
 double WindowHost::Jump() {
-  pending_.clear();
-  audio_.Clear();
+  pacer_.Clear();
+  audio_->Clear();
   showAtOnce_ = true;
   if (wallStart_ < 0) wallStart_ = WallSeconds();
   return MasterSeconds();
 }
 
 void WindowHost::Pause(bool paused) {
-  audio_.Pause(paused);
+  audio_->Pause(paused);
   if (paused) {
     pausedAt_ = WallSeconds();
   } else if (pausedAt_ >= 0) {
     if (wallStart_ >= 0) wallStart_ += WallSeconds() - pausedAt_;
     pausedAt_ = -1;
   }
-  UpdateTitle(true);
+  UpdateStatus(true);
 }
 
 void WindowHost::WaitWhilePaused() {
@@ -268,10 +357,19 @@ void WindowHost::WaitWhilePaused() {
   sdl_->Delay(10);
 }
 
-void WindowHost::UpdateTitle(bool now) {
-  // A few times a second at most: a title change costs the window system.
-  if (!now && titleAt_ >= 0 && WallSeconds() - titleAt_ < 0.25) return;
-  const std::string title = "Intro - " + StatusText(shownInfo_, controller_ && controller_->Paused());
+// The overlay follows every frame shown; the title a few times a second at
+// most, as a title change costs the window system.
+void WindowHost::UpdateStatus(bool now) {
+  status_ = StatusText(shownInfo_, controller_ && controller_->Paused());
+  if (overlayOn_ && overlay_.SetText(status_)) damaged_ = stripStale_ = true;
+  WriteTitle(now);
+}
+
+// A change held back is written by a later call, such as those made while
+// the show is paused.
+void WindowHost::WriteTitle(bool now) {
+  if (status_.empty() || (!now && titleAt_ >= 0 && WallSeconds() - titleAt_ < 0.25)) return;
+  const std::string title = "Intro - " + status_;
   if (title == title_) return;
   title_ = title;
   titleAt_ = WallSeconds();
@@ -307,6 +405,12 @@ bool WindowHost::ViewerKey(const SDL_Keysym& k, bool repeat) {
     case SDLK_F12:
       if (!repeat) Screenshot();
       return true;
+    case SDLK_TAB:
+      if (repeat) return true;
+      overlayOn_ = !overlayOn_;
+      damaged_ = true;
+      UpdateStatus(true);
+      return true;
     default:
       break;
   }
@@ -333,14 +437,22 @@ void WindowHost::PumpEvents() {
   while (sdl_->PollEvent(&e)) {
     if (e.type == SDL_QUIT) quit_ = true;
     if (Damages(e)) damaged_ = true;
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED && Vsync())
+      pacer_.SetRefresh(RefreshPeriod());
     if (e.type == SDL_KEYDOWN && !ViewerKey(e.key.keysym, e.key.repeat)) keys_.push_back(KeyCode(e.key.keysym));
   }
   if (damaged_ && !shown_.empty()) Draw();
+  WriteTitle(false);
   if (Interrupted()) quit_ = true;
 }
 
-bool WindowHost::Poll(std::vector<uint16_t>& keys) {
+void WindowHost::Service() {
   PumpEvents();
+  PresentDue();
+}
+
+bool WindowHost::Poll(std::vector<uint16_t>& keys) {
+  Service();
   keys.insert(keys.end(), keys_.begin(), keys_.end());
   keys_.clear();
   return !quit_;
@@ -353,16 +465,16 @@ void WindowHost::ToggleFullscreen() {
 
 void WindowHost::Finish() {
   if (quit_) {
-    audio_.Close();
+    audio_->Close();
     return;
   }
-  while (!pending_.empty() && audio_.QueuedFrames() > 0) {
+  while (!pacer_.Empty() && audio_->QueuedFrames() > 0) {
     PresentDue();
     sdl_->Delay(1);
   }
-  if (!pending_.empty()) Shown(pending_.back().info, pending_.back().pixels.data(), pending_.back().dac);
-  pending_.clear();
-  audio_.Drain(0.5);
+  if (const FramePacer::Frame* last = pacer_.Newest()) Shown(last->info, last->pixels.data(), last->dac);
+  pacer_.Clear();
+  audio_->Drain(0.5);
 }
 
 }  // namespace host

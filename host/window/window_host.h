@@ -1,15 +1,19 @@
 // The show in a window with sound, in real time. The picture goes through the
-// DAC and is shown at 4:3 with sharp scaling. The viewer's keys go to the run
-// controller (pause, seek, steps, loop); F11 or Alt+Enter toggles full
-// screen; Esc or closing the window ends the show. Every other key reaches
-// the program.
+// DAC and is shown at 4:3 with sharp scaling, with vertical sync where the
+// display offers it. The viewer's keys go to the run controller (pause, seek,
+// steps, loop); Tab shows the status line over the picture; F11 or Alt+Enter
+// toggles full screen; Esc or closing the window ends the show. Every other
+// key reaches the program.
 #pragma once
-#include <deque>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "host/window/audio_device.h"
+#include "host/window/frame_pacer.h"
 #include "host/window/sharp_scale.h"
+#include "host/window/sound_device.h"
+#include "host/window/status_overlay.h"
 #include "host/capture/wav_file.h"
 #include "host/controller/show_output.h"
 
@@ -26,7 +30,8 @@ class RunController;
 
 class WindowHost final : public ShowOutput {
  public:
-  WindowHost(WavWriter* wav, bool sound);
+  // device: the sound device, SDL's when none is given.
+  WindowHost(WavWriter* wav, bool sound, std::unique_ptr<SoundDevice> device = nullptr);
   ~WindowHost() override;
   // False with the reason when no window can be opened.
   bool Open(const std::string& title, std::string& error);
@@ -48,30 +53,35 @@ class WindowHost final : public ShowOutput {
   void Present(const uint8_t* pixels, const machine::Palette& dac);
   uint64_t Draws() const { return draws_; }   // pictures drawn since Open
   bool ScalesOnTheCpu() const { return software_; }
+  bool Vsync() const { return pacer_.Refresh() > 0; }
+  // The retrace of the frame on screen; none before the first.
+  std::optional<uint64_t> OnScreen() const;
+  SDL_Window* Window() const { return window_; }
 
  private:
-  struct PendingFrame {
-    FrameInfo info;
-    double at;
-    std::vector<uint8_t> pixels;
-    machine::Palette dac;
-  };
+  bool CreateRenderer(std::string& error);
+  void ChooseVsync();
+  double RefreshPeriod() const;
   void PumpEvents();
+  void Service();
   bool ViewerKey(const SDL_Keysym& k, bool repeat);
   void Shown(const FrameInfo& info, const uint8_t* pixels, const machine::Palette& dac);
-  void UpdateTitle(bool now);
+  void UpdateStatus(bool now);
+  void WriteTitle(bool now);
   void Screenshot();
   double MasterSeconds() const;
   void PresentDue();
   void Draw();
   void DrawOnCpu(const SDL_Rect& dest, bool bars);
   void DrawOnGpu(const SDL_Rect& dest);
+  void DrawOverlayOnGpu(const SDL_Rect& dest);
+  void PresentSynced();
   void ToggleFullscreen();
 
   WavWriter* wav_;
   bool wantSound_;
   bool audioActive_ = false;
-  AudioDevice audio_;
+  std::unique_ptr<SoundDevice> audio_;
   const Sdl* sdl_ = nullptr;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -84,9 +94,13 @@ class WindowHost final : public ShowOutput {
   SDL_Texture* output_ = nullptr;
   std::vector<uint8_t> shown_;         // the frame on screen, empty before the first
   machine::Palette shownDac_{};
-  bool damaged_ = false;               // resized or uncovered: draw again
+  bool damaged_ = false;               // resized, uncovered or a new status line: draw again
   uint64_t draws_ = 0;
-  std::deque<PendingFrame> pending_;
+  FramePacer pacer_;
+  StatusOverlay overlay_;
+  bool overlayOn_ = false;
+  SDL_Texture* strip_ = nullptr;       // GPU: the status line
+  bool stripStale_ = true;
   std::vector<uint16_t> keys_;
   bool quit_ = false;
   double wallStart_ = -1;   // wall seconds at play time 0
@@ -94,6 +108,7 @@ class WindowHost final : public ShowOutput {
   bool showAtOnce_ = false; // the next frame is one a seek landed on
   RunController* controller_ = nullptr;
   FrameInfo shownInfo_;     // the frame on screen
+  std::string status_;      // the status line of the frame on screen
   std::string title_;
   double titleAt_ = -1;     // wall seconds of the last title change
 };

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -9,12 +11,10 @@
 #include "host/frame.h"
 #include "host/capture/png_file.h"
 #include "host/trace.h"
-#include "host/capture/wav_file.h"
 #include "machine/clock.h"
 #include "machine/machine.h"
 #include "machine/memory.h"
 #include "machine/vga.h"
-#include "tests/support/files.h"
 
 namespace fs = std::filesystem;
 
@@ -27,8 +27,26 @@ fs::path TempDir(const char* name) {
   return d;
 }
 
-uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
-  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24;
+uint32_t Be32(const std::vector<uint8_t>& b, size_t at) {
+  return uint32_t(b[at]) << 24 | b[at + 1] << 16 | b[at + 2] << 8 | b[at + 3];
+}
+
+struct Chunk {
+  std::string type;
+  std::vector<uint8_t> data;
+};
+
+// The chunks of a PNG file in order, walked by their lengths.
+std::vector<Chunk> PngChunks(const std::vector<uint8_t>& png) {
+  std::vector<Chunk> chunks;
+  for (size_t at = 8; at + 12 <= png.size();) {
+    const size_t length = Be32(png, at);
+    if (at + 12 + length > png.size()) break;
+    chunks.push_back({std::string(png.begin() + long(at) + 4, png.begin() + long(at) + 8),
+                      std::vector<uint8_t>(png.begin() + long(at) + 8, png.begin() + long(at + 8 + length))});
+    at += 12 + length;
+  }
+  return chunks;
 }
 
 }  // namespace
@@ -66,36 +84,37 @@ TEST(Png, WrittenFramesReadBack) {
   fs::remove_all(dir);
 }
 
+// A frame says its pixels are 5 wide by 6 tall (6 and 5 pixels per unit,
+// unit unknown), before the image data as PNG requires; a picture of
+// another size says nothing of its pixels.
+TEST(Png, FramesCarryTheirPixelAspect) {
+  struct Case {
+    int width, height;
+    bool aspect;
+  };
+  for (const Case c : {Case{320, 200, true}, Case{200, 320, false}, Case{640, 400, false}}) {
+    const std::vector<uint8_t> rgb(size_t(c.width) * size_t(c.height) * 3, 0x55);
+    const auto chunks = PngChunks(host::EncodePngRgb(c.width, c.height, rgb.data()));
+    ASSERT_FALSE(chunks.empty());
+    EXPECT_EQ(chunks.back().type, "IEND") << c.width << "x" << c.height << ": the walk reached the end";
+    const auto phys = std::find_if(chunks.begin(), chunks.end(), [](const Chunk& k) { return k.type == "pHYs"; });
+    if (!c.aspect) {
+      EXPECT_EQ(phys, chunks.end()) << c.width << "x" << c.height;
+      continue;
+    }
+    ASSERT_NE(phys, chunks.end());
+    const auto data = std::find_if(chunks.begin(), chunks.end(), [](const Chunk& k) { return k.type == "IDAT"; });
+    EXPECT_LT(phys - chunks.begin(), data - chunks.begin()) << "pHYs comes before the image data";
+    ASSERT_EQ(phys->data.size(), 9u);
+    EXPECT_EQ(Be32(phys->data, 0), 6u) << "pixels per unit across";
+    EXPECT_EQ(Be32(phys->data, 4), 5u) << "pixels per unit down";
+    EXPECT_EQ(phys->data[8], 0) << "unit unknown";
+  }
+}
+
 TEST(Png, CaptureNamesFramesByRetraceNumber) {
   EXPECT_EQ(host::FrameFileName(0), "frame-000000.png");
   EXPECT_EQ(host::FrameFileName(4242), "frame-004242.png");
-}
-
-TEST(Wav, HeaderIsValidWhileWritingAndAfterClose) {
-  const auto dir = TempDir("wav-test");
-  const auto path = dir / "out.wav";
-  std::vector<int16_t> samples(2 * 44100);
-  for (size_t i = 0; i < samples.size(); ++i) samples[i] = int16_t(i);
-  {
-    host::WavWriter wav(path.string(), 44100);
-    wav.Write(samples.data(), 44100);   // a second: the header has been brought up to date
-    auto bytes = testsupport::ReadBytes(path.string());
-    ASSERT_GE(bytes.size(), 44u);
-    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "RIFF");
-    EXPECT_EQ(std::string(bytes.begin() + 8, bytes.begin() + 12), "WAVE");
-    EXPECT_EQ(Le32(bytes, 40), 44100u * 4);
-    EXPECT_EQ(bytes.size(), 44u + 44100 * 4);
-    wav.Write(samples.data(), 10);
-  }
-  const auto bytes = testsupport::ReadBytes(path.string());
-  EXPECT_EQ(Le32(bytes, 4), 36u + 44110 * 4);
-  EXPECT_EQ(Le32(bytes, 24), 44100u);
-  EXPECT_EQ(Le32(bytes, 28), 44100u * 4);
-  EXPECT_EQ(bytes[22], 2);    // channels
-  EXPECT_EQ(bytes[34], 16);   // bits
-  EXPECT_EQ(Le32(bytes, 40), 44110u * 4);
-  EXPECT_EQ(bytes.size(), 44u + 44110 * 4);
-  fs::remove_all(dir);
 }
 
 TEST(Trace, LinesCarryTimeRetraceTickPositionAndEvent) {

@@ -1,14 +1,19 @@
 // Runs modplay as a user would, on small modules built here.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <libopenmpt/libopenmpt.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/music/module_builder.h"
+#include "tests/support/files.h"
 #include "tests/support/program.h"
 
 namespace fs = std::filesystem;
@@ -58,6 +63,8 @@ class Modplay : public ::testing::Test {
 
   fs::path dir;
 };
+
+std::string AsText(const std::vector<uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -211,4 +218,161 @@ TEST_F(Modplay, FailedWritesEndTheRunWithOneLine) {
        "modplay: cannot write to standard output: No space left on device"},
       {"--seconds 1 --wav /dev/full " + file, "modplay: cannot write /dev/full: No space left on device"},
   });
+}
+
+// --info on the generated song, against libopenmpt's reading of it.
+TEST_F(Modplay, InfoOnTheGeneratedSong) {
+  const std::vector<uint8_t> bytes = testsupport::ReadBytes(SONG_FILE);
+  ASSERT_FALSE(bytes.empty());
+  std::ostringstream log;
+  const openmpt::module reference(bytes, log);
+  const testsupport::ProgramRun r = Run(std::string("--info ") + SONG_FILE);
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  const auto lines = Lines(r.out);
+  ASSERT_EQ(lines.size(), 6u + 31);
+  EXPECT_EQ(lines[0], "title      " + reference.get_metadata("title"));
+  EXPECT_EQ(lines[1], "signature  M.K. (31 samples)");
+  const std::string orders = std::to_string(reference.get_num_orders()) + " orders, ";
+  ASSERT_EQ(lines[2].substr(0, 11 + orders.size()), "length     " + orders);
+  const std::string clock = lines[2].substr(11 + orders.size());
+  const double seconds = std::stoi(clock) * 60 + std::stod(clock.substr(clock.find(':') + 1));
+  EXPECT_NEAR(seconds, reference.get_duration_seconds(), 0.05);
+  // The same end as --wav, to the hundredth it shows.
+  const auto wav = dir / "song.wav";
+  ASSERT_EQ(Run("--wav " + wav.string() + " " + SONG_FILE).code, 0);
+  EXPECT_NEAR(seconds, double(fs::file_size(wav) - 44) / 4 / 44100, 0.0101);
+  EXPECT_EQ(lines[3], "patterns   " + std::to_string(reference.get_num_patterns()));
+  std::string orderList = "orders    ";
+  for (int i = 0; i < reference.get_num_orders(); ++i) orderList += " " + std::to_string(reference.get_order_pattern(i));
+  EXPECT_EQ(lines[4], orderList);
+  const std::vector<std::string> names = reference.get_sample_names();
+  ASSERT_EQ(names.size(), 31u);
+  for (size_t n = 0; n < names.size(); ++n) {
+    const std::string& row = lines[6 + n];
+    EXPECT_EQ(std::stoul(row), n + 1);
+    std::string name = names[n];
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    EXPECT_EQ(row.substr(8, name.size()), name) << row;
+  }
+}
+
+// A hand-made module of the old layout: every column of the table, the
+// loader's reading of each field and a name that would be a terminal command.
+TEST_F(Modplay, InfoOnAFifteenSampleModule) {
+  musictest::TestModule m;
+  m.signature = "";
+  m.title = "old layout";
+  struct Sample {
+    const char* name;
+    musictest::TestSample sample;
+  };
+  const Sample samples[] = {
+      {"bass drum", musictest::MakeSample(100, 0, 0, 64, 0)},
+      {"lead", musictest::MakeSample(64, 16, 32, 40, 3)},          // a loop, finetune +3
+      {"pad", musictest::MakeSample(50, 10, 1, 64, 15)},           // a one-word repeat plays once; finetune -1
+      {"\x1b[2Jclear", musictest::MakeSample(8, 0, 8, 8, 8)},      // finetune -8
+      {"long loop", musictest::MakeSample(20, 10, 30, 64, 0)},     // a loop past the end stops there
+  };
+  for (size_t i = 0; i < std::size(samples); ++i) {
+    m.samples[i] = samples[i].sample;
+    m.samples[i].name = samples[i].name;
+  }
+  m.samples[14] = musictest::MakeSample(2);
+  m.samples[14].name = "the fifteenth";
+  m.Cell(0, 0, 0, Note(13), 1);
+  const std::string file = Write("old.mod", m.Bytes());
+  const testsupport::ProgramRun r = Run("--info " + file);
+  ASSERT_EQ(r.code, 0) << r.err;
+  const auto lines = Lines(r.out);
+  const std::vector<std::string> want = {
+      "title      old layout",
+      "signature  none (15 samples)",
+      "length     1 orders, 0:07.69",   // 50 Hz ticks: 64 rows of 6, and the first of the repeat
+      "patterns   1",
+      "orders     0",
+      "sample  name                    length  loop start  loop length  volume  finetune",
+      "     1  bass drum                  200           -            -      64         0",
+      "     2  lead                       128          32           64      40        +3",
+      "     3  pad                        100           -            -      64        -1",
+      "     4  .[2Jclear                   16           0           16       8        -8",
+      "     5  long loop                   40          20           20      64         0",
+  };
+  ASSERT_EQ(lines.size(), 6u + 15);
+  for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(lines[i], want[i]);
+  EXPECT_EQ(lines[6 + 14], "    15  the fifteenth                4           -            -      64         0");
+}
+
+TEST_F(Modplay, InfoRefusesWhatPlayingRefuses) {
+  musictest::TestModule eight = FourRows();
+  eight.signature = "8CHN";
+  eight.channels = 8;
+  const std::string text = Write("notes.txt", TextFile());
+  const std::string wide = Write("eight.mod", eight.Bytes());
+  const std::string file = Write("four.mod", FourRows().Bytes());
+  ExpectRefusals(1, {
+      {"--info " + text, "modplay: " + text + " does not look like a 4-channel module"},
+      {"--info --force " + wide, "modplay: " + wide + " has more than 4 channels"},
+  });
+  ExpectRefusals(64, {
+      {"--info --wav " + (dir / "o.wav").string() + " " + file, "modplay: --wav excludes --info"},
+      {"--info --rows " + file, "modplay: --rows excludes --info"},
+  });
+}
+
+// Ctrl-C in the middle of a long render: the file counts every sample in
+// it, and they are those of a straight render.
+TEST_F(Modplay, WavEndedByCtrlCIsCompleteToItsLastSample) {
+  const std::string file = Write("four.mod", FourRows().Bytes());
+  const std::string wav = (dir / "cut.wav").string();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    execl(MODPLAY_EXE, MODPLAY_EXE, "--seconds", "600", "--wav", wav.c_str(), file.c_str(), nullptr);
+    _exit(127);
+  }
+  std::error_code ec;
+  for (int i = 0; i < 5000 && (!fs::exists(wav, ec) || fs::file_size(wav, ec) < (4u << 20)); ++i) usleep(1000);
+  kill(pid, SIGINT);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 130);
+  const std::vector<uint8_t> cut = testsupport::ReadBytes(wav);
+  ASSERT_GT(cut.size(), 4u << 20);
+  const uint32_t data = cut[40] | cut[41] << 8 | cut[42] << 16 | uint32_t(cut[43]) << 24;
+  EXPECT_EQ(44 + uint64_t(data), cut.size()) << "the header counts every sample written";
+  const double seconds = double(data / 4) / 44100 + 0.1;
+  const testsupport::ProgramRun straight = Run("--seconds " + std::to_string(seconds) + " --wav /dev/stdout " + file);
+  ASSERT_GT(straight.out.size(), cut.size());
+  EXPECT_EQ(straight.out.compare(44, cut.size() - 44, AsText(cut), 44), 0) << "not the straight render's samples";
+}
+
+// With the WAV on standard output, the lines go to standard error instead
+// of into the sound.
+TEST_F(Modplay, LinesStayOutOfAWavOnStandardOutput) {
+  const std::string file = Write("four.mod", FourRows().Bytes());
+  const std::string wav = (dir / "plain.wav").string();
+  ASSERT_EQ(Run("--seconds 1.5 --wav " + wav + " " + file).code, 0);
+  const std::vector<uint8_t> plain = testsupport::ReadBytes(wav);
+  for (const char* dump : {"--rows", "--ticks"}) {
+    const testsupport::ProgramRun r = Run(std::string(dump) + " --seconds 1.5 --wav /dev/stdout " + file);
+    ASSERT_EQ(r.code, 0) << dump << ": " << r.err;
+    ASSERT_EQ(r.out.size(), plain.size()) << dump;
+    EXPECT_EQ(r.out.substr(44), AsText(plain).substr(44)) << dump;
+    EXPECT_EQ(r.err.substr(0, 5), "1 0 0") << dump;
+  }
+}
+
+// An output that is the module, by whatever name, is refused before
+// anything is written.
+TEST_F(Modplay, WavOverTheModuleIsRefused) {
+  const std::vector<uint8_t> bytes = FourRows().Bytes();
+  const std::string file = Write("four.mod", bytes);
+  fs::create_hard_link(file, dir / "hard.mod");
+  fs::create_symlink(file, dir / "soft.mod");
+  for (const std::string& other :
+       {file, (dir / "." / "four.mod").string(), (dir / "hard.mod").string(), (dir / "soft.mod").string()}) {
+    ExpectRefusals(64, {{"--wav " + other + " " + file, "modplay: --wav " + other + " is the module itself; name another file"}});
+    EXPECT_EQ(testsupport::ReadBytes(file), bytes) << other;
+  }
 }

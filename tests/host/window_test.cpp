@@ -1,16 +1,55 @@
 // The window host on SDL's dummy video driver: a frame already on screen is
-// not drawn again, unless the window was uncovered or resized meanwhile.
+// not drawn again, unless the window was uncovered or resized meanwhile; the
+// frame on screen follows the sound a stand-in device is said to have taken;
+// the status line lies over the picture on screen only.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "host/capture/png_file.h"
+#include "host/controller/run_controller.h"
 #include "host/frame.h"
+#include "host/window/renderer_choice.h"
+#include "host/window/status_overlay.h"
 #include "host/window/window_host.h"
 
 namespace {
+
+namespace fs = std::filesystem;
+
+// A sound device that takes samples only when the test says so.
+class HandDevice final : public host::SoundDevice {
+ public:
+  bool Open(std::string&) override { return open_ = true; }
+  bool IsOpen() const override { return open_; }
+  void Queue(const int16_t*, size_t frames) override { queued_ += int64_t(frames); }
+  void Clear() override { queued_ = consumed_; }
+  void Pause(bool paused) override { paused_ = paused; }
+  int64_t QueuedFrames() const override { return queued_ - consumed_; }
+  int64_t ConsumedFrames() const override { return consumed_; }
+  double BufferSeconds() const override { return 512.0 / 44100; }
+  void Drain(double) override { Close(); }
+  void Close() override { open_ = false; }
+
+  // As a running device would: up to n more frames of what is queued; a
+  // paused device takes nothing.
+  void Take(int64_t n) {
+    if (!paused_) consumed_ = std::min(queued_, consumed_ + n);
+  }
+
+ private:
+  bool open_ = false, paused_ = false;
+  int64_t queued_ = 0, consumed_ = 0;
+};
 
 class Window : public ::testing::Test {
  protected:
@@ -21,16 +60,27 @@ class Window : public ::testing::Test {
     for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t(i / 320);
     for (size_t i = 0; i < dac.size(); ++i) dac[i] = uint8_t(i & 63);
   }
+  void Look() {
+    std::vector<uint16_t> keys;
+    window.Poll(keys);
+  }
   // A window event as the window system would send it, then a look at the events.
   void Send(uint8_t windowEvent) {
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
     e.window.event = windowEvent;
     SDL_PushEvent(&e);
-    std::vector<uint16_t> keys;
-    window.Poll(keys);
+    Look();
   }
-  host::WindowHost window{nullptr, false};
+  void Press(SDL_Keycode key) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = key;
+    SDL_PushEvent(&e);
+    Look();
+  }
+  HandDevice* device = new HandDevice;
+  host::WindowHost window{nullptr, true, std::unique_ptr<host::SoundDevice>(device)};
   std::vector<uint8_t> pixels = std::vector<uint8_t>(host::FramePixels);
   machine::Palette dac{};
 };
@@ -61,6 +111,224 @@ TEST_F(Window, UncoveringOrResizingDrawsTheFrameAgain) {
   const uint64_t before = window.Draws();
   Send(SDL_WINDOWEVENT_MOVED);
   EXPECT_EQ(window.Draws(), before) << "a move leaves the picture as it is";
+}
+
+// --- The frame on screen against the sound heard ---------------------------
+
+constexpr int64_t FrameOfSound = 630;   // 1/70 s at 44,100 Hz
+
+struct Act {
+  enum What { Frames, Take, Pause, Resume, Jump } what;
+  int64_t n = 0;                        // frames of the show, or of sound taken
+  std::optional<uint64_t> onScreen{};   // the retrace on screen afterwards; none: nothing yet
+};
+
+struct SoundCase {
+  const char* name;
+  std::vector<Act> acts;
+};
+
+void PrintTo(const SoundCase& c, std::ostream* os) { *os << c.name; }
+
+class FollowingTheSound : public Window, public ::testing::WithParamInterface<SoundCase> {};
+
+// Each frame comes after its 1/70 s of sound and is due once that sound has
+// left the device's buffer (512 frames): frame r after 630 (r + 1) + 512
+// frames have been taken. The frame a jump lands on comes first and is
+// shown at once.
+TEST_P(FollowingTheSound, ShowsTheNewestFrameWhoseSoundIsHeard) {
+  const std::vector<int16_t> sound(2 * FrameOfSound, 0);
+  uint64_t next = 0;   // the next frame's retrace
+  double play = 0;     // play seconds of the sound queued so far
+  std::vector<double> at;
+  std::optional<uint64_t> landed;
+  bool landing = false;
+  size_t i = 0;
+  for (const Act& a : GetParam().acts) {
+    switch (a.what) {
+      case Act::Frames:
+        for (int64_t k = 0; k < a.n; ++k, ++next) {
+          if (landing) {
+            landing = false;
+            landed = next;
+          } else {
+            window.Sound(sound.data(), FrameOfSound);
+            play += double(FrameOfSound) / 44100;
+          }
+          at.resize(next + 1);
+          at[next] = play;
+          host::FrameInfo info;
+          info.retrace = next;
+          pixels[0] = uint8_t(next);
+          window.Frame(info, play, pixels.data(), dac);
+        }
+        break;
+      case Act::Take: device->Take(a.n); break;
+      case Act::Pause: window.Pause(true); break;
+      case Act::Resume: window.Pause(false); break;
+      case Act::Jump:
+        play = window.Jump();
+        landing = true;
+        break;
+    }
+    Look();
+    EXPECT_EQ(window.OnScreen(), a.onScreen) << "after act " << i;
+    // Within one frame of the sound being heard, and never ahead of it but
+    // for the frame landed on.
+    const double heard = double(device->ConsumedFrames()) / 44100 - device->BufferSeconds();
+    if (const auto r = window.OnScreen(); r && a.what == Act::Take) {
+      if (r != landed) {
+        EXPECT_LE(at[*r], heard + 1e-9) << "after act " << i << ": a frame before its sound";
+      }
+      EXPECT_LT(std::abs(heard - at[*r]), 1 / 70.0) << "after act " << i << ": a frame away from the sound";
+    }
+    ++i;
+  }
+}
+
+Act Frames(int64_t n, std::optional<uint64_t> shown = {}) { return {Act::Frames, n, shown}; }
+Act Taken(int64_t n, std::optional<uint64_t> shown = {}) { return {Act::Take, n, shown}; }
+Act Paused(uint64_t shown) { return {Act::Pause, 0, shown}; }
+Act Resumed(uint64_t shown) { return {Act::Resume, 0, shown}; }
+Act Jumped(uint64_t shown) { return {Act::Jump, 0, shown}; }
+constexpr int64_t F = FrameOfSound;
+
+INSTANTIATE_TEST_SUITE_P(
+    Devices, FollowingTheSound,
+    ::testing::Values(
+        SoundCase{"steady", {Frames(6), Taken(F), Taken(F, 0), Taken(F, 1), Taken(F, 2), Taken(F, 3), Taken(F, 4)}},
+        // A device that starts late: nothing shows before its sound is heard.
+        SoundCase{"lateDevice", {Frames(6), Taken(0), Taken(0), Taken(100), Taken(1000), Taken(160, 0), Taken(F, 1)}},
+        // Much taken at once: the newest frame due, the ones before it never
+        // shown; the last frame waits until its sound has left the buffer.
+        SoundCase{"burst", {Frames(8), Taken(6 * F, 4), Taken(F, 5), Taken(10 * F, 6)}},
+        // Paused, the device takes nothing and the picture holds.
+        SoundCase{"pause", {Frames(6), Taken(3 * F, 1), Paused(1), Taken(3 * F, 1), Taken(3 * F, 1), Resumed(1),
+                            Taken(F, 2)}},
+        // A jump drops what was queued; the frame landed on shows at once, the
+        // next ones when their sound is heard.
+        SoundCase{"jump", {Frames(6), Taken(3 * F, 1), Jumped(1), Taken(5 * F, 1), Frames(4, 6), Taken(F, 6),
+                           Taken(F, 7), Taken(F, 8)}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- The status line ---------------------------------------------------------
+
+// What the window shows, as 0x..RRGGBB pixels.
+std::vector<uint32_t> Screen(const host::WindowHost& window, int& w, int& h) {
+  SDL_Renderer* renderer = SDL_GetRenderer(window.Window());
+  SDL_GetRendererOutputSize(renderer, &w, &h);
+  std::vector<uint32_t> out(size_t(w) * size_t(h));
+  SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(), w * 4);
+  for (uint32_t& p : out) p &= 0xFFFFFF;
+  return out;
+}
+
+struct Region {
+  int y0, y1;   // rows
+};
+
+bool Same(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int w, Region r) {
+  return std::equal(a.begin() + long(r.y0) * w, a.begin() + long(r.y1) * w, b.begin() + long(r.y0) * w);
+}
+
+TEST_F(Window, TabLaysTheStatusLineOverThePictureOnScreenOnly) {
+  ASSERT_TRUE(window.ScalesOnTheCpu()) << "the dummy driver has no GPU";
+  host::FrameInfo info;
+  info.retrace = 4242;
+  info.time = 10 * machine::UnitsPerSecond;
+  info.step = 3;
+  window.Frame(info, 0, pixels.data(), dac);
+  int w = 0, h = 0;
+  const auto plain = Screen(window, w, h);
+  const int k = host::StatusOverlay::Scale(w, h);
+  const Region strip{h - 12 * k, h}, above{0, h - 12 * k};
+
+  Press(SDLK_TAB);
+  const auto over = Screen(window, w, h);
+  EXPECT_TRUE(Same(plain, over, w, above)) << "the picture above the line is untouched";
+  EXPECT_FALSE(Same(plain, over, w, strip)) << "the line is on screen";
+  const int glyphRow = h - 10 * k;   // the top row of the glyphs' cells
+  int ink = 0, band = 0;
+  for (int x = 0; x < w; ++x) {
+    const uint32_t p = over[size_t(glyphRow + 3 * k) * size_t(w) + size_t(x)];
+    ink += p == 0xFFFFFF;
+    band += p != 0xFFFFFF && p != plain[size_t(glyphRow + 3 * k) * size_t(w) + size_t(x)];
+  }
+  EXPECT_GT(ink, 20 * k) << "white glyphs";
+  EXPECT_GT(band, w / 4) << "on a dark band";
+
+  // A screenshot holds the frame as the show drew it, line or no line.
+  const fs::path dir = fs::temp_directory_path() / ("window-test-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const fs::path before = fs::current_path();
+  fs::current_path(dir);
+  Press(SDLK_F12);
+  fs::current_path(before);
+  std::vector<uint8_t> rgb(host::FramePixels * 3);
+  host::FrameToRgb24(pixels.data(), dac, rgb.data());
+  EXPECT_EQ(host::ReadPngRgb((dir / "intro-004242.png").string()).rgb, rgb);
+  fs::remove_all(dir);
+
+  // The line follows the show: another time shows another line.
+  info.time = 20 * machine::UnitsPerSecond;
+  window.Frame(info, 0, pixels.data(), dac);
+  const auto later = Screen(window, w, h);
+  EXPECT_TRUE(Same(over, later, w, above));
+  EXPECT_FALSE(Same(over, later, w, strip)) << "0:20.0 instead of 0:10.0";
+
+  Press(SDLK_TAB);
+  EXPECT_EQ(Screen(window, w, h), plain) << "and Tab again takes it away";
+}
+
+TEST_F(Window, TheStatusLineSaysPausedWhileTheShowIs) {
+  host::Session session;
+  host::RunController controller(session, window);
+  window.Drive(&controller);
+  window.Frame(host::FrameInfo{}, 0, pixels.data(), dac);
+  Press(SDLK_TAB);
+  int w = 0, h = 0;
+  const auto playing = Screen(window, w, h);
+  Press(SDLK_SPACE);
+  ASSERT_TRUE(controller.Paused());
+  EXPECT_NE(Screen(window, w, h), playing) << "paused is written on the line";
+  Press(SDLK_SPACE);
+  EXPECT_EQ(Screen(window, w, h), playing);
+}
+
+// The strip's blow-up suits the picture and the longest line always fits it.
+TEST(StatusOverlay, GrowsWithThePictureAndFitsIt) {
+  struct Case {
+    int w, h, scale;
+  };
+  host::StatusOverlay overlay;
+  overlay.SetText("ObjectOverPicture - 1:15.9 / 1:15.9 - 10:63 - paused");
+  for (const Case c : {Case{320, 240, 1}, Case{640, 480, 1}, Case{960, 720, 2}, Case{1280, 960, 2},
+                       Case{1440, 1080, 3}, Case{1920, 1440, 4}, Case{2880, 2160, 6}}) {
+    EXPECT_EQ(host::StatusOverlay::Scale(c.w, c.h), c.scale) << c.w << "x" << c.h;
+    const host::Box box = overlay.Place(c.w, c.h);
+    EXPECT_LE(box.x + box.w, c.w) << c.w << "x" << c.h;
+    EXPECT_EQ(box.y + box.h, c.h) << "at the bottom of " << c.w << "x" << c.h;
+    if (c.w >= host::StatusOverlay::LongestStrip) {
+      EXPECT_EQ(box.w, overlay.Strip().width * c.scale) << "uncut at " << c.w << "x" << c.h;
+    }
+  }
+}
+
+// Mesa's CPU rasterisers and their kin, and GPUs whose strings look alike.
+TEST(RendererChoice, TellsRasterisersOnTheCpuFromGpus) {
+  struct Case {
+    const char* renderer;
+    bool cpu;
+  };
+  for (const Case c : {Case{"llvmpipe (LLVM 15.0.6, 256 bits)", true}, Case{"softpipe", true},
+                       Case{"Mesa X11 swrast", true}, Case{"Software Rasterizer", true},
+                       Case{"D3D12 (Microsoft Basic Render Driver)", true}, Case{"GDI Generic", true},
+                       Case{"AMD Radeon RX 580 Series (polaris10, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)", false},
+                       Case{"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+                       Case{"NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", false}, Case{"virgl (LLVMPIPE on host)", true},
+                       Case{"", false}})
+    EXPECT_EQ(host::IsSoftwareRasteriser(c.renderer), c.cpu) << c.renderer;
+  EXPECT_FALSE(host::IsSoftwareRasteriser(nullptr));
 }
 
 }  // namespace

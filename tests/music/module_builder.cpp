@@ -23,7 +23,7 @@ std::vector<uint8_t> TestModule::Bytes() const {
   const bool old = signature.empty();
   const int count = old ? 15 : 31;
   std::vector<uint8_t> out(old ? 600 : 1084, 0);
-  std::memcpy(out.data(), "test module", 11);
+  std::memcpy(out.data(), title.data(), std::min<size_t>(title.size(), 20));
   auto word = [&](size_t at, uint16_t v) {
     out[at] = uint8_t(v >> 8);
     out[at + 1] = uint8_t(v);
@@ -31,6 +31,7 @@ std::vector<uint8_t> TestModule::Bytes() const {
   for (int n = 1; n <= count; ++n) {
     const TestSample& s = samples[n - 1];
     const size_t r = 20 + 30 * size_t(n - 1);
+    std::memcpy(out.data() + r, s.name.data(), std::min<size_t>(s.name.size(), 22));
     word(r + 22, s.lengthWords);
     out[r + 24] = s.finetune;
     out[r + 25] = s.volume;

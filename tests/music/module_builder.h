@@ -9,6 +9,7 @@
 namespace musictest {
 
 struct TestSample {
+  std::string name;            // at most 22 bytes
   uint16_t lengthWords = 0;
   uint8_t finetune = 0;
   uint8_t volume = 64;
@@ -30,6 +31,7 @@ inline TestSample MakeSample(uint16_t lengthWords, uint16_t repeatStart = 0, uin
 }
 
 struct TestModule {
+  std::string title = "test module";   // at most 20 bytes
   // "M.K." and the like; an empty signature writes the 15-sample layout.
   std::string signature = "M.K.";
   uint8_t channels = 4;        // cells per row in the raw patterns

@@ -1,0 +1,153 @@
+#include "host/modplay/song_player.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdarg>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include "host/signals.h"
+#include "machine/clock.h"
+#include "machine/errors.h"
+#include "machine/timer.h"
+#include "machine/ultrasound.h"
+#include "music/module.h"
+#include "music/player_clock.h"
+
+namespace host {
+
+namespace {
+
+// A line of a dump; a failed write ends the run.
+[[gnu::format(printf, 2, 3)]] void Print(std::FILE* f, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  const int written = std::vfprintf(f, format, args);
+  va_end(args);
+  if (written < 0) ThrowStreamFailed(f);
+}
+
+}  // namespace
+
+[[noreturn]] void ThrowStreamFailed(std::FILE* f) {
+  throw std::runtime_error(std::string("cannot write to ") + (f == stderr ? "standard error" : "standard output") +
+                           ": " + std::strerror(errno));
+}
+
+SongPlayer::SongPlayer(const std::vector<uint8_t>& module, const PlaySettings& settings, const SongMap* map,
+                       SongHost& host, ProgressBar& status, RawTerminal* keys, AudioDevice* device)
+    : module_(module), settings_(settings), map_(map), host_(host), status_(status), keys_(keys), device_(device) {}
+
+SongPlayer::End SongPlayer::Play() {
+  ticks_.emplace();
+  songStart_ = segmentStart_ = machine::Now();
+  try {
+    for (;;) {
+      if (const auto end = TakeKeys(0)) return *end;
+      while (paused_) {
+        if (Interrupted()) return End::Interrupted;
+        if (const auto end = TakeKeys(100)) return *end;
+      }
+      if (settings_.seconds) {
+        const machine::Time end = segmentStart_ + machine::FromSeconds(*settings_.seconds) - heardBefore_;
+        if (machine::NextTimerTick() >= end) {
+          machine::AdvanceTo(end);
+          return End::Finished;
+        }
+      }
+      const SongTick t = ticks_->Next();
+      if (settings_.untilRepeat && t.startsOver) return End::Finished;   // this row is not played
+      Place(t);
+      Dump(t);
+      ShowStatus(false);
+      if (settings_.untilRepeat && t.halted) return End::Finished;
+    }
+  } catch (const machine::EarlyEnd&) {
+    return End::Interrupted;   // Ctrl-C: the sound up to here is kept
+  }
+}
+
+std::optional<SongPlayer::End> SongPlayer::TakeKeys(int waitMs) {
+  if (!keys_) return std::nullopt;
+  for (const Key k : keys_->Read(waitMs)) {
+    switch (k) {
+      case Key::Quit: return End::Quit;
+      case Key::Pause: TogglePause(); break;
+      case Key::Next: MoveByOrder(1); break;
+      case Key::Previous: MoveByOrder(-1); break;
+    }
+  }
+  return std::nullopt;
+}
+
+void SongPlayer::TogglePause() {
+  paused_ = !paused_;
+  if (device_) device_->Pause(paused_);
+  ShowStatus(true);
+}
+
+// To the first tick of the order after or before the one playing, in the
+// order the song first reaches them; before the first there is only its start.
+void SongPlayer::MoveByOrder(int step) {
+  if (!map_ || map_->OrderStarts().empty()) return;
+  const std::vector<SongPlace>& starts = map_->OrderStarts();
+  const size_t here = map_->OrderAt(machine::Now() - songStart_);
+  if (step > 0 && here + 1 >= starts.size()) return;
+  const SongPlace& to = starts[step > 0 ? here + 1 : here > 0 ? here - 1 : 0];
+  heardBefore_ = Heard();
+  StartSong(module_, true);   // it loaded before, so it loads again
+  ticks_.emplace();
+  songStart_ = machine::Now();
+  SongTick t;
+  do t = ticks_->Next();
+  while (!(t.row && CurrentOrder == to.order && CurrentRow == to.row) && !EndsSong(t));
+  machine::FlushAudio();   // what led there is not heard
+  machine::SetHost(&host_);
+  host_.Restart(machine::Now());
+  segmentStart_ = machine::Now();
+  Dump(t);
+  ShowStatus(true);
+}
+
+// After the song comes round, its time goes back with it.
+void SongPlayer::Place(const SongTick& t) {
+  if (!t.startsOver || !map_) return;
+  if (const auto first = map_->FirstPlayed(CurrentOrder, CurrentRow)) songStart_ = machine::Now() - *first;
+}
+
+void SongPlayer::Dump(const SongTick& t) {
+  std::FILE* f = settings_.dump;
+  const auto number = static_cast<unsigned long long>(t.number);
+  if (settings_.ticks) {
+    Print(f, "%llu %u %u", number, CurrentOrder, CurrentRow);
+    for (uint8_t voice = 1; voice <= 4; ++voice) {
+      const machine::VoiceWrites w = machine::LastVoiceWrites(voice);
+      Print(f, " %u %u %u %u", w.frequency, w.volume, w.pan, w.position);
+    }
+    Print(f, "\n");
+  }
+  if (settings_.rows && t.row) Print(f, "%llu %u %u\n", number, CurrentOrder, CurrentRow);
+}
+
+machine::Time SongPlayer::Heard() const { return heardBefore_ + machine::Now() - segmentStart_; }
+
+// Song time, order and row on one line of a terminal, with a bar for how
+// far the song (or the --seconds span) has got. Orders count from 1 here, as
+// the song length does.
+void SongPlayer::ShowStatus(bool always) {
+  const double heard = machine::ToSeconds(Heard());
+  if ((!always && !status_.Due(heard)) || !map_) return;
+  const machine::Time song = machine::Now() - songStart_;
+  const double length = machine::ToSeconds(map_->Length());
+  const double part = settings_.seconds ? heard / std::max(*settings_.seconds, 1e-9)
+                      : length > 0      ? machine::ToSeconds(song) / length
+                                        : 1;
+  char text[96];
+  std::snprintf(text, sizeof text, "%s / %s  order %3u/%-3u row %2u%s", SongClock(song, 1).c_str(),
+                SongClock(map_->Length(), 1).c_str(), CurrentOrder + 1u, SongLength, CurrentRow,
+                paused_ ? "  paused" : "");
+  status_.Draw(part, text);
+}
+
+}  // namespace host

@@ -1,0 +1,41 @@
+#include "host/window/status_overlay.h"
+
+#include <algorithm>
+
+#include "host/window/blend.h"
+
+namespace host {
+
+bool StatusOverlay::SetText(std::string_view text) {
+  if (text == text_ && strip_.width > 0) return false;
+  text_ = text;
+  strip_ = RenderTextStrip(text);
+  return true;
+}
+
+// About as large against the picture as a status line of a 1080-line
+// display is against it, and never wider than the picture.
+int StatusOverlay::Scale(int pictureWidth, int pictureHeight) {
+  return std::max(1, std::min(pictureWidth / LongestStrip, pictureHeight / 300));
+}
+
+Box StatusOverlay::Place(int pictureWidth, int pictureHeight) const {
+  const int k = Scale(pictureWidth, pictureHeight);
+  const int h = std::min(strip_.height * k, pictureHeight);
+  return Box{0, pictureHeight - h, std::min(strip_.width * k, pictureWidth), h};
+}
+
+void StatusOverlay::BlendInto(uint32_t* texels, int pitch, int pictureWidth, int pictureHeight) const {
+  const int k = Scale(pictureWidth, pictureHeight);
+  const Box box = Place(pictureWidth, pictureHeight);
+  for (int y = 0; y < box.h; ++y) {
+    const uint32_t* from = strip_.argb.data() + size_t(y / k) * size_t(strip_.width);
+    uint32_t* to = texels + size_t(box.y + y) * size_t(pitch) + box.x;
+    for (int x = 0; x < box.w; ++from) {
+      const uint32_t a = *from >> 24, w = a + (a >> 7);   // 0..255 as 0..256
+      for (const int end = std::min(x + k, box.w); x < end; ++x) to[x] = Blend(to[x], *from, w) | 0xFF000000u;
+    }
+  }
+}
+
+}  // namespace host

@@ -1,0 +1,197 @@
+// The WAV writer: a closed file holds every sample given, a killed writer
+// leaves a valid file at most a second short, and a write that fails in the
+// middle is reported with its reason.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "host/capture/wav_file.h"
+#include "tests/support/files.h"
+#include "tests/support/program.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int Rate = 44100;
+constexpr size_t Piece = 630;   // what the clock hands on at each retrace
+
+uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
+  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24;
+}
+
+// Samples unlike their neighbours, so that a block out of place shows.
+std::vector<int16_t> Ramp(size_t frames) {
+  std::vector<int16_t> s(2 * frames);
+  for (size_t i = 0; i < s.size(); ++i) s[i] = int16_t(i * 7 + i / 1000);
+  return s;
+}
+
+void WriteInPieces(host::WavWriter& wav, const std::vector<int16_t>& samples, size_t piece) {
+  for (size_t at = 0; at < samples.size() / 2; at += piece)
+    wav.Write(samples.data() + 2 * at, std::min(piece, samples.size() / 2 - at));
+}
+
+// The file as a player reads it: a 44-byte header for 16-bit stereo PCM at
+// the rate, whose sizes agree and count no more data than the file holds.
+struct WavRead {
+  std::string fault;   // empty when the file is valid
+  uint64_t frames = 0;
+  std::vector<int16_t> samples;
+  size_t fileSize = 0;
+};
+
+WavRead ReadWav(const std::string& path) {
+  const std::vector<uint8_t> b = testsupport::ReadBytes(path);
+  WavRead r;
+  r.fileSize = b.size();
+  if (b.size() < 44) return r.fault = "no header", r;
+  const uint32_t data = Le32(b, 40);
+  if (std::string(b.begin(), b.begin() + 4) != "RIFF" || std::string(b.begin() + 8, b.begin() + 16) != "WAVEfmt " ||
+      std::string(b.begin() + 36, b.begin() + 40) != "data")
+    return r.fault = "not a WAV header", r;
+  if (Le32(b, 16) != 16 || b[20] != 1 || b[22] != 2 || Le32(b, 24) != Rate || Le32(b, 28) != Rate * 4 || b[32] != 4 ||
+      b[34] != 16)
+    return r.fault = "not 16-bit stereo PCM at 44100 Hz", r;
+  if (Le32(b, 4) != 36 + data) return r.fault = "RIFF size disagrees with the data size", r;
+  if (data % 4 != 0) return r.fault = "data size not whole frames", r;
+  if (44 + uint64_t(data) > b.size()) return r.fault = "header counts more data than the file holds", r;
+  r.frames = data / 4;
+  r.samples.resize(2 * r.frames);
+  if (data > 0) std::memcpy(r.samples.data(), b.data() + 44, data);
+  return r;
+}
+
+// Runs body in a child process; the child's wait status and what it wrote
+// to the pipe it is given.
+struct ChildEnd {
+  int status = 0;
+  std::string said;
+};
+
+template <typename Body>
+ChildEnd InChild(Body body) {
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) throw std::runtime_error("no pipe");
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(pipeFds[0]);
+    body(pipeFds[1]);
+    _exit(0);
+  }
+  close(pipeFds[1]);
+  ChildEnd end;
+  char buf[256];
+  ssize_t n;
+  while ((n = read(pipeFds[0], buf, sizeof buf)) > 0) end.said.append(buf, size_t(n));
+  close(pipeFds[0]);
+  waitpid(pid, &end.status, 0);
+  return end;
+}
+
+class Wav : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = testsupport::ScratchPath("wav-test");
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  fs::path dir;
+};
+
+struct Length {
+  const char* name;
+  size_t frames, piece;
+};
+
+}  // namespace
+
+TEST_F(Wav, ClosedFileHoldsEverySampleGiven) {
+  const Length cases[] = {
+      {"empty", 0, Piece},
+      {"one frame", 1, 1},
+      {"one frame short of the first block", 16372, Piece},
+      {"the first block exactly", 16373, 16373},
+      {"a frame into the second block", 16374, Piece},
+      {"three seconds and a bit in pieces", 3 * Rate + 17, Piece},
+      {"two seconds in one call", 2 * Rate, 2 * Rate},
+  };
+  for (const Length& c : cases) {
+    const std::string path = (dir / "closed.wav").string();
+    const std::vector<int16_t> given = Ramp(c.frames);
+    host::WavWriter wav(path, Rate);
+    WriteInPieces(wav, given, c.piece);
+    EXPECT_EQ(wav.Frames(), c.frames) << c.name;
+    wav.Close();
+    const WavRead r = ReadWav(path);
+    ASSERT_EQ(r.fault, "") << c.name;
+    EXPECT_EQ(r.fileSize, 44 + 4 * c.frames) << c.name;
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_LT(uint64_t(st.st_blocks) * 512, r.fileSize + 65536) << c.name << ": room reserved and not given back";
+    EXPECT_EQ(r.frames, c.frames) << c.name;
+    EXPECT_TRUE(r.samples == given) << c.name;
+  }
+}
+
+// Killed at once after its last Write: what the file counts is valid, a
+// prefix of what was given, and short of it by a second at most.
+TEST_F(Wav, KilledWriterLeavesAValidFileAtMostASecondShort) {
+  const Length cases[] = {
+      {"a fifth of a second", Rate / 5, Piece},
+      {"one second", Rate, Piece},
+      {"two and a half seconds", 5 * Rate / 2, Piece},
+      {"seven seconds and some", 7 * Rate + 1234, Piece},
+      {"three seconds in one call", 3 * Rate, 3 * Rate},
+  };
+  for (const Length& c : cases) {
+    const std::string path = (dir / "killed.wav").string();
+    const std::vector<int16_t> given = Ramp(c.frames);
+    const ChildEnd end = InChild([&](int) {
+      host::WavWriter wav(path, Rate);
+      WriteInPieces(wav, given, c.piece);
+      kill(getpid(), SIGKILL);
+    });
+    ASSERT_TRUE(WIFSIGNALED(end.status) && WTERMSIG(end.status) == SIGKILL) << c.name;
+    const WavRead r = ReadWav(path);
+    ASSERT_EQ(r.fault, "") << c.name;
+    EXPECT_LE(r.frames, c.frames) << c.name;
+    EXPECT_GE(r.frames + Rate, c.frames) << c.name << ": more than a second lost";
+    EXPECT_TRUE(std::equal(r.samples.begin(), r.samples.end(), given.begin())) << c.name;
+  }
+}
+
+// A file-size limit makes a write fail in the middle (EFBIG, the signal
+// ignored): the failure comes out of Write or Close with the reason.
+TEST_F(Wav, FailedWriteIsReported) {
+  const std::string path = (dir / "limited.wav").string();
+  const std::vector<int16_t> given = Ramp(3 * Rate);
+  const ChildEnd end = InChild([&](int out) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{200000, 200000};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::string what = "no failure";
+    try {
+      host::WavWriter wav(path, Rate);
+      WriteInPieces(wav, given, Piece);
+      wav.Close();
+    } catch (const std::runtime_error& e) {
+      what = e.what();
+    }
+    (void)!write(out, what.data(), what.size());
+  });
+  EXPECT_TRUE(WIFEXITED(end.status) && WEXITSTATUS(end.status) == 0);
+  EXPECT_EQ(end.said, "cannot write " + path + ": File too large");
+  const WavRead r = ReadWav(path);
+  EXPECT_EQ(r.fault, "") << "the blocks before the failure stay readable";
+  EXPECT_GT(r.frames, 0u);
+}
