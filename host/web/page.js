@@ -54,7 +54,7 @@ function sharpFactor(output, source) {
 }
 
 class Screen {
-  constructor(canvas) {
+  constructor(canvas, strip) {
     this.canvas = canvas;
     this.context = canvas.getContext('2d', { alpha: false });
     this.frame = document.createElement('canvas');
@@ -62,8 +62,7 @@ class Screen {
     this.frame.height = Height;
     this.frameContext = this.frame.getContext('2d');
     this.image = this.frameContext.createImageData(Width, Height);
-    this.strip = document.createElement('canvas');
-    this.overlay = false;
+    this.strip = strip;
     new ResizeObserver(() => this.resize()).observe(canvas);
   }
   // The canvas holds the blow-up; the browser reduces it smoothly to the
@@ -75,42 +74,49 @@ class Screen {
     this.canvas.width = Width * this.kx;
     this.canvas.height = Height * this.ky;
     this.paint();
+    this.placeStrip();
   }
   draw(rgba) {
     this.image.data.set(rgba);
     this.frameContext.putImageData(this.image, 0, 0);
     this.paint();
   }
-  // The status line in the intro's font (ARGB from the show), drawn over the
-  // picture at its pixel size, never into the frame.
-  status(argb, width, height) {
-    this.strip.width = width;
-    this.strip.height = height;
-    const context = this.strip.getContext('2d');
-    const image = context.createImageData(width, height);
-    for (let i = 0; i < argb.length; i++) {
-      const v = argb[i];
-      image.data.set([v >>> 16 & 255, v >>> 8 & 255, v & 255, v >>> 24], 4 * i);
-    }
-    context.putImageData(image, 0, 0);
-    if (this.overlay) this.paint();
-  }
-  toggleOverlay() {
-    this.overlay = !this.overlay;
-    this.paint();
-  }
   paint() {
     if (!this.kx) return;
     this.context.imageSmoothingEnabled = false;
     this.context.drawImage(this.frame, 0, 0, this.canvas.width, this.canvas.height);
-    if (this.overlay && this.strip.width > 0) {
-      // At the picture's pixel size, or by a smaller whole factor where
-      // the line would not fit across.
-      const sx = Math.max(1, Math.min(this.kx, Math.floor(this.canvas.width / this.strip.width)));
-      const sy = Math.max(1, Math.round(sx * this.ky / this.kx));
-      const height = this.strip.height * sy;
-      this.context.drawImage(this.strip, 0, this.canvas.height - height, this.strip.width * sx, height);
+  }
+  // The status line in the intro's font (ARGB from the show), a canvas of
+  // its own over the picture, never in the frame.
+  status(argb, width, height) {
+    if (this.strip.width !== width || this.strip.height !== height) {
+      this.strip.width = width;
+      this.strip.height = height;
+      this.stripImage = this.strip.getContext('2d').createImageData(width, height);
+      this.placeStrip();
     }
+    const data = this.stripImage.data;
+    for (let i = 0; i < argb.length; i++) {
+      const v = argb[i];
+      data[4 * i] = v >>> 16 & 255;
+      data[4 * i + 1] = v >>> 8 & 255;
+      data[4 * i + 2] = v & 255;
+      data[4 * i + 3] = v >>> 24;
+    }
+    this.strip.getContext('2d').putImageData(this.stripImage, 0, 0);
+  }
+  // At the bottom left, blown up by the window's whole factor for a picture
+  // of this size in device pixels; what lies beyond the picture is cut.
+  placeStrip() {
+    if (!Module.calledRun || !this.strip.width) return;
+    const ratio = window.devicePixelRatio || 1;
+    const k = Module._web_status_scale(Math.round(this.canvas.clientWidth * ratio),
+      Math.round(this.canvas.clientHeight * ratio));
+    this.strip.style.width = `${this.strip.width * k / ratio}px`;
+    this.strip.style.height = `${this.strip.height * k / ratio}px`;
+  }
+  toggleStatus() {
+    this.strip.hidden = !this.strip.hidden;
   }
   screenshot(name) {
     this.frame.toBlob((blob) => {
@@ -134,7 +140,7 @@ const ScrollKeys = new Set(['Space', 'ArrowLeft', 'ArrowRight', 'PageUp', 'PageD
 class Page {
   constructor() {
     this.sound = new Sound();
-    this.screen = new Screen(document.getElementById('screen'));
+    this.screen = new Screen(document.getElementById('screen'), document.getElementById('status'));
     this.notice = document.getElementById('notice');
     this.keys = [];
     this.retrace = 0;
@@ -173,7 +179,7 @@ class Page {
     if (e.ctrlKey || e.metaKey || (e.altKey && e.code !== 'Enter')) return;   // the browser's own
     const code = e.code;
     if (code === 'Tab') {
-      this.screen.toggleOverlay();
+      this.screen.toggleStatus();
     } else if (code === 'F11' || (code === 'Enter' && e.altKey)) {
       if (!e.repeat) toggleFullscreen();
     } else if (code === 'F12') {
@@ -210,8 +216,15 @@ class Page {
     data.frameCrc = crc.toString(16).padStart(8, '0');
   }
   status(text, argb, width, height) {
-    document.title = `Intro - ${text}`;
     this.screen.status(argb, width, height);
+    // The title a few times a second, and always the last one.
+    this.title = `Intro - ${text}`;
+    if (this.titleTimer) return;
+    document.title = this.title;
+    this.titleTimer = setTimeout(() => {
+      this.titleTimer = null;
+      if (document.title !== this.title) document.title = this.title;
+    }, 250);
   }
   over(over) {
     this.finished = over;

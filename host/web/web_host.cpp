@@ -7,17 +7,16 @@
 #include "host/controller/status_text.h"
 #include "host/crc32.h"
 #include "host/frame.h"
-#include "host/text_strip.h"
 #include "host/web/page_calls.h"
 
 namespace host {
 
 namespace {
 
-// How far the emulation runs ahead of the sound that has been played. A page
-// can be kept busy for longer than a sound device's buffer lasts; the frames
-// wait in their queue, so this costs no delay of the picture.
-constexpr double AudioLead = 0.1;
+// How far the emulation runs ahead of the play clock. A page can be kept
+// busy for longer than a sound device's buffer lasts; the frames wait in
+// their queue, so this costs no delay of the picture.
+constexpr double Lead = 0.1;
 // Behind the wall clock by more than this (a stall), the clock is re-anchored
 // instead of racing to catch up.
 constexpr double MaxLag = 0.25;
@@ -29,6 +28,8 @@ WebHost::WebHost()
 
 // Until the user starts the sound, the show holds on its first frame.
 bool WebHost::Holding() const { return audio_ && !shown_.empty() && page::Sound() == page::SoundState::Waiting; }
+
+bool WebHost::ClockRuns() const { return !audio_ || page::Sound() == page::SoundState::Running; }
 
 double WebHost::MasterSeconds() const {
   if (audio_) return page::SoundClock();
@@ -50,13 +51,12 @@ void WebHost::Show(const FrameInfo& info, const uint8_t* pixels, const machine::
     page::Draw(rgba_.data());
   }
   page::Shown(info.retrace, StepLabel(info.step), shownCrc_);
-  UpdateStatus(false);
+  UpdateStatus();
 }
 
 void WebHost::Frame(const FrameInfo& info, double at, const uint8_t* pixels, const machine::Palette& dac) {
-  if (!audio_ || showAtOnce_ || page::Sound() != page::SoundState::Running) {
+  if (showAtOnce_ || !ClockRuns()) {
     Show(info, pixels, dac);
-    if (showAtOnce_) UpdateStatus(true);   // a seek's landing says where at once
     showAtOnce_ = false;
     return;
   }
@@ -94,7 +94,7 @@ void WebHost::SendSound() {
 
 void WebHost::WaitUntil(double at) {
   SendSound();
-  const double target = at - (audio_ ? AudioLead : 0.0);
+  const double target = at - Lead;
   if (!audio_) {
     if (wallStart_ < 0) wallStart_ = page::WallSeconds() - target;
     if (const double late = MasterSeconds() - target; pausedAt_ < 0 && late > MaxLag) wallStart_ += late;
@@ -126,7 +126,7 @@ void WebHost::Pause(bool paused) {
     if (wallStart_ >= 0) wallStart_ += page::WallSeconds() - pausedAt_;
     pausedAt_ = -1;
   }
-  UpdateStatus(true);
+  UpdateStatus();
 }
 
 void WebHost::WaitWhilePaused() {
@@ -135,14 +135,12 @@ void WebHost::WaitWhilePaused() {
   page::Sleep(0.01);
 }
 
-void WebHost::UpdateStatus(bool now) {
-  // A few times a second at most, as the window's title.
-  if (!now && statusAt_ >= 0 && page::WallSeconds() - statusAt_ < 0.25) return;
+// The status line follows every frame shown; the page puts it in its title
+// a few times a second.
+void WebHost::UpdateStatus() {
   const std::string text = StatusText(shownInfo_, controller_ && controller_->Paused());
-  if (text == status_) return;
-  status_ = text;
-  statusAt_ = page::WallSeconds();
-  const TextStrip strip = RenderTextStrip(text);
+  if (!overlay_.SetText(text)) return;
+  const TextStrip& strip = overlay_.Strip();
   page::Status(text, strip.argb.data(), strip.width, strip.height);
 }
 
@@ -199,7 +197,7 @@ void WebHost::Finish() {
   }
   // The last frames as their sound is heard, unless the sound stops short.
   const double deadline = page::WallSeconds() + 1;
-  while (!pending_.empty() && page::Sound() == page::SoundState::Running && page::WallSeconds() < deadline)
+  while (!pending_.empty() && ClockRuns() && page::WallSeconds() < deadline)
     page::Sleep(0.01);
   if (!pending_.empty()) Show(pending_.back().info, pending_.back().pixels.data(), pending_.back().dac);
   pending_.clear();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/controller/show_output.h"
+#include "host/window/status_overlay.h"
 
 namespace host {
 
@@ -44,10 +45,11 @@ class WebHost final : public ShowOutput {
     machine::Palette dac;
   };
   bool Holding() const;
+  bool ClockRuns() const;   // no sound, or sound that plays
   void PumpKeys();
   bool ViewerKey(const std::string& code, bool repeat);
   void Show(const FrameInfo& info, const uint8_t* pixels, const machine::Palette& dac);
-  void UpdateStatus(bool now);
+  void UpdateStatus();
   void SendSound();
   double MasterSeconds() const;
   double HeardSeconds() const;   // the play time being heard now
@@ -67,8 +69,7 @@ class WebHost final : public ShowOutput {
   double wallStart_ = -1;   // wall seconds at play time 0
   double pausedAt_ = -1;    // wall seconds when paused, or -1
   RunController* controller_ = nullptr;
-  std::string status_;
-  double statusAt_ = -1;    // wall seconds of the last status change
+  StatusOverlay overlay_;   // the status line and its strip
 };
 
 }  // namespace host

@@ -1,6 +1,7 @@
 // The intro as a web page: the emulated PC under the show and the page above
-// it. The page passes its address options as arguments (name, value...) and
-// calls web_present at each animation frame.
+// it. The page passes its address options as arguments (name, value...),
+// calls web_present at each animation frame and web_status_scale when the
+// picture's size changes.
 //
 // The machine's waits sleep through Asyncify, which hands the page its events
 // meanwhile. The show's work between two waits is a fraction of a
@@ -16,6 +17,7 @@
 #include "host/web/page_calls.h"
 #include "host/web/page_options.h"
 #include "host/web/web_host.h"
+#include "host/window/status_overlay.h"
 #include "machine/machine.h"
 #include "machine/runtime.h"
 
@@ -30,6 +32,11 @@ host::WebHost* TheHost = nullptr;
 
 extern "C" EMSCRIPTEN_KEEPALIVE void web_present() {
   if (TheHost) TheHost->PresentDue();
+}
+
+// The status line's blow-up over a picture of that size, as in the window.
+extern "C" EMSCRIPTEN_KEEPALIVE int web_status_scale(int pictureWidth, int pictureHeight) {
+  return host::StatusOverlay::Scale(pictureWidth, pictureHeight);
 }
 
 int main(int argc, char** argv) {

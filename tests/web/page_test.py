@@ -124,6 +124,14 @@ class PageTest(unittest.TestCase):
             time.sleep(0.05)
         self.fail(f'not within {timeout} s; the page shows {browser.dataset()}')
 
+    def pause(self, browser):
+        """Space, and the dataset once the page says it is paused and the
+        sound heard up to then has had its frame."""
+        browser.key('Space', ' ', 32)
+        self.wait_for(browser, lambda d: 'paused' in browser.evaluate('document.title'))
+        time.sleep(0.2)
+        return browser.dataset()
+
     def sample(self, browser, seconds):
         """(page milliseconds, dataset) every 50 ms for that long."""
         samples, end = [], time.monotonic() + seconds
@@ -153,8 +161,7 @@ class PageTest(unittest.TestCase):
     def test_space_pauses_and_seeks_land_on_the_captures_frames(self):
         browser = self.open(f'seed={Seed}&from=20')
         self.wait_for(browser, lambda d: d['step'] == 'ParticleRain')
-        browser.key('Space', ' ', 32)
-        held = self.wait_for(browser, lambda d: 'paused' in browser.evaluate('document.title'))
+        held = self.pause(browser)
         time.sleep(0.5)
         self.assertEqual(browser.dataset()['retrace'], held['retrace'], 'paused, the picture holds')
 
@@ -231,8 +238,7 @@ class PageTest(unittest.TestCase):
         rate = (int(data['retrace']) - int(first['retrace'])) / (time.monotonic() - start)
         self.assertAlmostEqual(rate, 70, delta=7)
         self.assertEqual(data['frameCrc'], self.capture.crc(int(data['retrace'])))
-        browser.key('Space', ' ', 32)
-        held = self.wait_for(browser, lambda d: 'paused' in browser.evaluate('document.title'))
+        held = self.pause(browser)
         time.sleep(0.5)
         self.assertEqual(browser.dataset()['retrace'], held['retrace'], 'paused, the picture holds')
 
