@@ -179,7 +179,7 @@ class Page {
     if (e.ctrlKey || e.metaKey || (e.altKey && e.code !== 'Enter')) return;   // the browser's own
     const code = e.code;
     if (code === 'Tab') {
-      this.screen.toggleStatus();
+      if (!e.repeat) this.screen.toggleStatus();
     } else if (code === 'F11' || (code === 'Enter' && e.altKey)) {
       if (!e.repeat) toggleFullscreen();
     } else if (code === 'F12') {
