@@ -26,6 +26,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
       "  Home                 start over\n"
       "  L                    loop on or off\n"
       "  F12                  screenshot: intro-NNNNNN.png in the current folder\n"
+      "  Tab                  the status line over the picture, on or off\n"
       "  F11, Alt+Enter       full screen\n"
       "  Esc, closing         end"};
   app.set_version_flag("--version", std::string("intro ") + INTRO_VERSION);
