@@ -16,6 +16,9 @@ namespace host {
 
 namespace {
 
+// Left and Right move this far.
+constexpr double SeekStep = 5;
+
 // Page Up this far into a step goes back to its start instead of to the step
 // before.
 constexpr machine::Time StepRestartSpan = 2 * machine::UnitsPerSecond;
@@ -189,6 +192,22 @@ void RunController::SeekBy(const FrameInfo& shown, double seconds) {
 void RunController::NextStep(const FrameInfo& shown) {
   const int next = shown.step + 1;
   Seek(next < TimelineSteps() ? ShowTarget::Step(next) : ShowTarget::End());
+}
+
+void RunController::Request(ViewerAction action, const FrameInfo& shown, bool repeat) {
+  switch (action) {
+    case ViewerAction::TogglePause:
+      if (!repeat) TogglePause();
+      break;
+    case ViewerAction::Back: SeekBy(shown, -SeekStep); break;
+    case ViewerAction::Forward: SeekBy(shown, SeekStep); break;
+    case ViewerAction::PreviousStep: PreviousStep(shown); break;
+    case ViewerAction::NextStep: NextStep(shown); break;
+    case ViewerAction::StartOver: StartOver(); break;
+    case ViewerAction::ToggleLoop:
+      if (!repeat) ToggleLoop();
+      break;
+  }
 }
 
 void RunController::PreviousStep(const FrameInfo& shown) {

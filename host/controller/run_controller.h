@@ -22,6 +22,17 @@
 
 namespace host {
 
+// What the viewers' keys ask for; each host maps its own keys to these.
+enum class ViewerAction {
+  TogglePause,    // Space, P
+  Back,           // Left: 5 s back
+  Forward,        // Right: 5 s on
+  PreviousStep,   // Page Up
+  NextStep,       // Page Down
+  StartOver,      // Home
+  ToggleLoop,     // L
+};
+
 struct Session {
   uint32_t seed = 0;                // drawn once a session: every replay shows the same show
   uint32_t timeOfDay = 0;           // BIOS ticks since midnight at power-on
@@ -59,6 +70,8 @@ class RunController final : public machine::Host, public machine::Monitor {
   void PreviousStep(const FrameInfo& shown);
   void StartOver() { Seek(ShowTarget::At(0)); }
   void ToggleLoop() { session_.loop = !session_.loop; }
+  // A viewer's key: a held key repeats the moves, never the toggles.
+  void Request(ViewerAction action, const FrameInfo& shown, bool repeat);
 
   bool Paused() const { return paused_; }
   bool Looping() const { return session_.loop; }

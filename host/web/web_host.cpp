@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "host/controller/run_controller.h"
 #include "host/controller/status_text.h"
@@ -20,6 +23,19 @@ constexpr double Lead = 0.1;
 // Behind the wall clock by more than this (a stall), the clock is re-anchored
 // instead of racing to catch up.
 constexpr double MaxLag = 0.25;
+
+// The keys the run controller takes, by the page's key codes.
+std::optional<ViewerAction> ActionOf(const std::string& code) {
+  static const std::pair<const char*, ViewerAction> Keys[] = {
+      {"Space", ViewerAction::TogglePause},    {"KeyP", ViewerAction::TogglePause},
+      {"ArrowLeft", ViewerAction::Back},       {"ArrowRight", ViewerAction::Forward},
+      {"PageUp", ViewerAction::PreviousStep},  {"PageDown", ViewerAction::NextStep},
+      {"Home", ViewerAction::StartOver},       {"KeyL", ViewerAction::ToggleLoop},
+  };
+  for (const auto& [name, action] : Keys)
+    if (code == name) return action;
+  return std::nullopt;
+}
 
 }  // namespace
 
@@ -155,23 +171,11 @@ bool WebHost::ViewerKey(const std::string& code, bool repeat) {
   }
   if (code == "Escape") {
     quit_ = true;
-  } else if (code == "Space" || code == "KeyP") {
-    if (!repeat) controller_->TogglePause();
-  } else if (code == "ArrowLeft") {
-    controller_->SeekBy(shownInfo_, -5);
-  } else if (code == "ArrowRight") {
-    controller_->SeekBy(shownInfo_, 5);
-  } else if (code == "PageUp") {
-    controller_->PreviousStep(shownInfo_);
-  } else if (code == "PageDown") {
-    controller_->NextStep(shownInfo_);
-  } else if (code == "Home") {
-    controller_->StartOver();
-  } else if (code == "KeyL") {
-    if (!repeat) controller_->ToggleLoop();
-  } else {
-    return code == "Click";
+    return true;
   }
+  const std::optional<ViewerAction> action = ActionOf(code);
+  if (!action) return code == "Click";
+  controller_->Request(*action, shownInfo_, repeat);
   return true;
 }
 

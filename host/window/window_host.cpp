@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 
 #include "host/capture/capture_host.h"
@@ -38,6 +39,20 @@ double WallSeconds() {
 uint16_t KeyCode(const SDL_Keysym& k) {
   const uint8_t ascii = k.sym > 0 && k.sym < 128 ? uint8_t(k.sym) : 0;
   return uint16_t(uint16_t(k.scancode & 0xFF) << 8 | ascii);
+}
+
+// The keys the run controller takes.
+std::optional<ViewerAction> ActionOf(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_SPACE: case SDLK_p: return ViewerAction::TogglePause;
+    case SDLK_LEFT: return ViewerAction::Back;
+    case SDLK_RIGHT: return ViewerAction::Forward;
+    case SDLK_PAGEUP: return ViewerAction::PreviousStep;
+    case SDLK_PAGEDOWN: return ViewerAction::NextStep;
+    case SDLK_HOME: return ViewerAction::StartOver;
+    case SDLK_l: return ViewerAction::ToggleLoop;
+    default: return std::nullopt;
+  }
 }
 
 // Window events after which the picture must be drawn again.
@@ -414,22 +429,10 @@ bool WindowHost::ViewerKey(const SDL_Keysym& k, bool repeat) {
     default:
       break;
   }
-  if (!controller_) return false;
-  switch (k.sym) {
-    case SDLK_SPACE: case SDLK_p:
-      if (!repeat) controller_->TogglePause();
-      return true;
-    case SDLK_LEFT: controller_->SeekBy(shownInfo_, -5); return true;
-    case SDLK_RIGHT: controller_->SeekBy(shownInfo_, 5); return true;
-    case SDLK_PAGEUP: controller_->PreviousStep(shownInfo_); return true;
-    case SDLK_PAGEDOWN: controller_->NextStep(shownInfo_); return true;
-    case SDLK_HOME: controller_->StartOver(); return true;
-    case SDLK_l:
-      if (!repeat) controller_->ToggleLoop();
-      return true;
-    default:
-      return false;
-  }
+  const std::optional<ViewerAction> action = ActionOf(k.sym);
+  if (!controller_ || !action) return false;
+  controller_->Request(*action, shownInfo_, repeat);
+  return true;
 }
 
 void WindowHost::PumpEvents() {
