@@ -1,11 +1,13 @@
 // The cost of encoding a capture's frames once each with libpng at the
 // capture's settings, on one thread: the unit capture_bench.sh measures the
 // capture's CPU in. Reads every frame-*.png of a folder and prints the mean
-// CPU microseconds of one encode.
+// CPU microseconds of one encode (each frame's best of three, which holds
+// still on a busy machine).
 //
 //   encode_frames DIR
 #include <time.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -34,9 +36,13 @@ int main(int argc, char** argv) {
       const std::string name = entry.path().filename().string();
       if (!name.starts_with("frame-") || !name.ends_with(".png")) continue;
       const host::RgbImage image = host::ReadPngRgb(entry.path().string());
-      const double start = ThreadSeconds();
-      const auto png = host::EncodePngRgb(image.width, image.height, image.rgb.data());
-      seconds += ThreadSeconds() - start;
+      double best = 1e9;
+      for (int pass = 0; pass < 3; ++pass) {
+        const double start = ThreadSeconds();
+        const auto png = host::EncodePngRgb(image.width, image.height, image.rgb.data());
+        best = std::min(best, ThreadSeconds() - start);
+      }
+      seconds += best;
       ++frames;
     }
     if (frames == 0) {
