@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "host/command_line.h"
-#include "host/messages.h"
+#include "host/output_checks.h"
 #include "host/capture/video_file.h"
 
 namespace host {
@@ -28,10 +28,14 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
       "  F11, Alt+Enter       full screen\n"
       "  Esc, closing         end"};
   app.set_version_flag("--version", std::string("intro ") + INTRO_VERSION);
-  app.add_option("--capture", o.capture, "Write every displayed frame as DIR/frame-NNNNNN.png, without a window")
-      ->type_name("DIR");
+  auto* capture =
+      app.add_option("--capture", o.capture, "Write every displayed frame as DIR/frame-NNNNNN.png, without a window")
+          ->type_name("DIR");
+  app.add_flag("--overwrite", o.overwrite, "Let --capture remove the frames an earlier capture left in DIR")
+      ->needs(capture);
   app.add_flag("--headless", o.headless, "Run without a window and without writing frames");
-  app.add_option("--wav", o.wav, "Write the sound card's output (44,100 Hz stereo) to FILE")->type_name("FILE");
+  auto* wav =
+      app.add_option("--wav", o.wav, "Write the sound card's output (44,100 Hz stereo) to FILE")->type_name("FILE");
   app.add_option("--video", o.video,
                  "Record the show with its sound as a video FILE (" + VideoExtensions() + "), without a window")
       ->type_name("FILE")
@@ -53,12 +57,14 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
           ""));
   app.add_flag("--loop", o.loop, "In the window, start over after the end");
   app.add_flag("--list-steps", o.listSteps, "Print where each step of the show begins, then exit");
-  app.add_option("--trace", o.trace, "Write one line per event to FILE (- for standard error)")->type_name("FILE");
-  app.add_flag("--trace-clock", o.traceClock, "Also trace every timer tick and every retrace end");
+  auto* trace =
+      app.add_option("--trace", o.trace, "Write one line per event to FILE (- for standard error)")->type_name("FILE");
+  app.add_flag("--trace-clock", o.traceClock, "With --trace, also trace every timer tick and every retrace end")
+      ->needs(trace);
   app.add_option("--dir", o.dir, "Folder with the object files (default: the executable's folder)")
       ->type_name("DIR")
       ->check(CLI::ExistingDirectory.description(""));
-  app.add_flag("--no-sound", o.noSound, "Run as on a PC without a sound card");
+  app.add_flag("--no-sound", o.noSound, "Run as on a PC without a sound card")->excludes(wav);
   app.add_option("--seed", o.seed, "Seed the random numbers with N instead of the clock")
       ->type_name("N")
       ->check(SeedCheck());
@@ -70,18 +76,9 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
   if (o.headless && (o.capture || o.video))
     return UsageFault("--headless writes no frames; leave it out with --capture or --video");
   if (o.loop && !o.RealTime()) return UsageFault("--loop is for the window; a run off the clock would never end");
-  if (o.capture) {
-    std::error_code ec;
-    std::filesystem::create_directories(*o.capture, ec);
-    if (!std::filesystem::is_directory(*o.capture)) {
-      Complain("cannot create the folder %s", o.capture->c_str());
-      return 1;
-    }
-  }
   if (!from.empty()) o.from = ParseShowTarget(from);
-  if (o.traceClock && !o.trace) o.trace = "-";
   if (o.dir.empty()) o.dir = ExecutableDir();
-  return std::nullopt;
+  return PrepareOutputs(o);
 }
 
 }  // namespace host

@@ -10,6 +10,7 @@ namespace host {
 
 struct Options {
   std::optional<std::string> capture;   // PNG frames into this folder
+  bool overwrite = false;               // an earlier capture's frames there are removed first
   bool headless = false;
   std::optional<double> until;          // show seconds
   std::optional<std::string> trace;     // "-" is standard error
@@ -27,8 +28,9 @@ struct Options {
   bool RealTime() const { return !capture && !headless && !video; }
 };
 
-// Parses the command line. A value means: exit now with that code (0 after
-// --help or --version, UsageError after a bad option, with its line printed).
+// Parses the command line and checks the outputs it names (output_checks.h).
+// A value means: exit now with that code (0 after --help or --version,
+// UsageError after a bad option, with its line printed).
 std::optional<int> ParseOptions(int argc, char** argv, Options& options);
 
 // The folder that holds the running executable.

@@ -1,16 +1,13 @@
 #include "host/capture/png_file.h"
 
-#include <fcntl.h>
 #include <png.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <new>
 #include <stdexcept>
+
+#include "host/capture/whole_file.h"
 
 namespace host {
 
@@ -117,28 +114,9 @@ std::vector<uint8_t> EncodePngRgb(int width, int height, const uint8_t* rgb) {
   return bytes;
 }
 
-void WriteFileWhole(const std::string& path, const std::vector<uint8_t>& bytes) {
-  const std::string partial = path + ".part";
-  const int fd = open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
-  int error = 0;
-  for (size_t done = 0; done < bytes.size() && error == 0;) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n > 0)
-      done += size_t(n);
-    else if (n == 0 || errno != EINTR)
-      error = n == 0 ? EIO : errno;
-  }
-  if (close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && std::rename(partial.c_str(), path.c_str()) != 0) error = errno;
-  if (error != 0) {
-    unlink(partial.c_str());
-    throw std::runtime_error("cannot write " + path + ": " + std::strerror(error));
-  }
-}
-
 void WritePngRgb(const std::string& path, int width, int height, const uint8_t* rgb) {
-  WriteFileWhole(path, EncodePngRgb(width, height, rgb));
+  const std::vector<uint8_t> png = EncodePngRgb(width, height, rgb);
+  WriteFileWhole(path, png.data(), png.size());
 }
 
 RgbImage ReadPngRgb(const std::string& path) {

@@ -30,12 +30,7 @@ class PngEncoder {
 // own. Throws std::runtime_error on failure.
 std::vector<uint8_t> EncodePngRgb(int width, int height, const uint8_t* rgb);
 
-// Writes bytes as path: they go to path.part, which is renamed once they are
-// all written, so the file appears under its name only when complete. On
-// failure nothing is left behind and std::runtime_error is thrown.
-void WriteFileWhole(const std::string& path, const std::vector<uint8_t>& bytes);
-
-// Both: an 8-bit RGB picture into a PNG file.
+// An 8-bit RGB picture into a PNG file, as WriteFileWhole writes.
 void WritePngRgb(const std::string& path, int width, int height, const uint8_t* rgb);
 
 struct RgbImage {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "host/capture/whole_file.h"
 #include "host/frame.h"
 
 namespace host {
@@ -138,7 +139,8 @@ void PngSequence::WriteOldest(std::unique_lock<std::mutex>& lock) {
     lock.unlock();
     std::exception_ptr error;
     try {
-      WriteFileWhole(dir_ + "/" + name_(job->number), job->same ? job->same->png : job->png);
+      const std::vector<uint8_t>& png = job->same ? job->same->png : job->png;
+      WriteFileWhole(dir_ + "/" + name_(job->number), png.data(), png.size());
     } catch (...) {
       error = std::current_exception();
     }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "host/capture/png_file.h"
+#include "host/signals.h"
 #include "machine/vga.h"
 
 namespace host {
@@ -23,12 +24,12 @@ class PngSequence {
  public:
   // Starts a worker thread; throws std::system_error when the system cannot.
   using ThreadStart = std::function<std::thread(std::function<void()>)>;
-  static std::thread StartThread(std::function<void()> work) { return std::thread(std::move(work)); }
 
   // Frames go to dir/name(number), encoded by up to `threads` workers. As many
   // as the system lets start are used; with none, Add encodes and writes
   // each frame itself.
-  PngSequence(std::string dir, std::string (*name)(uint64_t), int threads, const ThreadStart& start = StartThread);
+  PngSequence(std::string dir, std::string (*name)(uint64_t), int threads,
+              const ThreadStart& start = StartWorkerThread);
   ~PngSequence();   // writes what was given, as Finish does, but throws nothing
   PngSequence(const PngSequence&) = delete;
   PngSequence& operator=(const PngSequence&) = delete;
