@@ -2,13 +2,16 @@
 # make test  - install what is missing, build, run every test
 # make bench - the benchmarks, modplay against openmpt123, whole captures, window runs and --video
 # make sanitize - every test again, built with AddressSanitizer and UndefinedBehaviorSanitizer
+# make fuzz  - the fuzz targets, built with clang, each run for FUZZ_SECONDS (default 60)
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
 JOBS  ?= $(shell nproc)
 # The build's own makes would name every folder they enter and leave.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all setup configure build run test sanitize bench previews clean
+.PHONY: all setup configure build run test sanitize fuzz bench previews clean
 
 all: build
 
@@ -36,6 +39,12 @@ sanitize: setup
 	@$(SANITIZER_OPTIONS) cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	$(SANITIZER_OPTIONS) ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
 
+fuzz: setup
+	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DINTRO_FUZZ=ON \
+	  -DINTRO_BENCHMARKS=OFF >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target object_fuzz module_fuzz
+	bash tests/fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
 bench: build
 	cmake --build $(BUILD) --target benchmarks -j $(JOBS)
 	./$(BUILD)/bench/machine/machine_bench
@@ -51,4 +60,4 @@ bench: build
 	./$(BUILD)/bench/host/video_bench $(BUILD)/video_bench.mp4
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
