@@ -1,34 +1,55 @@
-# make run   - install what is missing, build, run the show in a window
-# make test  - install what is missing, build, run every test
-# make bench - the benchmarks, modplay against openmpt123, whole captures, window runs and --video
+# make run      - install what the show needs, build the intro and its object files, play the show in a window
+# make test     - install what the tests need, build everything, run every test
+# make bench    - the benchmarks, modplay against openmpt123, whole captures, window runs and --video
 # make sanitize - every test again, built with AddressSanitizer and UndefinedBehaviorSanitizer
-# make fuzz  - the fuzz targets, built with clang, each run for FUZZ_SECONDS (default 60)
+# make clang    - the whole tree built with clang, warnings as errors, in build-clang/
+# make fuzz     - the fuzz targets, built with clang, each run for FUZZ_SECONDS (default 60)
+# make package  - the Debian package, build/intro_<version>_amd64.deb
+# make docs     - docs/show.png, the README's picture, from a capture of the show
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
+CLANG_BUILD ?= build-clang
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 JOBS  ?= $(shell nproc)
 # The build's own makes would name every folder they enter and leave.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all setup configure build run test sanitize fuzz bench previews clean
+CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+
+.PHONY: all setup build run test sanitize clang fuzz bench package docs previews clean
 
 all: build
 
 setup:
-	@bash scripts/setup.sh
+	@bash scripts/setup.sh test
 
-configure: setup
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
-
-build: configure
+build: setup
+	@$(CONFIGURE)
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Only what the show needs: no tests, no benchmarks, none of their packages.
+run:
+	@bash scripts/setup.sh show
+	@$(CONFIGURE)
+	@cmake --build $(BUILD) -j $(JOBS) --target intro object_files
 	./$(BUILD)/intro
 
 test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)
+
+package: build
+	cd $(BUILD) && cpack
+
+docs:
+	@bash scripts/setup.sh show
+	@$(CONFIGURE)
+	@cmake --build $(BUILD) -j $(JOBS) --target docs
+
+clang:
+	@bash scripts/setup.sh clang
+	@cmake -S . -B $(CLANG_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+	@cmake --build $(CLANG_BUILD) -j $(JOBS)
 
 SANITIZER_OPTIONS = ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0
@@ -37,9 +58,10 @@ sanitize: setup
 	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DINTRO_BENCHMARKS=OFF \
 	  "-DCMAKE_CXX_FLAGS=-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer" >/dev/null
 	@$(SANITIZER_OPTIONS) cmake --build $(SANITIZE_BUILD) -j $(JOBS)
-	$(SANITIZER_OPTIONS) ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
+	$(SANITIZER_OPTIONS) ctest --test-dir $(SANITIZE_BUILD) --output-on-failure --no-tests=error -j $(JOBS)
 
-fuzz: setup
+fuzz:
+	@bash scripts/setup.sh fuzz
 	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DINTRO_FUZZ=ON \
 	  -DINTRO_BENCHMARKS=OFF >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target object_fuzz module_fuzz
@@ -55,9 +77,10 @@ bench: build
 	./$(BUILD)/bench/objects/objects_bench
 	cmake --build $(BUILD) --target player_bench
 	./$(BUILD)/bench/host/host_bench
+	./$(BUILD)/bench/host/seek_bench
 	cmake --build $(BUILD) --target capture_bench
 	cmake --build $(BUILD) --target window_bench
 	./$(BUILD)/bench/host/video_bench $(BUILD)/video_bench.mp4
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(CLANG_BUILD) $(FUZZ_BUILD)

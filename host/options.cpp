@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "host/command_line.h"
-#include "host/output_checks.h"
+#include "host/controller/status_text.h"
 #include "host/capture/video_file.h"
 
 namespace host {
@@ -61,7 +61,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
       app.add_option("--trace", o.trace, "Write one line per event to FILE (- for standard error)")->type_name("FILE");
   app.add_flag("--trace-clock", o.traceClock, "With --trace, also trace every timer tick and every retrace end")
       ->needs(trace);
-  app.add_option("--dir", o.dir, "Folder with the object files (default: the executable's folder)")
+  app.add_option("--dir", o.dir,
+                 "Folder with the object files (default: the executable's folder, else ../share/intro from it)")
       ->type_name("DIR")
       ->check(CLI::ExistingDirectory.description(""));
   app.add_flag("--no-sound", o.noSound, "Run as on a PC without a sound card")->excludes(wav);
@@ -76,9 +77,15 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
   if (o.headless && (o.capture || o.video))
     return UsageFault("--headless writes no frames; leave it out with --capture or --video");
   if (o.loop && !o.RealTime()) return UsageFault("--loop is for the window; a run off the clock would never end");
-  if (!from.empty()) o.from = ParseShowTarget(from);
-  if (o.dir.empty()) o.dir = ExecutableDir();
-  return PrepareOutputs(o);
+  if (!from.empty()) {
+    o.from = ParseShowTarget(from);
+    const double seconds = machine::ToSeconds(o.from->time);
+    if (o.from->kind == ShowTarget::Kind::Time && seconds > ShowSeconds)
+      return UsageFault("--from " + from + " is past the end of the show, at " + ClockText(ShowSeconds));
+    if (o.from->kind == ShowTarget::Kind::Time && o.until && seconds > *o.until)
+      return UsageFault("--from " + from + " is past --until");
+  }
+  return std::nullopt;
 }
 
 }  // namespace host

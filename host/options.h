@@ -15,7 +15,7 @@ struct Options {
   std::optional<double> until;          // show seconds
   std::optional<std::string> trace;     // "-" is standard error
   bool traceClock = false;
-  std::string dir;                      // where object files are looked up
+  std::string dir;                      // --dir, empty when not given
   bool noSound = false;
   std::optional<uint32_t> seed;
   std::optional<std::string> wav;
@@ -28,9 +28,8 @@ struct Options {
   bool RealTime() const { return !capture && !headless && !video; }
 };
 
-// Parses the command line and checks the outputs it names (output_checks.h).
-// A value means: exit now with that code (0 after --help or --version,
-// UsageError after a bad option, with its line printed).
+// Parses the command line. A value means: exit now with that code (0 after
+// --help or --version, UsageError after a bad option, with its line printed).
 std::optional<int> ParseOptions(int argc, char** argv, Options& options);
 
 // The folder that holds the running executable.

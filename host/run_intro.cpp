@@ -14,11 +14,13 @@
 #include "host/controller/run_controller.h"
 #include "host/controller/status_text.h"
 #include "host/messages.h"
+#include "host/object_files.h"
 #include "host/options.h"
 #include "host/output_checks.h"
 #include "host/signals.h"
 #include "host/trace.h"
 #include "host/window/window_host.h"
+#include "machine/dos.h"
 #include "machine/errors.h"
 #include "machine/machine.h"
 #include "machine/runtime.h"
@@ -144,6 +146,13 @@ int Run(const host::Options& o) {
   return code;
 }
 
+// After the run-time error line of a missing object file, where they were
+// looked for.
+int Checked(int code, const host::ObjectFileSearch& objects) {
+  if (code == machine::DosFileNotFound && !objects.found) host::Complain("%s", objects.MissingLine().c_str());
+  return code;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -151,13 +160,16 @@ int main(int argc, char** argv) {
   host::CatchInterrupts();
   host::Options options;
   if (auto exit = host::ParseOptions(argc, argv, options)) return *exit;
-  if (options.listSteps) return ListSteps(options);
+  const host::ObjectFileSearch objects = host::SearchObjectFiles(options.dir, host::ExecutableDir());
+  options.dir = objects.Folder();
+  if (auto exit = host::PrepareOutputs(options)) return *exit;
+  if (options.listSteps) return Checked(ListSteps(options), objects);
   try {
     if (options.exportAssets) {
       host::ExportAssets(*options.exportAssets);
       return 0;
     }
-    return Run(options);
+    return Checked(Run(options), objects);
   } catch (const std::exception& e) {
     host::Complain("%s", e.what());
     return host::Interrupted() ? 130 : 1;

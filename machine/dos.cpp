@@ -26,19 +26,18 @@ std::string Lower(std::string_view s) {
   return out;
 }
 
-// The file of the current directory whose name matches, exact case first.
-std::optional<std::filesystem::path> Lookup(std::string_view name) {
+}  // namespace
+
+std::optional<std::filesystem::path> DosFindFile(const std::filesystem::path& dir, std::string_view name) {
   std::error_code ec;
-  const auto exact = Directory / std::string(name);
+  const auto exact = dir / std::string(name);
   if (std::filesystem::is_regular_file(exact, ec)) return exact;
   const std::string want = Lower(name);
-  for (const auto& entry : std::filesystem::directory_iterator(Directory, ec)) {
+  for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
     if (Lower(entry.path().filename().string()) == want && entry.is_regular_file(ec)) return entry.path();
   }
   return std::nullopt;
 }
-
-}  // namespace
 
 InterruptHandler DosGetVector(uint8_t n) { return GetVector(n); }
 void DosSetVector(uint8_t n, InterruptHandler handler) { SetVector(n, handler); }
@@ -58,7 +57,7 @@ int DosOpen(std::string_view name, uint16_t& handle) {
       name.find_first_of("/\\:") != std::string_view::npos || name.find('\0') != std::string_view::npos)
     return DosPathNotFound;
   if (int(Files.size()) >= MaxOpenFiles) return DosTooManyOpenFiles;
-  const auto path = Lookup(name);
+  const auto path = DosFindFile(Directory, name);
   if (!path) return DosFileNotFound;
   std::FILE* f = std::fopen(path->c_str(), "rb");
   if (!f) return DosAccessDenied;

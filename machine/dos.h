@@ -32,6 +32,10 @@ std::optional<uint16_t> DosFlushKeyboard(uint8_t then);
 void SetDosDirectory(const std::filesystem::path& dir);
 const std::filesystem::path& DosDirectory();
 
+// The file of dir whose plain name matches as DOS matches names: exact
+// case first, then without regard to case.
+std::optional<std::filesystem::path> DosFindFile(const std::filesystem::path& dir, std::string_view name);
+
 // Open for reading (function 3Dh, AL = 0). A name is looked up in the current
 // directory without regard to case; names that reach outside it are refused.
 int DosOpen(std::string_view name, uint16_t& handle);

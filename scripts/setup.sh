@@ -1,14 +1,21 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the show and the tests need, if any is missing.
+# Installs the Debian packages that are missing, as root (or through sudo).
+#   scripts/setup.sh show    what building and playing the show needs
+#   scripts/setup.sh test    that, and what the tests, benchmarks, manual pages and package need
+#   scripts/setup.sh clang   that, and clang for a second build
 set -euo pipefail
 
-packages=(
-  build-essential cmake pkg-config clang libclang-rt-14-dev
-  libsdl2-dev libpng-dev libcli11-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  libopenmpt-dev openmpt123
-  sox ffmpeg xvfb xauth
-)
+show=(build-essential cmake pkg-config libsdl2-dev libpng-dev libcli11-dev)
+test=(libgtest-dev libgmock-dev libbenchmark-dev libopenmpt-dev openmpt123 sox ffmpeg xvfb xauth
+      help2man desktop-file-utils)
+
+case "${1:-}" in
+  show) packages=("${show[@]}") ;;
+  test) packages=("${show[@]}" "${test[@]}") ;;
+  clang) packages=("${show[@]}" "${test[@]}" clang) ;;
+  fuzz) packages=("${show[@]}" "${test[@]}" clang libclang-rt-14-dev) ;;
+  *) echo "usage: scripts/setup.sh show|test|clang|fuzz" >&2; exit 64 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

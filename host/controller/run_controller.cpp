@@ -42,14 +42,19 @@ int RunController::Run() {
     machine::FlushAudio();
     const bool stopped = quit_ || machine::StopRequested();
     if (code != 0 || stopped) break;
-    if (landing_) output_.Jump();   // a seek past the end: nothing of the old place plays on
-    if (!session_.loop) break;
-    // Start over: the first frame follows the last on the play clock.
-    if (!landing_) {
+    const bool pastTheEnd = landing_.has_value();   // a seek went beyond the last frame
+    if (!session_.loop) {
+      if (pastTheEnd) output_.Jump();   // nothing of the old place plays on
+      break;
+    }
+    // Start over: the first frame follows the last on the play clock, or is
+    // landed on when a seek went past the end.
+    if (pastTheEnd) {
+      landing_ = ShowTarget::At(0);
+    } else {
       anchorPlay_ = PlaySeconds(machine::Now());
       anchorTime_ = 0;
     }
-    landing_.reset();
   }
   if (!heldConsole_.empty()) output_.Console(heldConsole_);
   machine::SetHost(nullptr);

@@ -34,6 +34,7 @@ uint64_t FrameHash(const uint8_t* pixels, const machine::Palette& dac) {
 
 struct Seen {
   FrameInfo info;
+  double at;   // on the play clock
   uint64_t hash;
   size_t samplesBefore;   // samples delivered before this frame
   bool paused;
@@ -50,16 +51,14 @@ class Recorder final : public host::ShowOutput {
   int jumps = 0, pausedWaits = 0;
   bool quit = false;
 
-  void Frame(const FrameInfo& info, double, const uint8_t* pixels, const machine::Palette& dac) override {
-    frames.push_back({info, FrameHash(pixels, dac), sound.size() / 2, controller && controller->Paused()});
+  void Frame(const FrameInfo& info, double at, const uint8_t* pixels, const machine::Palette& dac) override {
+    frames.push_back({info, at, FrameHash(pixels, dac), sound.size() / 2, controller && controller->Paused()});
     if (afterFrame) afterFrame(*this);
   }
   void Sound(const int16_t* samples, size_t n) override { sound.insert(sound.end(), samples, samples + 2 * n); }
   bool Poll(std::vector<uint16_t>&) override { return !quit; }
-  double Jump() override {
-    ++jumps;
-    return 0;
-  }
+  // The play clock when the show jumps: a value of its own for each jump.
+  double Jump() override { return 1000.0 * ++jumps; }
   void WaitWhilePaused() override {
     ++pausedWaits;
     if (whilePaused) whilePaused(*this);
@@ -271,17 +270,30 @@ TEST(Controller, TheLoopStartsOverAndTheClosingLinesComeOnce) {
   ExpectAsStraight(r, 5315, 11);   // the second pass is the show again
 }
 
-TEST(Controller, ASeekPastTheEndEndsTheShow) {
-  Recorder r;
-  RunController controller(Session(), r);
-  r.controller = &controller;
-  r.afterFrame = [&](Recorder& rec) {
-    if (rec.Last().retrace == 4700) controller.NextStep(rec.Last());   // from the last step
-  };
-  EXPECT_EQ(controller.Run(), 0);
-  EXPECT_EQ(r.frames.back().info.retrace, 4700u);
-  EXPECT_EQ(r.jumps, 1) << "what was queued for the old place is dropped";
-  EXPECT_EQ(r.console, "Done!\nGeeze, only 30mins left til deadline! Argh!!!\n");
+TEST(Controller, ASeekPastTheEndEndsTheShowOrStartsItOver) {
+  for (const bool loop : {false, true}) {
+    Recorder r;
+    host::Session session = Session();
+    session.loop = loop;
+    RunController controller(session, r);
+    r.controller = &controller;
+    r.afterFrame = [&](Recorder& rec) {
+      if (rec.Last().retrace == 4700 && rec.jumps == 0) controller.NextStep(rec.Last());   // from the last step
+      if (rec.jumps == 1 && rec.Last().retrace == 100) rec.quit = true;
+    };
+    EXPECT_EQ(controller.Run(), 0);
+    EXPECT_EQ(r.jumps, 1) << "what was queued for the old place is dropped";
+    EXPECT_EQ(r.console, "Done!\nGeeze, only 30mins left til deadline! Argh!!!\n");
+    ASSERT_EQ(r.frames[4700].info.retrace, 4700u);
+    if (!loop) {
+      EXPECT_EQ(r.frames.size(), 4701u);
+      continue;
+    }
+    ASSERT_EQ(r.frames.size(), 4701u + 101u);
+    ExpectAsStraight(r, 4701, 101);   // the show again from its first frame
+    EXPECT_EQ(r.frames[4701].at, 1000.0) << "landed on at the play clock's moment";
+    EXPECT_NEAR(r.frames[4801].at - r.frames[4701].at, 100 / 70.0, 1e-9);
+  }
 }
 
 TEST(Controller, StartsFromATargetAndTracesOnlyFromThere) {

@@ -1,0 +1,20 @@
+// A line of status text as the viewers draw it over the picture: the
+// intro's own 8x8 font, white on a dark band, read straight from the program
+// image (never through the emulated screen or palette).
+#pragma once
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace host {
+
+struct TextStrip {
+  int width = 0, height = 0;     // pixels
+  std::vector<uint32_t> argb;    // width x height, rows top first
+};
+
+// The text in 8x8 glyphs with a one-glyph margin at each end and two rows
+// above and below; the band is black at three quarters opacity.
+TextStrip RenderTextStrip(std::string_view text);
+
+}  // namespace host

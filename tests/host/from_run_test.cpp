@@ -1,0 +1,104 @@
+// Runs that start elsewhere than at the beginning, as a user makes them:
+// --from with a capture and a WAV gives the tail of a full run's files, by
+// name and by sample; --list-steps says what the trace's begin lines say.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/program.h"
+#include "tests/support/trace.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Bytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::vector<std::string> Names(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+struct Captured {
+  fs::path frames, wav;
+};
+
+Captured Capture(const fs::path& dir, const std::string& name, const std::string& args) {
+  const Captured run{dir / name, dir / (name + ".wav")};
+  const auto r = testsupport::RunProgram(std::string(INTRO_EXE) + " --seed 5 --capture " + run.frames.string() +
+                                         " --wav " + run.wav.string() + " " + args);
+  EXPECT_EQ(r.code, 0) << r.err;
+  return run;
+}
+
+}  // namespace
+
+TEST(FromRun, CaptureAndWavAreTheTailOfAFullRun) {
+  const fs::path dir = testsupport::ScratchPath("from-run");
+  fs::create_directories(dir);
+  const Captured full = Capture(dir, "full", "--until 27");
+  struct Case {
+    const char* from;
+    const char* first;   // the first frame written
+  };
+  // 25 s is frame 1749's moment; ParticleRain begins at frame 1341 whatever
+  // the seed; a time between two frames lands on the later one.
+  for (const Case c : {Case{"25", "frame-001749.png"}, Case{"particlerain", "frame-001341.png"},
+                       Case{"25.001", "frame-001750.png"}}) {
+    const Captured part = Capture(dir, std::string("from-") + c.from, std::string("--until 27 --from ") + c.from);
+    const std::vector<std::string> names = Names(part.frames), all = Names(full.frames);
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(names.front(), c.first) << c.from;
+    ASSERT_EQ(names.back(), all.back()) << c.from;
+    ASSERT_EQ(std::vector<std::string>(all.end() - long(names.size()), all.end()), names) << c.from;
+    for (const std::string& n : {names.front(), names[names.size() / 2], names.back()})
+      EXPECT_EQ(Bytes(part.frames / n), Bytes(full.frames / n)) << c.from << " " << n;
+    // Past the 44-byte header the samples are the last ones of the full run.
+    const std::string whole = Bytes(full.wav), tail = Bytes(part.wav);
+    ASSERT_GT(tail.size(), 44u);
+    EXPECT_LT(tail.size(), whole.size());
+    EXPECT_EQ(whole.substr(whole.size() - (tail.size() - 44)), tail.substr(44)) << c.from;
+    // The sound starts at the moment the first frame is displayed.
+    const uint64_t frame = std::stoull(std::string(c.first).substr(6, 6));
+    EXPECT_NEAR(double(whole.size() - tail.size()) / 4, (frame + 1) * 44100.0 / 70, 1.0) << c.from;
+  }
+  fs::remove_all(dir);
+}
+
+TEST(FromRun, ListStepsSaysWhatTheTraceSays) {
+  const fs::path trace = testsupport::ScratchPath("list-steps-trace");
+  const auto headless =
+      testsupport::RunProgram(std::string(INTRO_EXE) + " --headless --no-sound --trace " + trace.string());
+  ASSERT_EQ(headless.code, 0);
+  const auto lines = testsupport::ReadTrace(trace.string());
+  fs::remove(trace);
+  const auto list = testsupport::RunProgram(std::string(INTRO_EXE) + " --list-steps");
+  ASSERT_EQ(list.code, 0) << list.err;
+  std::istringstream in(list.out);
+  std::string line;
+  size_t step = 0;
+  for (const testsupport::TraceLine& t : lines) {
+    const bool begin = t.event.rfind("begin ", 0) == 0;
+    if (!begin && t.event != "end") continue;
+    ASSERT_TRUE(std::getline(in, line)) << "no line for " << t.event;
+    char expected[128];
+    std::snprintf(expected, sizeof expected, "%2s  %-18s %7.3f s  retrace %5llu  song %u:%u",
+                  begin ? std::to_string(++step).c_str() : "", begin ? t.event.substr(6).c_str() : "end", t.seconds,
+                  static_cast<unsigned long long>(t.retrace), t.order, t.row);
+    EXPECT_EQ(line, expected);
+  }
+  EXPECT_EQ(step, 19u);
+  EXPECT_FALSE(std::getline(in, line)) << "nothing after the end: " << line;
+}

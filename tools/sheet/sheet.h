@@ -1,0 +1,30 @@
+// A contact sheet: frames side by side in rows, each with a line of text
+// under it written in the intro's own 8x8 font.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/capture/png_file.h"
+
+namespace sheet {
+
+using Font = std::array<uint8_t, 2048>;   // 256 glyphs of 8 rows, bit 7 leftmost
+
+struct Tile {
+  host::RgbImage frame;
+  std::string label;
+};
+
+constexpr int Gap = 4;          // between tiles and around the sheet
+constexpr int LabelHeight = 12;  // the band under each frame that holds its label
+
+// All tiles must have the size of the first. Throws std::invalid_argument
+// otherwise, or when there are no tiles.
+host::RgbImage ComposeSheet(const std::vector<Tile>& tiles, int columns, const Font& font);
+
+// "12.3 s": when retrace `retrace` begins, at 70 retraces a second.
+std::string RetraceTime(int retrace);
+
+}  // namespace sheet
