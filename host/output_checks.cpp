@@ -68,9 +68,10 @@ std::optional<int> ClearEarlierFrames(const std::string& dir, bool overwrite) {
       old.push_back(entry.path());
   }
   if (old.empty()) return std::nullopt;
-  if (!overwrite)
-    return UsageFault("--capture: " + dir + " already holds frames (" + std::min_element(old.begin(), old.end())->filename().string() +
-                      "); add --overwrite to replace them");
+  if (!overwrite) {
+    const std::string first = std::min_element(old.begin(), old.end())->filename().string();
+    return UsageFault("--capture: " + dir + " already holds frames (" + first + "); add --overwrite to replace them");
+  }
   for (const fs::path& file : old)
     if (!fs::remove(file, ec) && ec) {
       Complain("cannot remove %s: %s", file.c_str(), ec.message().c_str());

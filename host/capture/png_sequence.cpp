@@ -62,15 +62,13 @@ void PngSequence::Add(uint64_t number, const uint8_t* pixels, const machine::Pal
   if (failure_) std::rethrow_exception(failure_);
   const bool repeat = job->same != nullptr;
   jobs_.push_back(std::move(job));
-  if (repeat) {
+  if (repeat)
     WriteOldest(lock);   // unless a thread writing the frames before it does
-  } else if (workers_.empty()) {
+  else if (workers_.empty())
     Encode(lock, jobs_.back(), own_);
-  } else {
-    lock.unlock();
-    work_.notify_one();
-  }
   if (failure_) std::rethrow_exception(failure_);
+  lock.unlock();
+  if (!repeat && !workers_.empty()) work_.notify_one();
 }
 
 void PngSequence::Finish() {

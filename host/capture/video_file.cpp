@@ -241,9 +241,9 @@ void VideoWriter::Frame(const uint8_t* rgb) {
       rgb += n;
       left -= size_t(n);
     } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
-      // ffmpeg is busy. One that takes nothing is waited for after one
-      // Ctrl-C (the frame in hand belongs to the shorter video), not after
-      // a second or a SIGTERM, whenever it came.
+      // ffmpeg has no room yet. After one Ctrl-C it is still waited for,
+      // as the frame in hand belongs to the shorter video; after a second,
+      // a SIGTERM or a SIGHUP it is not.
       if (StopNow()) Abandon();
       pollfd p{pipe_, POLLOUT, 0};
       poll(&p, 1, 100);

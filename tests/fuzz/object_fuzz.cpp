@@ -12,12 +12,12 @@
 #include <filesystem>
 #include <string>
 
+#include "driver/intro.h"
 #include "gfx/screen.h"
 #include "gfx/trig.h"
 #include "machine/dos.h"
 #include "machine/errors.h"
 #include "machine/machine.h"
-#include "machine/memory.h"
 #include "objects/angles.h"
 #include "objects/draw_object.h"
 #include "objects/fill_triangle.h"
@@ -61,17 +61,6 @@ Settings SettingsOf(const uint8_t* data, size_t size) {
   return {{w[0], w[1], w[2]}, {int16_t(w[3] % 8), int16_t(w[4] % 8), int16_t(w[5] % 8)}, w[6], w[7], w[8]};
 }
 
-// Pages A, B and C back to back with their margin, as start-up lays them out.
-void AllocatePages() {
-  auto* a = static_cast<uint8_t*>(machine::GetMem(PageSize));
-  machine::GetMem(PageSize);
-  machine::GetMem(PageSize);
-  machine::GetMem(PageMargin);
-  PageA = machine::HeapWindow(a);
-  PageB = machine::HeapWindow(a + PageSize);
-  PageC = machine::HeapWindow(a + 2 * PageSize);
-}
-
 template <class Transform, class Draw>
 void DrawFrames(ObjectModel& model, const Settings& s, Transform transform, Draw draw) {
   int16_t a = KeepAngle(s.angle[0]), b = KeepAngle(s.angle[1]), c = KeepAngle(s.angle[2]);
@@ -92,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   machine::ResetMachine();
   machine::SetDosDirectory(Folder());
   BuildTrigTable();
-  AllocatePages();
+  AllocatePages();   // as start-up lays them out
   const Settings s = SettingsOf(data, size);
   ObjectModel model;
   try {

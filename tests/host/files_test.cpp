@@ -83,7 +83,8 @@ TEST(Export, WritesEveryBlobOrSaysWhyNot) {
       {"picture1.rix", {RixPicture1, RixPicture1 + RixPictureSize}},
       {"picture2.rix", {RixPicture2, RixPicture2 + RixPictureSize}},
       {"font.bin", {Font8x8Image, Font8x8Image + FontImageSize}}};
-  for (const auto& [name, bytes] : blobs) EXPECT_EQ(testsupport::ReadBytes((dir / "nested" / name).string()), bytes) << name;
+  for (const auto& [name, bytes] : blobs)
+    EXPECT_EQ(testsupport::ReadBytes((dir / "nested" / name).string()), bytes) << name;
 
   std::ofstream(dir / "file") << "x";
   try {

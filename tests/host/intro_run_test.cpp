@@ -5,16 +5,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "host/capture/capture_host.h"
@@ -47,13 +44,6 @@ std::vector<std::vector<std::string>> TraceLines(const fs::path& p) {
     lines.push_back(words);
   }
   return lines;
-}
-
-// What ffprobe says about the streams of a file: "codec,type,frames" lines.
-std::string Streams(const fs::path& file) {
-  return testsupport::RunProgram("ffprobe -v error -count_frames -show_entries stream=codec_type,codec_name,"
-                                 "nb_read_frames -of csv=p=0 " + file.string())
-      .out;
 }
 
 }  // namespace
@@ -418,7 +408,7 @@ TEST(IntroRun, VideoContainersGetCodecsTheyTake) {
   for (const auto& [name, codec] : cases) {
     const ProgramRun r = RunIntro("--video " + (dir / name).string() + " --until 0.1 --seed 1");
     EXPECT_EQ(r.code, 0) << name << ": " << r.err;
-    const std::string streams = Streams(dir / name);
+    const std::string streams = testsupport::MediaStreams(dir / name);
     EXPECT_NE(streams.find(codec), std::string::npos) << name << ": " << streams;
     EXPECT_NE(streams.find(std::string(name).ends_with("webm") ? "opus,audio," : "aac,audio,"), std::string::npos)
         << name << ": " << streams;

@@ -53,13 +53,6 @@ void ExpectNoPartialFile(const fs::path& dir) {
     EXPECT_EQ(entry.path().string().find(".part"), std::string::npos) << entry.path();
 }
 
-// What ffprobe says about the streams of a file: "codec,type,frames" lines.
-std::string Streams(const fs::path& file) {
-  return testsupport::RunProgram("ffprobe -v error -count_frames -show_entries stream=codec_type,codec_name,"
-                                 "nb_read_frames -of csv=p=0 " + file.string())
-      .out;
-}
-
 }  // namespace
 
 // Each run is blocked for good when the signals come: in the open of a FIFO
@@ -141,7 +134,7 @@ TEST(IntroSignals, DuringAVideoCtrlCFinishesItAndTheOthersWriteNothing) {
     EXPECT_EQ(job.Wait(20s), 130);
     EXPECT_EQ(job.Err(), c.written ? "" : "intro: interrupted while writing " + video + "; nothing was written\n");
     if (c.written) {
-      const std::string streams = Streams(video);
+      const std::string streams = testsupport::MediaStreams(video);
       EXPECT_NE(streams.find("h264,video,1\n"), std::string::npos) << streams;
       EXPECT_NE(streams.find("aac,audio,"), std::string::npos) << streams;
       fs::remove(video);
