@@ -28,14 +28,11 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
       "  F11, Alt+Enter       full screen\n"
       "  Esc, closing         end"};
   app.set_version_flag("--version", std::string("intro ") + INTRO_VERSION);
-  auto* capture =
-      app.add_option("--capture", o.capture, "Write every displayed frame as DIR/frame-NNNNNN.png, without a window")
-          ->type_name("DIR");
-  app.add_flag("--overwrite", o.overwrite, "Let --capture remove the frames an earlier capture left in DIR")
-      ->needs(capture);
+  app.add_option("--capture", o.capture, "Write every displayed frame as DIR/frame-NNNNNN.png, without a window")
+      ->type_name("DIR");
+  app.add_flag("--overwrite", o.overwrite, "Let --capture remove the frames an earlier capture left in DIR");
   app.add_flag("--headless", o.headless, "Run without a window and without writing frames");
-  auto* wav =
-      app.add_option("--wav", o.wav, "Write the sound card's output (44,100 Hz stereo) to FILE")->type_name("FILE");
+  app.add_option("--wav", o.wav, "Write the sound card's output (44,100 Hz stereo) to FILE")->type_name("FILE");
   app.add_option("--video", o.video,
                  "Record the show with its sound as a video FILE (" + VideoExtensions() + "), without a window")
       ->type_name("FILE")
@@ -57,15 +54,13 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
           ""));
   app.add_flag("--loop", o.loop, "In the window, start over after the end");
   app.add_flag("--list-steps", o.listSteps, "Print where each step of the show begins, then exit");
-  auto* trace =
-      app.add_option("--trace", o.trace, "Write one line per event to FILE (- for standard error)")->type_name("FILE");
-  app.add_flag("--trace-clock", o.traceClock, "With --trace, also trace every timer tick and every retrace end")
-      ->needs(trace);
+  app.add_option("--trace", o.trace, "Write one line per event to FILE (- for standard error)")->type_name("FILE");
+  app.add_flag("--trace-clock", o.traceClock, "With --trace, also trace every timer tick and every retrace end");
   app.add_option("--dir", o.dir,
                  "Folder with the object files (default: the executable's folder, else ../share/intro from it)")
       ->type_name("DIR")
       ->check(CLI::ExistingDirectory.description(""));
-  app.add_flag("--no-sound", o.noSound, "Run as on a PC without a sound card")->excludes(wav);
+  app.add_flag("--no-sound", o.noSound, "Run as on a PC without a sound card");
   app.add_option("--seed", o.seed, "Seed the random numbers with N instead of the clock")
       ->type_name("N")
       ->check(SeedCheck());
@@ -77,6 +72,9 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
   if (o.headless && (o.capture || o.video))
     return UsageFault("--headless writes no frames; leave it out with --capture or --video");
   if (o.loop && !o.RealTime()) return UsageFault("--loop is for the window; a run off the clock would never end");
+  if (o.noSound && o.wav) return UsageFault("--no-sound makes no sound; leave it out with --wav");
+  if (o.traceClock && !o.trace) return UsageFault("--trace-clock adds to a trace; give --trace FILE with it");
+  if (o.overwrite && !o.capture) return UsageFault("--overwrite is for --capture; give --capture DIR with it");
   if (!from.empty()) {
     o.from = ParseShowTarget(from);
     const double seconds = machine::ToSeconds(o.from->time);

@@ -213,9 +213,9 @@ TEST(IntroRun, UsageErrorsExitWith64AndOneLine) {
       {"--wav --until 3", "intro: --wav: the value is missing (\"--until\" is an option)"},
       {"--capture ''", "intro: --capture: the value is empty"},
       {"--export-assets ''", "intro: --export-assets: the value is empty"},
-      {"--no-sound --wav " + (dir / "x.wav").string(), "intro: --wav excludes --no-sound"},
-      {"--headless --trace-clock", "intro: --trace-clock requires --trace"},
-      {"--headless --overwrite", "intro: --overwrite requires --capture"},
+      {"--no-sound --wav " + (dir / "x.wav").string(), "intro: --no-sound makes no sound; leave it out with --wav"},
+      {"--headless --trace-clock", "intro: --trace-clock adds to a trace; give --trace FILE with it"},
+      {"--headless --overwrite", "intro: --overwrite is for --capture; give --capture DIR with it"},
   };
   for (const Case& c : cases) {
     const ProgramRun r = RunIntro(c.args);
