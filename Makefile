@@ -3,6 +3,7 @@
 # make bench    - the benchmarks, modplay against openmpt123, whole captures, window runs and --video
 # make sanitize - every test again, built with AddressSanitizer and UndefinedBehaviorSanitizer
 # make clang    - the whole tree built with clang, warnings as errors, in build-clang/
+# make fuzz     - the fuzz targets, built with clang, each run for FUZZ_SECONDS (default 60)
 # make package  - the Debian package, build/intro_<version>_amd64.deb
 # make docs     - docs/show.png, the README's picture, from a capture of the show
 # make web      - the show as a web page in build-web/ (emscripten)
@@ -12,13 +13,15 @@ SANITIZE_BUILD ?= build-sanitize
 CLANG_BUILD ?= build-clang
 WEB_BUILD ?= build-web
 PORT ?= 8000
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
 JOBS  ?= $(shell nproc)
 # The build's own makes would name every folder they enter and leave.
 MAKEFLAGS += --no-print-directory
 
 CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DINTRO_WEB_BUILD=$(CURDIR)/$(WEB_BUILD) >/dev/null
 
-.PHONY: all setup build run test sanitize clang bench package docs web serve previews clean
+.PHONY: all setup build run test sanitize clang fuzz bench package docs web serve previews clean
 
 all: build
 
@@ -63,6 +66,13 @@ sanitize: setup
 	@$(SANITIZER_OPTIONS) cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	$(SANITIZER_OPTIONS) ctest --test-dir $(SANITIZE_BUILD) --output-on-failure --no-tests=error -j $(JOBS)
 
+fuzz:
+	@bash scripts/setup.sh fuzz
+	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DINTRO_FUZZ=ON \
+	  -DINTRO_BENCHMARKS=OFF >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target object_fuzz module_fuzz
+	bash tests/fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
 bench: build
 	@$(MAKE) web
 	cmake --build $(BUILD) --target benchmarks -j $(JOBS)
@@ -94,4 +104,4 @@ serve: web
 	@python3 -m http.server $(PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(CLANG_BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(CLANG_BUILD) $(WEB_BUILD) $(FUZZ_BUILD)

@@ -2,7 +2,6 @@
 // the font. All read-only, each block on a 16-byte boundary.
 #pragma once
 #include <cstdint>
-#include <string>
 
 // RIX3 pictures: 10-byte header, 768-byte palette, 320x200 pixels. Only the
 // pixels are ever shown.
@@ -19,8 +18,3 @@ alignas(16) extern const uint8_t RixPicture2[RixPictureSize];   // the sheet of 
 alignas(16) extern const uint8_t ModuleAndFont[ModuleImageSize + FontImageSize];
 inline constexpr const uint8_t* ModuleImage = ModuleAndFont;
 inline constexpr const uint8_t* Font8x8Image = ModuleAndFont + ModuleImageSize;
-
-// Writes the blobs as DIR/module.mod, DIR/picture1.rix, DIR/picture2.rix and
-// DIR/font.bin, making DIR if needed. False, with a one-line message in error,
-// when something cannot be written.
-bool ExportAssets(const std::string& dir, std::string& error);

@@ -24,6 +24,18 @@ std::optional<T> Number(const std::string& text) {
   return value;
 }
 
+// Every option's value, before its own checks: one that starts with "--" is
+// the next option, so the value was left out; an empty one names nothing.
+CLI::Validator ValueGiven() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        if (text.empty()) return "the value is empty";
+        if (text.rfind("--", 0) == 0) return "the value is missing (" + Quoted(text) + " is an option)";
+        return {};
+      },
+      "");
+}
+
 }  // namespace
 
 int UsageFault(const std::string& message) {
@@ -33,6 +45,14 @@ int UsageFault(const std::string& message) {
 
 std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv) {
   app.allow_extras();
+  std::vector<CLI::Option*> valued;
+  for (CLI::Option* option : app.get_options())
+    if (option->nonpositional() && option->get_type_size() > 0) {
+      option->transform(ValueGiven());
+      // Counted below, so that the message names the option.
+      option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+      valued.push_back(option);
+    }
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -47,6 +67,8 @@ std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv) {
     const std::string& first = extra.front();
     return UsageFault((first.size() > 1 && first[0] == '-' ? "unknown option " : "unexpected argument ") + first);
   }
+  for (const CLI::Option* option : valued)
+    if (option->count() > 1) return UsageFault(option->get_name() + " is given more than once");
   return std::nullopt;
 }
 

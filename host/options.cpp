@@ -5,7 +5,6 @@
 
 #include "host/command_line.h"
 #include "host/controller/status_text.h"
-#include "host/messages.h"
 #include "host/capture/video_file.h"
 
 namespace host {
@@ -32,6 +31,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
   app.set_version_flag("--version", std::string("intro ") + INTRO_VERSION);
   app.add_option("--capture", o.capture, "Write every displayed frame as DIR/frame-NNNNNN.png, without a window")
       ->type_name("DIR");
+  app.add_flag("--overwrite", o.overwrite, "Let --capture remove the frames an earlier capture left in DIR");
   app.add_flag("--headless", o.headless, "Run without a window and without writing frames");
   app.add_option("--wav", o.wav, "Write the sound card's output (44,100 Hz stereo) to FILE")->type_name("FILE");
   app.add_option("--video", o.video,
@@ -56,7 +56,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
   app.add_flag("--loop", o.loop, "In the window, start over after the end");
   app.add_flag("--list-steps", o.listSteps, "Print where each step of the show begins, then exit");
   app.add_option("--trace", o.trace, "Write one line per event to FILE (- for standard error)")->type_name("FILE");
-  app.add_flag("--trace-clock", o.traceClock, "Also trace every timer tick and every retrace end");
+  app.add_flag("--trace-clock", o.traceClock, "With --trace, also trace every timer tick and every retrace end");
   app.add_option("--dir", o.dir,
                  "Folder with the object files (default: the executable's folder, else ../share/intro from it)")
       ->type_name("DIR")
@@ -73,14 +73,9 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
   if (o.headless && (o.capture || o.video))
     return UsageFault("--headless writes no frames; leave it out with --capture or --video");
   if (o.loop && !o.RealTime()) return UsageFault("--loop is for the window; a run off the clock would never end");
-  if (o.capture) {
-    std::error_code ec;
-    std::filesystem::create_directories(*o.capture, ec);
-    if (!std::filesystem::is_directory(*o.capture)) {
-      Complain("cannot create the folder %s", o.capture->c_str());
-      return 1;
-    }
-  }
+  if (o.noSound && o.wav) return UsageFault("--no-sound makes no sound; leave it out with --wav");
+  if (o.traceClock && !o.trace) return UsageFault("--trace-clock adds to a trace; give --trace FILE with it");
+  if (o.overwrite && !o.capture) return UsageFault("--overwrite is for --capture; give --capture DIR with it");
   if (!from.empty()) {
     o.from = ParseShowTarget(from);
     const double seconds = machine::ToSeconds(o.from->time);
@@ -89,7 +84,6 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     if (o.from->kind == ShowTarget::Kind::Time && o.until && seconds > *o.until)
       return UsageFault("--from " + from + " is past --until");
   }
-  if (o.traceClock && !o.trace) o.trace = "-";
   return std::nullopt;
 }
 

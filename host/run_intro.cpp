@@ -6,9 +6,9 @@
 #include <optional>
 #include <stdexcept>
 
-#include "assets/assets.h"
 #include "driver/timeline.h"
 #include "host/capture/capture_host.h"
+#include "host/capture/export_assets.h"
 #include "host/capture/video_file.h"
 #include "host/capture/wav_file.h"
 #include "host/controller/run_controller.h"
@@ -16,6 +16,7 @@
 #include "host/messages.h"
 #include "host/object_files.h"
 #include "host/options.h"
+#include "host/output_checks.h"
 #include "host/signals.h"
 #include "host/trace.h"
 #include "host/window/window_host.h"
@@ -87,11 +88,12 @@ int ListSteps(const host::Options& o) {
   for (int i = 0; i < TimelineSteps(); ++i)
     if (const auto& mark = controller.StepMarks()[size_t(i)]) line(std::to_string(i + 1).c_str(), TimelineStepName(i), *mark);
   if (const auto& end = controller.EndMark()) line("", "end", *end);
-  return std::fflush(stdout) == 0 ? 0 : 1;
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+  host::Complain("cannot write to standard output: %s", std::strerror(errno));
+  return 1;
 }
 
 int Run(const host::Options& o) {
-  host::CatchInterrupts();
   const host::Session session = SessionOf(o);
 
   // The video first: it checks for ffmpeg before anything is written.
@@ -111,8 +113,10 @@ int Run(const host::Options& o) {
   host::WavWriter* wavOut = wav ? &*wav : nullptr;
 
   int code = 0;
+  const bool textAside = host::WavOnStandardOutput(o);
   if (o.RealTime()) {
     host::WindowHost window(wavOut, !o.noSound);
+    if (textAside) window.ConsoleToStandardError();
     std::string error;
     if (!window.Open("Intro", error)) {
       host::Complain("no display (%s); use --capture DIR or --headless", error.c_str());
@@ -125,6 +129,7 @@ int Run(const host::Options& o) {
   } else {
     std::optional<host::CaptureHost> capture;
     capture.emplace(o.capture, wavOut, video ? &*video : nullptr, o.until.value_or(host::ShowSeconds), !o.until);
+    if (textAside) capture->ConsoleToStandardError();
     host::RunController controller(session, *capture, traceOut);
     code = controller.Run();
     capture->Finish();
@@ -152,18 +157,18 @@ int Checked(int code, const host::ObjectFileSearch& objects) {
 
 int main(int argc, char** argv) {
   host::SetProgramName("intro");
+  host::CatchInterrupts();
   host::Options options;
   if (auto exit = host::ParseOptions(argc, argv, options)) return *exit;
   const host::ObjectFileSearch objects = host::SearchObjectFiles(options.dir, host::ExecutableDir());
   options.dir = objects.Folder();
+  if (auto exit = host::PrepareOutputs(options)) return *exit;
   if (options.listSteps) return Checked(ListSteps(options), objects);
-  if (options.exportAssets) {
-    std::string error;
-    if (ExportAssets(*options.exportAssets, error)) return 0;
-    host::Complain("%s", error.c_str());
-    return 1;
-  }
   try {
+    if (options.exportAssets) {
+      host::ExportAssets(*options.exportAssets);
+      return 0;
+    }
     return Checked(Run(options), objects);
   } catch (const std::exception& e) {
     host::Complain("%s", e.what());

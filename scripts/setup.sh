@@ -4,6 +4,7 @@
 #   scripts/setup.sh web     that, and emscripten for the web page
 #   scripts/setup.sh test    all that, and what the tests, benchmarks, manual pages and package need
 #   scripts/setup.sh clang   that, and clang for a second build
+#   scripts/setup.sh fuzz    the show, the tests, and clang with its sanitizer runtimes for the fuzz targets
 set -euo pipefail
 
 show=(build-essential cmake pkg-config libsdl2-dev libpng-dev libcli11-dev)
@@ -17,7 +18,8 @@ case "${1:-}" in
   web) packages=("${show[@]}" "${web[@]}") ;;
   test) packages=("${show[@]}" "${web[@]}" "${test[@]}") ;;
   clang) packages=("${show[@]}" "${web[@]}" "${test[@]}" clang) ;;
-  *) echo "usage: scripts/setup.sh show|web|test|clang" >&2; exit 64 ;;
+  fuzz) packages=("${show[@]}" "${test[@]}" clang libclang-rt-14-dev) ;;
+  *) echo "usage: scripts/setup.sh show|web|test|clang|fuzz" >&2; exit 64 ;;
 esac
 
 missing=()

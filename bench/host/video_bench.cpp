@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
         const double t = double(n) / Fps + double(i / 2) / Rate;
         tone[i] = tone[i + 1] = int16_t(8000 * std::sin(2 * M_PI * 220 * t) * std::sin(M_PI * t));
       }
-      video.Sound().Write(tone.data(), tone.size() / 2);
+      video.Sound(tone.data(), tone.size() / 2);
     }
     video.Finish();
   } catch (const std::exception& e) {

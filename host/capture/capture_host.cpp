@@ -49,7 +49,7 @@ void CaptureHost::Frame(const FrameInfo& info, double, const uint8_t* pixels, co
 
 void CaptureHost::Sound(const int16_t* samples, size_t frames) {
   if (wav_) wav_->Write(samples, frames);
-  if (video_) video_->Sound().Write(samples, frames);
+  if (video_) video_->Sound(samples, frames);
 }
 
 bool CaptureHost::Poll(std::vector<uint16_t>&) { return !Interrupted(); }

@@ -2,23 +2,17 @@
 
 #include <png.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <memory>
 #include <new>
 #include <stdexcept>
 
 #include "host/frame.h"
+#include "host/capture/whole_file.h"
 
 namespace host {
 
 namespace {
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 // libpng's own handlers print; the caller reports the failure in one line.
 [[noreturn]] void OnPngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
@@ -27,7 +21,7 @@ void OnPngWarning(png_structp, png_const_charp) {}
 // libpng's output into memory; a failed allocation is noted, not thrown
 // through libpng's C frames.
 struct Sink {
-  std::vector<uint8_t> bytes;
+  std::vector<uint8_t>& bytes;
   bool outOfMemory = false;
 };
 
@@ -44,10 +38,51 @@ void Flush(png_structp) {}
 
 }  // namespace
 
-std::vector<uint8_t> EncodePngRgb(int width, int height, const uint8_t* rgb) {
-  Sink sink;
-  sink.bytes.reserve(size_t(width) * size_t(height) * 3 / 8 + 1024);
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
+// Every picture asks for the same blocks in the same order, so a block freed
+// by one picture is found again, by its size, for the next.
+struct PngEncoder::Memory {
+  struct Block {
+    void* memory;
+    size_t size;
+    bool used;
+  };
+  std::vector<Block> blocks;
+
+  static png_voidp Take(png_structp png, png_alloc_size_t size) {
+    auto& blocks = static_cast<Memory*>(png_get_mem_ptr(png))->blocks;
+    for (Block& b : blocks)
+      if (!b.used && b.size == size) {
+        b.used = true;
+        return b.memory;
+      }
+    try {
+      blocks.reserve(blocks.size() + 1);
+    } catch (const std::bad_alloc&) {
+      return nullptr;
+    }
+    void* memory = std::malloc(size);
+    if (memory) blocks.push_back({memory, size, true});
+    return memory;   // libpng reports a null as out of memory
+  }
+
+  static void Give(png_structp png, png_voidp memory) {
+    for (Block& b : static_cast<Memory*>(png_get_mem_ptr(png))->blocks)
+      if (b.memory == memory) b.used = false;
+  }
+
+  ~Memory() {
+    for (Block& b : blocks) std::free(b.memory);
+  }
+};
+
+PngEncoder::PngEncoder() : memory_(std::make_unique<Memory>()) {}
+PngEncoder::~PngEncoder() = default;
+
+void PngEncoder::Encode(int width, int height, const uint8_t* rgb, std::vector<uint8_t>& out) {
+  out.clear();
+  Sink sink{out};
+  png_structp png = png_create_write_struct_2(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning,
+                                              memory_.get(), Memory::Take, Memory::Give);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
     png_destroy_write_struct(&png, nullptr);
@@ -74,23 +109,18 @@ std::vector<uint8_t> EncodePngRgb(int width, int height, const uint8_t* rgb) {
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   if (sink.outOfMemory) throw std::runtime_error("out of memory encoding a PNG");
-  return std::move(sink.bytes);
 }
 
-void WriteFileWhole(const std::string& path, const std::vector<uint8_t>& bytes) {
-  const std::string partial = path + ".part";
-  File f(std::fopen(partial.c_str(), "wb"));
-  if (!f) throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f.get()) == bytes.size();
-  if (!written || std::fclose(f.release()) != 0 || std::rename(partial.c_str(), path.c_str()) != 0) {
-    const int error = errno;
-    std::remove(partial.c_str());
-    throw std::runtime_error("cannot write " + path + ": " + std::strerror(error));
-  }
+std::vector<uint8_t> EncodePngRgb(int width, int height, const uint8_t* rgb) {
+  std::vector<uint8_t> bytes;
+  bytes.reserve(size_t(width) * size_t(height) * 3 / 8 + 1024);
+  PngEncoder().Encode(width, height, rgb, bytes);
+  return bytes;
 }
 
 void WritePngRgb(const std::string& path, int width, int height, const uint8_t* rgb) {
-  WriteFileWhole(path, EncodePngRgb(width, height, rgb));
+  const std::vector<uint8_t> png = EncodePngRgb(width, height, rgb);
+  WriteFileWhole(path, png.data(), png.size());
 }
 
 RgbImage ReadPngRgb(const std::string& path) {

@@ -1,9 +1,11 @@
 #include "host/capture/png_sequence.h"
 
 #include <algorithm>
+#include <cstring>
+#include <system_error>
 
+#include "host/capture/whole_file.h"
 #include "host/frame.h"
-#include "host/capture/png_file.h"
 
 namespace host {
 
@@ -12,9 +14,14 @@ int PngSequence::DefaultThreads() {
   return int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
 }
 
-PngSequence::PngSequence(std::string dir, std::string (*name)(uint64_t), int threads)
+PngSequence::PngSequence(std::string dir, std::string (*name)(uint64_t), int threads, const ThreadStart& start)
     : dir_(std::move(dir)), name_(name), capacity_(size_t(2 * std::max(threads, 1))) {
-  for (int i = 0; i < std::max(threads, 1); ++i) workers_.emplace_back([this] { Work(); });
+  // Under a memory or process limit fewer threads may start, or none.
+  try {
+    for (int i = 0; i < threads; ++i) workers_.push_back(start([this] { Work(); }));
+  } catch (const std::system_error&) {
+  }
+  if (workers_.empty()) own_.rgb.resize(size_t(FramePixels) * 3);
 }
 
 PngSequence::~PngSequence() {
@@ -22,21 +29,46 @@ PngSequence::~PngSequence() {
   WaitForAll(lock);
   stopping_ = true;
   lock.unlock();
-  changed_.notify_all();
+  work_.notify_all();
   for (std::thread& t : workers_) t.join();
 }
 
 void PngSequence::Add(uint64_t number, const uint8_t* pixels, const machine::Palette& dac) {
-  auto job = std::make_shared<Job>();
+  std::shared_ptr<Job> job;
+  {
+    std::lock_guard lock(mutex_);
+    if (failure_) std::rethrow_exception(failure_);
+    if (!spare_.empty()) {
+      job = std::move(spare_.back());
+      spare_.pop_back();
+    }
+  }
+  if (!job) job = std::make_shared<Job>();
   job->number = number;
-  job->pixels.assign(pixels, pixels + FramePixels);
-  job->dac = dac;
+  job->taken = job->encoded = false;
+  // A frame like the one before (a still, a pause between scenes) is not
+  // encoded again.
+  if (last_ && last_->dac == dac && std::memcmp(last_->pixels.data(), pixels, FramePixels) == 0) {
+    job->same = last_;
+  } else {
+    job->same.reset();
+    job->pixels.assign(pixels, pixels + FramePixels);
+    job->dac = dac;
+    last_ = job;
+  }
+
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [&] { return failure_ || jobs_.size() < capacity_; });
+  room_.wait(lock, [&] { return failure_ || jobs_.size() < capacity_; });
   if (failure_) std::rethrow_exception(failure_);
+  const bool repeat = job->same != nullptr;
   jobs_.push_back(std::move(job));
+  if (repeat)
+    WriteOldest(lock);   // unless a thread writing the frames before it does
+  else if (workers_.empty())
+    Encode(lock, jobs_.back(), own_);
+  if (failure_) std::rethrow_exception(failure_);
   lock.unlock();
-  changed_.notify_all();
+  if (!repeat && !workers_.empty()) work_.notify_one();
 }
 
 void PngSequence::Finish() {
@@ -46,60 +78,67 @@ void PngSequence::Finish() {
 }
 
 void PngSequence::WaitForAll(std::unique_lock<std::mutex>& lock) {
-  changed_.wait(lock, [&] { return jobs_.empty() && !writing_; });
+  room_.wait(lock, [&] { return jobs_.empty() && !writing_; });
 }
 
 // No frame after a failed one is written, so the frames on disk have no gap.
 void PngSequence::Fail(std::exception_ptr e) {
   if (!failure_) failure_ = e;
   jobs_.clear();
+  room_.notify_one();
+}
+
+std::shared_ptr<PngSequence::Job> PngSequence::NextToEncode() const {
+  for (const auto& j : jobs_)
+    if (!j->same && !j->taken) return j;
+  return nullptr;
 }
 
 void PngSequence::Work() {
-  std::vector<uint8_t> rgb(size_t(FramePixels) * 3);
+  Encoder encoder;
+  encoder.rgb.resize(size_t(FramePixels) * 3);
   std::unique_lock lock(mutex_);
   for (;;) {
     std::shared_ptr<Job> job;
-    changed_.wait(lock, [&] {
-      for (const auto& j : jobs_)
-        if (!j->taken) {
-          job = j;
-          return true;
-        }
-      return stopping_;
-    });
+    work_.wait(lock, [&] { return (job = NextToEncode()) || stopping_; });
     if (!job) return;
-    job->taken = true;
-    lock.unlock();
-    std::exception_ptr error;
-    try {
-      FrameToRgb24(job->pixels.data(), job->dac, rgb.data());
-      job->png = EncodePngRgb(FrameWidth, FrameHeight, rgb.data());
-    } catch (...) {
-      error = std::current_exception();
-    }
-    lock.lock();
-    if (error) {
-      Fail(error);
-    } else {
-      job->encoded = true;
-      WriteOldest(lock);
-    }
-    changed_.notify_all();
+    Encode(lock, std::move(job), encoder);
   }
 }
 
-// Writes the oldest frames while they are encoded, one thread at a time, so
-// the files appear in frame order.
+void PngSequence::Encode(std::unique_lock<std::mutex>& lock, std::shared_ptr<Job> job, Encoder& encoder) {
+  job->taken = true;
+  lock.unlock();
+  std::exception_ptr error;
+  try {
+    FrameToRgb24(job->pixels.data(), job->dac, encoder.rgb.data());
+    encoder.png.Encode(FrameWidth, FrameHeight, encoder.rgb.data(), job->png);
+  } catch (...) {
+    error = std::current_exception();
+  }
+  lock.lock();
+  if (error) {
+    Fail(error);
+  } else {
+    job->encoded = true;
+    job.reset();   // the queue holds it until it is written
+    WriteOldest(lock);
+  }
+}
+
+// Writes the oldest frames while they are ready, one thread at a time, so
+// the files appear in frame order. A repeated frame is ready once the frames
+// before it are written, its picture's among them.
 void PngSequence::WriteOldest(std::unique_lock<std::mutex>& lock) {
   if (writing_) return;
   writing_ = true;
-  while (!jobs_.empty() && jobs_.front()->encoded) {
-    const std::shared_ptr<Job> job = jobs_.front();
+  while (!jobs_.empty() && (jobs_.front()->encoded || jobs_.front()->same)) {
+    std::shared_ptr<Job> job = jobs_.front();
     lock.unlock();
     std::exception_ptr error;
     try {
-      WriteFileWhole(dir_ + "/" + name_(job->number), job->png);
+      const std::vector<uint8_t>& png = job->same ? job->same->png : job->png;
+      WriteFileWhole(dir_ + "/" + name_(job->number), png.data(), png.size());
     } catch (...) {
       error = std::current_exception();
     }
@@ -108,10 +147,16 @@ void PngSequence::WriteOldest(std::unique_lock<std::mutex>& lock) {
       Fail(error);
       break;
     }
-    if (!jobs_.empty() && jobs_.front() == job) jobs_.pop_front();   // unless a failure emptied the queue
-    changed_.notify_all();
+    if (!jobs_.empty() && jobs_.front() == job) {   // unless a failure emptied the queue
+      jobs_.pop_front();
+      job->same.reset();
+      // Kept for a new frame unless the frame given last or a repeat still needs it.
+      if (job.use_count() == 1) spare_.push_back(std::move(job));
+    }
+    room_.notify_one();
   }
   writing_ = false;
+  room_.notify_one();
 }
 
 }  // namespace host

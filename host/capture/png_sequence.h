@@ -7,20 +7,29 @@
 #include <cstdint>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "host/capture/png_file.h"
+#include "host/signals.h"
 #include "machine/vga.h"
 
 namespace host {
 
 class PngSequence {
  public:
-  // Frames go to dir/name(number), encoded by threads workers (at least one).
-  PngSequence(std::string dir, std::string (*name)(uint64_t), int threads);
+  // Starts a worker thread; throws std::system_error when the system cannot.
+  using ThreadStart = std::function<std::thread(std::function<void()>)>;
+
+  // Frames go to dir/name(number), encoded by up to `threads` workers. As many
+  // as the system lets start are used; with none, Add encodes and writes
+  // each frame itself.
+  PngSequence(std::string dir, std::string (*name)(uint64_t), int threads,
+              const ThreadStart& start = StartWorkerThread);
   ~PngSequence();   // writes what was given, as Finish does, but throws nothing
   PngSequence(const PngSequence&) = delete;
   PngSequence& operator=(const PngSequence&) = delete;
@@ -37,13 +46,22 @@ class PngSequence {
 
  private:
   struct Job {
-    uint64_t number;
+    uint64_t number = 0;
     std::vector<uint8_t> pixels;
-    machine::Palette dac;
+    machine::Palette dac{};
+    // The frame before showed the same picture: its PNG is written again.
+    std::shared_ptr<const Job> same;
     bool taken = false, encoded = false;
     std::vector<uint8_t> png;
   };
+  // What a thread needs to encode frames, kept from one frame to the next.
+  struct Encoder {
+    PngEncoder png;
+    std::vector<uint8_t> rgb;
+  };
   void Work();
+  std::shared_ptr<Job> NextToEncode() const;
+  void Encode(std::unique_lock<std::mutex>& lock, std::shared_ptr<Job> job, Encoder& encoder);
   void WriteOldest(std::unique_lock<std::mutex>& lock);
   void Fail(std::exception_ptr e);
   void WaitForAll(std::unique_lock<std::mutex>& lock);
@@ -52,12 +70,16 @@ class PngSequence {
   std::string (*name_)(uint64_t);
   const size_t capacity_;   // frames waiting or being encoded
   std::mutex mutex_;
-  std::condition_variable changed_;
+  std::condition_variable work_;   // a frame to encode, or the end: wakes a worker
+  std::condition_variable room_;   // frames written or a failure: wakes the caller
   std::deque<std::shared_ptr<Job>> jobs_;   // in frame order, oldest first
+  std::vector<std::shared_ptr<Job>> spare_; // written jobs, their buffers kept for new frames
+  std::shared_ptr<const Job> last_;         // the last frame given with a picture of its own
   bool writing_ = false;                    // a thread is writing the oldest jobs
   bool stopping_ = false;
   std::exception_ptr failure_;
   std::vector<std::thread> workers_;
+  Encoder own_;   // for Add, when no worker could be started
 };
 
 }  // namespace host

@@ -12,6 +12,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
@@ -99,9 +102,11 @@ int Spawn(const std::vector<std::string>& args, int* stdinPipe, int* stdoutPipe)
   if (stdoutPipe) posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
+  // What we ignore, ffmpeg meets as it would on its own.
   sigset_t defaults;
   sigemptyset(&defaults);
   sigaddset(&defaults, SIGPIPE);
+  sigaddset(&defaults, SIGXFSZ);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
   posix_spawnattr_setpgroup(&attributes, 0);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF);
@@ -125,16 +130,32 @@ int Spawn(const std::vector<std::string>& args, int* stdinPipe, int* stdoutPipe)
   return pid;
 }
 
-bool Succeeded(int pid) {
+// ffmpeg's exit status once it has ended, or nothing when a signal said to
+// stop waiting (it is killed then).
+std::optional<int> WaitFor(int pid, const std::function<bool()>& stop) {
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return 1 << 8;   // not ours to wait for: a failure
+    if (stop()) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return std::nullopt;
+    }
   }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return status;
+}
+
+bool Succeeded(int status) { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
+
+// Why ffmpeg failed, when its end says more than its own lines do.
+std::string Reason(int status) {
+  if (WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) return std::string(": ") + std::strerror(EFBIG);
+  return "";
 }
 
 void Stop(int pid) {
   kill(pid, SIGKILL);
-  Succeeded(pid);
+  WaitFor(pid, [] { return false; });
 }
 
 std::vector<std::string> Ffmpeg(std::initializer_list<std::string> args) {
@@ -175,8 +196,11 @@ VideoWriter::VideoWriter(const std::string& path)
   Append(args, PictureCodec(*container));
   Append(args, {"-f", "matroska", "file:" + picturePart_});
   try {
-    sound_ = std::make_unique<WavWriter>(soundPart_, 44100);
+    ForUser([&] { sound_ = std::make_unique<WavWriter>(soundPart_, 44100); });
     pid_ = Spawn(args, &pipe_, nullptr);
+    // Frames are written as ffmpeg makes room, so that a signal is seen
+    // however long it takes.
+    fcntl(pipe_, F_SETFL, O_NONBLOCK);
   } catch (...) {
     sound_.reset();
     std::remove(soundPart_.c_str());
@@ -193,26 +217,59 @@ VideoWriter::~VideoWriter() {
   std::remove(videoPart_.c_str());
 }
 
+template <class Write>
+void VideoWriter::ForUser(Write write) const {
+  try {
+    write();
+  } catch (const std::runtime_error& e) {
+    // The sound's part file is ours: the failure is the user's file's.
+    std::string text = e.what();
+    if (const size_t at = text.find(soundPart_); at != std::string::npos) text.replace(at, soundPart_.size(), path_);
+    throw std::runtime_error(text);
+  }
+}
+
+void VideoWriter::Abandon() const {
+  throw std::runtime_error("interrupted while writing " + path_ + "; nothing was written");
+}
+
 void VideoWriter::Frame(const uint8_t* rgb) {
   size_t left = size_t(FramePixels) * 3;
   while (left > 0) {
     const ssize_t n = write(pipe_, rgb, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) throw std::runtime_error("ffmpeg stopped taking frames");
-    rgb += n;
-    left -= size_t(n);
+    if (n > 0) {
+      rgb += n;
+      left -= size_t(n);
+    } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+      // ffmpeg has no room yet. After one Ctrl-C it is still waited for,
+      // as the frame in hand belongs to the shorter video; after a second,
+      // a SIGTERM or a SIGHUP it is not.
+      if (StopNow()) Abandon();
+      pollfd p{pipe_, POLLOUT, 0};
+      poll(&p, 1, 100);
+    } else {
+      throw std::runtime_error("ffmpeg stopped taking frames");
+    }
   }
   ++frames_;
 }
 
+void VideoWriter::Sound(const int16_t* samples, size_t frames) {
+  ForUser([&] { sound_->Write(samples, frames); });
+}
+
 void VideoWriter::Finish() {
+  // Any interrupt from here on stops at once.
   const int interrupts = InterruptCount();
+  const auto stop = [interrupts] { return StopNow() || InterruptCount() != interrupts; };
+  if (StopNow()) Abandon();
   close(pipe_);
   pipe_ = -1;
-  const bool pictureOk = Succeeded(pid_);
+  const std::optional<int> picture = WaitFor(pid_, stop);
   pid_ = -1;
-  sound_->Close();
-  if (!pictureOk) throw std::runtime_error("ffmpeg could not encode the video");
+  if (!picture) Abandon();
+  ForUser([&] { sound_->Close(); });
+  if (!Succeeded(*picture)) throw std::runtime_error("ffmpeg could not encode the video" + Reason(*picture));
 
   const Container& container = *ContainerOf(path_);
   std::vector<std::string> args = Ffmpeg({"-progress", "pipe:1", "-nostats", "-i", "file:" + picturePart_, "-i",
@@ -229,7 +286,7 @@ void VideoWriter::Finish() {
   std::string pending;
   char buffer[512];
   for (;;) {
-    if (InterruptCount() != interrupts) break;
+    if (stop()) break;
     pollfd p{progress, POLLIN, 0};
     if (poll(&p, 1, 100) <= 0) continue;
     const ssize_t n = read(progress, buffer, sizeof buffer);
@@ -248,16 +305,17 @@ void VideoWriter::Finish() {
     }
   }
   close(progress);
-  if (InterruptCount() != interrupts) {
+  std::optional<int> joined;
+  if (stop())
     Stop(pid_);
-    pid_ = -1;
-    throw std::runtime_error("interrupted while writing " + path_ + "; nothing was written");
-  }
-  const bool ok = Succeeded(pid_);
+  else
+    joined = WaitFor(pid_, stop);
   pid_ = -1;
+  if (!joined) Abandon();
   bar.Finish();
-  if (!ok) throw std::runtime_error("ffmpeg could not write " + path_);
-  if (std::rename(videoPart_.c_str(), path_.c_str()) != 0) throw std::runtime_error("cannot write " + path_);
+  if (!Succeeded(*joined)) throw std::runtime_error("ffmpeg could not write " + path_ + Reason(*joined));
+  if (std::rename(videoPart_.c_str(), path_.c_str()) != 0)
+    throw std::runtime_error("cannot write " + path_ + ": " + std::strerror(errno));
 }
 
 }  // namespace host

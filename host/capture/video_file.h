@@ -26,14 +26,20 @@ class VideoWriter {
   VideoWriter(const VideoWriter&) = delete;
   VideoWriter& operator=(const VideoWriter&) = delete;
 
+  // Both throw std::runtime_error when the file cannot be written, and
+  // Frame when a signal says to stop while ffmpeg is not taking frames.
   void Frame(const uint8_t* rgb);   // 320x200 RGB
-  WavWriter& Sound() { return *sound_; }
+  void Sound(const int16_t* samples, size_t frames);   // stereo at 44,100 Hz
   // Ends the picture stream and writes the finished file, with a progress
   // bar while the two are joined. Throws std::runtime_error on failure, and
-  // when interrupted meanwhile (nothing is written then).
+  // when interrupted meanwhile or told to stop at once before (nothing is
+  // written then).
   void Finish();
 
  private:
+  template <class Write>
+  void ForUser(Write write) const;
+  [[noreturn]] void Abandon() const;
   std::string path_, picturePart_, soundPart_, videoPart_;
   std::unique_ptr<WavWriter> sound_;
   uint64_t frames_ = 0;

@@ -1,5 +1,5 @@
 // The blobs in the program image: the generated files, in one read-only
-// image, laid out as the intro addresses them; and their export.
+// image, laid out as the intro addresses them; and the intro's export of them.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -44,26 +44,6 @@ TEST(Embedded, FontFollowsTheModuleAndBlocksAreAligned) {
   EXPECT_EQ(RixPicture2[RixPixelOffset + 320 * 129 + 5], Generated("picture2.rix")[778 + 320 * 129 + 5]);
 }
 
-TEST(Embedded, ExportWritesEveryBlob) {
-  const fs::path dir = TempDir("export-test") / "nested";
-  std::string error;
-  ASSERT_TRUE(ExportAssets(dir.string(), error)) << error;
-  EXPECT_EQ(ReadBytes((dir / "module.mod").string()), Bytes(ModuleImage, ModuleImageSize));
-  EXPECT_EQ(ReadBytes((dir / "picture1.rix").string()), Bytes(RixPicture1, RixPictureSize));
-  EXPECT_EQ(ReadBytes((dir / "picture2.rix").string()), Bytes(RixPicture2, RixPictureSize));
-  EXPECT_EQ(ReadBytes((dir / "font.bin").string()), Bytes(Font8x8Image, FontImageSize));
-  fs::remove_all(dir.parent_path());
-}
-
-TEST(Embedded, ExportIntoAFileFails) {
-  const fs::path file = TempDir("export-fail");
-  { std::ofstream(file.string()) << "x"; }
-  std::string error;
-  EXPECT_FALSE(ExportAssets(file.string(), error));
-  EXPECT_EQ(error, "cannot write " + (file / "module.mod").string());
-  fs::remove(file);
-}
-
 TEST(Embedded, IntroExportsAndRoundTrips) {
   const fs::path dir = TempDir("intro-export");
   const testsupport::ProgramRun ok = RunIntro("--export-assets " + dir.string());
@@ -76,7 +56,7 @@ TEST(Embedded, IntroExportsAndRoundTrips) {
   const fs::path file = TempDir("intro-export-fail");
   { std::ofstream(file.string()) << "x"; }
   const testsupport::ProgramRun bad = RunIntro("--export-assets " + file.string());
-  EXPECT_EQ(bad.code, 1);
-  EXPECT_EQ(bad.err, "intro: cannot write " + (file / "module.mod").string() + "\n");
+  EXPECT_EQ(bad.code, 64);
+  EXPECT_EQ(bad.err, "intro: --export-assets: " + file.string() + " is a file, not a folder\n");
   fs::remove(file);
 }

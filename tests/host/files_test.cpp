@@ -7,7 +7,9 @@
 #include <fstream>
 #include <vector>
 
+#include "assets/assets.h"
 #include "host/capture/capture_host.h"
+#include "host/capture/export_assets.h"
 #include "host/frame.h"
 #include "host/capture/png_file.h"
 #include "host/trace.h"
@@ -116,6 +118,32 @@ TEST(Png, CaptureNamesFramesByRetraceNumber) {
   EXPECT_EQ(host::FrameFileName(0), "frame-000000.png");
   EXPECT_EQ(host::FrameFileName(4242), "frame-004242.png");
 }
+
+// The artwork is exported whole into a folder made as needed; a failure
+// names the file and the system's reason, and leaves no partial file.
+TEST(Export, WritesEveryBlobOrSaysWhyNot) {
+  const auto dir = TempDir("export-test");
+  host::ExportAssets((dir / "nested").string());
+  const std::pair<const char*, std::vector<uint8_t>> blobs[] = {
+      {"module.mod", {ModuleImage, ModuleImage + ModuleImageSize}},
+      {"picture1.rix", {RixPicture1, RixPicture1 + RixPictureSize}},
+      {"picture2.rix", {RixPicture2, RixPicture2 + RixPictureSize}},
+      {"font.bin", {Font8x8Image, Font8x8Image + FontImageSize}}};
+  for (const auto& [name, bytes] : blobs)
+    EXPECT_EQ(testsupport::ReadBytes((dir / "nested" / name).string()), bytes) << name;
+
+  std::ofstream(dir / "file") << "x";
+  try {
+    host::ExportAssets((dir / "file").string());
+    ADD_FAILURE() << "exported into a file";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()), "cannot write " + (dir / "file" / "module.mod").string() + ": Not a directory");
+  }
+  for (const auto& entry : fs::recursive_directory_iterator(dir))
+    EXPECT_NE(entry.path().extension(), ".part") << entry.path();
+  fs::remove_all(dir);
+}
+
 
 TEST(Trace, LinesCarryTimeRetraceTickPositionAndEvent) {
   machine::ResetMachine();

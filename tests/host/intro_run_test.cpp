@@ -1,19 +1,20 @@
 // Runs the intro executable as a user would.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cmath>
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "host/capture/capture_host.h"
 #include "host/capture/png_file.h"
 #include "tests/support/program.h"
 
@@ -43,13 +44,6 @@ std::vector<std::vector<std::string>> TraceLines(const fs::path& p) {
     lines.push_back(words);
   }
   return lines;
-}
-
-// What ffprobe says about the streams of a file: "codec,type,frames" lines.
-std::string Streams(const fs::path& file) {
-  return testsupport::RunProgram("ffprobe -v error -count_frames -show_entries stream=codec_type,codec_name,"
-                                 "nb_read_frames -of csv=p=0 " + file.string())
-      .out;
 }
 
 }  // namespace
@@ -214,6 +208,14 @@ TEST(IntroRun, UsageErrorsExitWith64AndOneLine) {
       {"--headless --from 76", "intro: --from 76 is past the end of the show, at 1:15.9"},
       {"--headless --from 20 --until 10", "intro: --from 20 is past --until"},
       {"--headless --loop", "intro: --loop is for the window; a run off the clock would never end"},
+      {"--until 5 --until 6", "intro: --until is given more than once"},
+      {"--capture --headless", "intro: --capture: the value is missing (\"--headless\" is an option)"},
+      {"--wav --until 3", "intro: --wav: the value is missing (\"--until\" is an option)"},
+      {"--capture ''", "intro: --capture: the value is empty"},
+      {"--export-assets ''", "intro: --export-assets: the value is empty"},
+      {"--no-sound --wav " + (dir / "x.wav").string(), "intro: --no-sound makes no sound; leave it out with --wav"},
+      {"--headless --trace-clock", "intro: --trace-clock adds to a trace; give --trace FILE with it"},
+      {"--headless --overwrite", "intro: --overwrite is for --capture; give --capture DIR with it"},
   };
   for (const Case& c : cases) {
     const ProgramRun r = RunIntro(c.args);
@@ -225,8 +227,96 @@ TEST(IntroRun, UsageErrorsExitWith64AndOneLine) {
   fs::remove_all(dir);
 }
 
-// Where the files cannot be written, the run says so in one line, exits 1,
-// and leaves no partial file behind.
+// An output that would destroy a file the run needs, mix with another
+// output or go where it cannot is refused before anything is written: the
+// object files, a plain file where a folder is asked for and an earlier
+// capture's frames are left as they were.
+TEST(IntroRun, OutputsThatWouldHarmFilesAreRefused) {
+  const auto dir = TempDir("outputs-test");
+  const fs::path objs = dir / "objs", file = dir / "file", old = dir / "old";
+  fs::create_directories(objs);
+  for (const char* name : {"Pros3.Jaf", "4.Jaf", "1.Jaf", "2.Jaf", "5.Jaf"})
+    fs::copy_file(fs::path(INTRO_EXE).parent_path() / name, objs / name);
+  fs::create_symlink("4.Jaf", objs / "link");
+  std::ofstream(file) << "x";
+  fs::create_directories(old);
+  std::ofstream(old / "frame-000000.png") << "an earlier capture";
+  std::ofstream(old / "frame-009999.png") << "an earlier capture";
+  const auto snapshot = [&] {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+      if (e.is_regular_file()) {
+        std::ifstream in(e.path(), std::ios::binary);
+        files.emplace_back(e.path().string(), std::string(std::istreambuf_iterator<char>(in), {}));
+      }
+    std::sort(files.begin(), files.end());
+    return files;
+  };
+  const auto before = snapshot();
+  const std::string o = objs.string(), f = file.string(), d = old.string();
+  struct Case {
+    std::string args, line;
+  };
+  const Case cases[] = {
+      {"--dir " + o + " --headless --wav " + o + "/Pros3.Jaf",
+       "intro: --wav: " + o + "/Pros3.Jaf is an object file the show reads"},
+      {"--dir " + o + " --headless --trace " + o + "/link",
+       "intro: --trace: " + o + "/link is an object file the show reads"},
+      {"--headless --wav " + f + ".wav --trace " + f + ".wav", "intro: --wav and --trace name the same file"},
+      {"--headless --wav /dev/stdout --trace /dev/stdout", "intro: --wav and --trace name the same file"},
+      {"--capture " + f, "intro: --capture: " + f + " is a file, not a folder"},
+      {"--export-assets " + f, "intro: --export-assets: " + f + " is a file, not a folder"},
+      {"--capture " + d,
+       "intro: --capture: " + d + " already holds frames (frame-000000.png); add --overwrite to replace them"},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun r = RunIntro(c.args);
+    EXPECT_EQ(r.code, 64) << c.args;
+    EXPECT_EQ(r.err, c.line + "\n") << c.args;
+    EXPECT_EQ(r.out, "") << c.args;
+  }
+  EXPECT_EQ(snapshot(), before);
+  EXPECT_FALSE(fs::exists(f + ".wav"));
+
+  // With --overwrite the earlier frames go, the folder's other files stay.
+  std::ofstream(old / "notes.txt") << "kept";
+  const ProgramRun r = RunIntro("--capture " + d + " --overwrite --until 0.05 --seed 1");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_TRUE(fs::exists(old / "notes.txt"));
+  EXPECT_EQ(host::ReadPngRgb((old / "frame-000000.png").string()).rgb.size(), 320u * 200 * 3);
+  EXPECT_FALSE(fs::exists(old / "frame-009999.png"));
+  fs::remove_all(dir);
+}
+
+// With the sound on standard output, the closing lines go to standard error:
+// the WAV holds nothing but sound.
+TEST(IntroRun, SoundOnStandardOutputCarriesNoText) {
+  const auto dir = TempDir("stdout-wav-test");
+  const std::string lines = "Done!\nGeeze, only 30mins left til deadline! Argh!!!\n";
+  const std::string wav = (dir / "show.wav").string();
+  const std::pair<std::string, std::string> cases[] = {
+      {"a pipe", "--headless --wav /dev/stdout"},
+      {"a file that standard output also goes to", "--headless --wav " + wav + " > " + wav}};
+  for (const auto& [what, args] : cases) {
+    const ProgramRun r = RunIntro(args);
+    EXPECT_EQ(r.code, 0) << what;
+    EXPECT_EQ(r.err, lines) << what;
+    const std::string sound = what == "a pipe" ? r.out : [&] {
+      std::ifstream in(wav, std::ios::binary);
+      return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    ASSERT_GT(sound.size(), 44u) << what;
+    EXPECT_EQ(sound.substr(0, 4), "RIFF") << what;
+    EXPECT_EQ(sound.find("Done!"), std::string::npos) << what;
+    // 75.9 s of stereo 16-bit frames, and nothing after them.
+    EXPECT_NEAR(double(sound.size() - 44) / 4 / 44100, 75.9, 0.1) << what;
+    EXPECT_EQ((sound.size() - 44) % 4, 0u) << what;
+  }
+  fs::remove_all(dir);
+}
+
+// Where the files cannot be written, the run says so in one line with the
+// system's reason, exits 1, and leaves no partial file behind.
 TEST(IntroRun, FailedWritesAreReportedAndLeaveNoPartialFiles) {
   const auto dir = TempDir("full-disk-test");
   struct Case {
@@ -234,21 +324,24 @@ TEST(IntroRun, FailedWritesAreReportedAndLeaveNoPartialFiles) {
     int code;
   };
   // "ulimit -f" makes every write to a file beyond that size fail, as on a
-  // full disk; ignoring SIGXFSZ turns it into a write error.
-  const std::string limit = "trap '' XFSZ; ulimit -f ";
+  // full disk (the intro takes the signal that would kill it for the error).
+  const std::string limit = "ulimit -f ";
   const std::string exe = INTRO_EXE;
   const std::string d = dir.string();
   // Standard error joins standard output here, a pipe, which no file size limit reaches.
   const Case cases[] = {
       {"capture", limit + "0; " + exe + " --capture " + d + "/frames --until 0.2 2>&1",
        "intro: cannot write " + d + "/frames/frame-000000.png: File too large", 1},
-      {"video", limit + "0; " + exe + " --video " + d + "/show.mp4 --until 0.2 2>&1",
-       "intro: cannot write " + d + "/show.mp4.sound.wav.part: File too large", 1},
+      // The sound reaches the limit a second in, while the picture is smaller.
+      {"video", limit + "200; " + exe + " --video " + d + "/show.mp4 --until 2 2>&1",
+       "intro: cannot write " + d + "/show.mp4: File too large", 1},
       {"export", limit + "60; " + exe + " --export-assets " + d + "/assets 2>&1",
-       "intro: cannot write " + d + "/assets/picture1.rix", 1},
+       "intro: cannot write " + d + "/assets/picture1.rix: File too large", 1},
+      {"wav", limit + "100; " + exe + " --headless --until 2 --wav " + d + "/show.wav 2>&1",
+       "intro: cannot write " + d + "/show.wav: File too large", 1},
       {"trace", exe + " --headless --until 0.2 --trace /dev/full 2>&1",
        "intro: cannot write the trace /dev/full: No space left on device", 1},
-      {"wav", exe + " --headless --until 0.2 --wav /dev/full 2>&1",
+      {"wav on a full disk", exe + " --headless --until 0.2 --wav /dev/full 2>&1",
        "intro: cannot write /dev/full: No space left on device", 1},
       // The closing lines cannot be written: their run-time error comes on standard error.
       {"console", exe + " --headless --no-sound 2>&1 >/dev/full", "Runtime error 101: disk write error", 101},
@@ -267,6 +360,47 @@ TEST(IntroRun, FailedWritesAreReportedAndLeaveNoPartialFiles) {
   fs::remove_all(dir);
 }
 
+// Standard output is a pipe whose reader has gone: the closing lines fail as
+// any write does, with the run-time error for it, not a silent death.
+TEST(IntroRun, AClosedPipeOnStandardOutputIsAWriteError) {
+  const auto errFile = testsupport::ScratchPath("closed-pipe-err");
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  close(fds[0]);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(fds[1], STDOUT_FILENO);
+    dup2(err, STDERR_FILENO);
+    execl(INTRO_EXE, INTRO_EXE, "--headless", "--no-sound", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fds[1]);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 101);
+  std::ifstream err(errFile);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(err), {}), "Runtime error 101: disk write error\n");
+  fs::remove(errFile);
+}
+
+// Under a memory limit that leaves no room for the encoding threads'
+// stacks, the capture encodes its frames itself.
+TEST(IntroRun, CaptureWithoutRoomForThreadsStillWritesItsFrames) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer cannot run under a memory limit";
+#endif
+  const auto dir = TempDir("memory-limit-test");
+  const ProgramRun r = testsupport::RunProgram("(ulimit -v 30000; " + std::string(INTRO_EXE) + " --capture " +
+                                               dir.string() + " --until 0.3 --seed 1)");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  for (int n = 0; n <= 20; ++n) EXPECT_TRUE(fs::exists(dir / host::FrameFileName(uint64_t(n)))) << n;
+  fs::remove_all(dir);
+}
+
 TEST(IntroRun, VideoContainersGetCodecsTheyTake) {
   const auto dir = TempDir("containers-test");
   const std::pair<const char*, const char*> cases[] = {{"show.mp4", "h264,video,"}, {"SHOW.MOV", "h264,video,"},
@@ -274,63 +408,12 @@ TEST(IntroRun, VideoContainersGetCodecsTheyTake) {
   for (const auto& [name, codec] : cases) {
     const ProgramRun r = RunIntro("--video " + (dir / name).string() + " --until 0.1 --seed 1");
     EXPECT_EQ(r.code, 0) << name << ": " << r.err;
-    const std::string streams = Streams(dir / name);
+    const std::string streams = testsupport::MediaStreams(dir / name);
     EXPECT_NE(streams.find(codec), std::string::npos) << name << ": " << streams;
     EXPECT_NE(streams.find(std::string(name).ends_with("webm") ? "opus,audio," : "aac,audio,"), std::string::npos)
         << name << ": " << streams;
   }
   for (const auto& entry : fs::directory_iterator(dir)) EXPECT_NE(entry.path().extension(), ".part") << entry.path();
-  fs::remove_all(dir);
-}
-
-// Ctrl-C on the terminal reaches the whole foreground process group. ffmpeg
-// is outside it, so it finishes the shorter video. A stand-in ffmpeg waits
-// until the first frame is on its way (its input has something to read),
-// then holds it back until the signal has been sent, so that the signal
-// comes during the show.
-TEST(IntroRun, InterruptDuringVideoFinishesAShorterVideo) {
-  const auto dir = TempDir("interrupt-test");
-  const std::string ffmpeg = testsupport::RunProgram("command -v ffmpeg").out;
-  ASSERT_FALSE(ffmpeg.empty());
-  fs::create_directories(dir / "bin");
-  {
-    std::ofstream wrapper(dir / "bin" / "ffmpeg");
-    wrapper << "#!/bin/sh\n"
-               "case \"$*\" in *pipe:0*)\n"
-               "  perl -e 'vec($r, 0, 1) = 1; select($r, undef, undef, undef)'\n"
-               "  : >" << (dir / "started") << "\n"
-               "  while [ ! -e " << (dir / "go") << " ]; do sleep 0.01; done;;\n"
-               "esac\n"
-               "exec " << ffmpeg.substr(0, ffmpeg.find('\n')) << " \"$@\"\n";
-  }
-  fs::permissions(dir / "bin" / "ffmpeg", fs::perms::owner_all);
-  const std::string path = (dir / "bin").string() + ":" + std::getenv("PATH");
-  const std::string video = (dir / "show.mkv").string();
-  const pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    setpgid(0, 0);   // a foreground job of its own, as a shell makes one
-    setenv("PATH", path.c_str(), 1);
-    execl(INTRO_EXE, INTRO_EXE, "--video", video.c_str(), "--seed", "1", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  setpgid(pid, pid);
-  for (int i = 0; i < 1000 && !fs::exists(dir / "started"); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  EXPECT_TRUE(fs::exists(dir / "started"));
-  kill(-pid, SIGINT);
-  std::ofstream(dir / "go").put('\n');
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 130);
-  // The show stopped after the frame in hand: one picture, with its sound.
-  const std::string streams = Streams(video);
-  EXPECT_NE(streams.find("h264,video,1\n"), std::string::npos) << streams;
-  EXPECT_NE(streams.find("aac,audio,"), std::string::npos) << streams;
-  EXPECT_FALSE(fs::exists(video + ".part"));
-  EXPECT_FALSE(fs::exists(video + ".picture.mkv.part"));
-  EXPECT_FALSE(fs::exists(video + ".sound.wav.part"));
   fs::remove_all(dir);
 }
 

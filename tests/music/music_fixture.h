@@ -13,22 +13,9 @@
 #include "music/player_clock.h"
 #include "tests/music/fake_card.h"
 #include "tests/music/module_builder.h"
+#include "tests/music/music_state.h"
 
 namespace musictest {
-
-// What PlayerReset leaves alone but one test may have changed for the next.
-inline void ForgetMusicState() {
-  GusBase = GusNoCard;
-  GusMapPorts();
-  LoadError = 0;
-  ChannelCount = SongLength = SampleCount = 0;
-  PatternCount = 0;
-  for (uint32_t& a : SampleAddress) a = 0;
-  MasterVolume = 14;
-  Speed = Tempo = 0;
-  JumpPending = false;
-  TimerDivisor = TimerAccumulator = 0;
-}
 
 class MusicTest : public ::testing::Test {
  protected:

@@ -46,4 +46,11 @@ inline ProgramRun RunOnTerminal(const std::string& commandLine) {
   return RunProgram("script -qec '" + commandLine + "' /dev/null </dev/null");
 }
 
+// What ffprobe says about the streams of a media file: "codec,type,frames" lines.
+inline std::string MediaStreams(const std::filesystem::path& file) {
+  return RunProgram("ffprobe -v error -count_frames -show_entries stream=codec_type,codec_name,nb_read_frames "
+                    "-of csv=p=0 " + file.string())
+      .out;
+}
+
 }  // namespace testsupport

@@ -1,0 +1,147 @@
+// The intro under signals, as a shell's job: Ctrl-C, SIGTERM and SIGHUP end
+// a run at once even while it waits on the world outside (a FIFO nobody
+// reads, an ffmpeg that takes nothing), with exit code 130 and no partial
+// file; during a video, Ctrl-C still writes the shorter video while the other
+// two write nothing.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/job.h"
+#include "tests/support/program.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+fs::path TempDir(const char* name) {
+  auto d = testsupport::ScratchPath(name);
+  fs::create_directories(d);
+  return d;
+}
+
+// A stand-in for ffmpeg in dir/bin: the pass that takes the frames runs
+// `picturePass` (a shell snippet); the joining pass is the real ffmpeg.
+std::string StandInFfmpeg(const fs::path& dir, const std::string& picturePass) {
+  const std::string ffmpeg = testsupport::RunProgram("command -v ffmpeg").out;
+  fs::create_directories(dir / "bin");
+  {
+    std::ofstream script(dir / "bin" / "ffmpeg");
+    script << "#!/bin/sh\n"
+              "case \"$*\" in *pipe:0*)\n" << picturePass << "\n;;\nesac\n"
+              "exec " << ffmpeg.substr(0, ffmpeg.find('\n')) << " \"$@\"\n";
+  }
+  fs::permissions(dir / "bin" / "ffmpeg", fs::perms::owner_all);
+  return (dir / "bin").string();
+}
+
+void WaitForFile(const fs::path& file) {
+  for (int i = 0; i < 1000 && !fs::exists(file); ++i) std::this_thread::sleep_for(10ms);
+  EXPECT_TRUE(fs::exists(file)) << file;
+}
+
+void ExpectNoPartialFile(const fs::path& dir) {
+  for (const auto& entry : fs::recursive_directory_iterator(dir))
+    EXPECT_EQ(entry.path().string().find(".part"), std::string::npos) << entry.path();
+}
+
+}  // namespace
+
+// Each run is blocked for good when the signals come: in the open of a FIFO
+// that no one reads, or writing frames to an ffmpeg that stopped reading.
+// One Ctrl-C waits for ffmpeg to take the frame in hand (a busy ffmpeg would
+// still finish the video); a second one, a SIGTERM or a SIGHUP does not.
+TEST(IntroSignals, BlockedWaitsEndWithinASecond) {
+  const auto dir = TempDir("blocked-signal-test");
+  const std::string fifo = (dir / "fifo").string(), video = (dir / "show.mkv").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string stalled = StandInFfmpeg(dir, "  : >" + (dir / "started").string() + "; exec sleep 60");
+  const std::string interrupted = "intro: cannot write " + fifo + ": Interrupted system call\n";
+  const std::string abandoned = "intro: interrupted while writing " + video + "; nothing was written\n";
+  struct Case {
+    std::string what;
+    std::vector<std::string> args;
+    std::vector<int> signals;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"wav FIFO, SIGTERM", {"--headless", "--wav", fifo}, {SIGTERM}, interrupted},
+      {"wav FIFO, Ctrl-C", {"--headless", "--wav", fifo}, {SIGINT}, interrupted},
+      {"trace FIFO, SIGHUP", {"--headless", "--trace", fifo}, {SIGHUP}, interrupted},
+      {"stalled ffmpeg, SIGTERM", {"--video", video}, {SIGTERM}, abandoned},
+      {"stalled ffmpeg, SIGHUP", {"--video", video}, {SIGHUP}, abandoned},
+      {"stalled ffmpeg, Ctrl-C twice", {"--video", video}, {SIGINT, SIGINT}, abandoned},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(dir / "started");
+    std::vector<std::string> argv = {INTRO_EXE, "--seed", "1"};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    testsupport::Job job(argv, (dir / "err.txt").string(), stalled);
+    ASSERT_TRUE(job.Started());
+    if (c.args[0] == "--video") WaitForFile(dir / "started");
+    ASSERT_TRUE(job.WaitUntilBlocked());
+    for (size_t i = 0; i < c.signals.size(); ++i) {
+      if (i > 0) {
+        std::this_thread::sleep_for(200ms);
+        EXPECT_TRUE(job.WaitUntilBlocked()) << "one Ctrl-C waits for ffmpeg";
+      }
+      job.Signal(c.signals[i]);
+    }
+    EXPECT_EQ(job.Wait(1000ms), 130);
+    EXPECT_EQ(job.Err(), c.message);
+    fs::remove(dir / "err.txt");
+    EXPECT_FALSE(fs::exists(video));
+    ExpectNoPartialFile(dir);
+  }
+  fs::remove_all(dir);
+}
+
+// A signal during the show of a video, with ffmpeg working: the stand-in
+// holds the first frame back until the signal has been sent, so that it
+// comes during the show. Ctrl-C finishes the shorter video (one picture with
+// its sound); SIGTERM and SIGHUP stop at once and write nothing.
+TEST(IntroSignals, DuringAVideoCtrlCFinishesItAndTheOthersWriteNothing) {
+  const auto dir = TempDir("video-signal-test");
+  const std::string video = (dir / "show.mkv").string();
+  const std::string holding =
+      StandInFfmpeg(dir, "  perl -e 'vec($r, 0, 1) = 1; select($r, undef, undef, undef)'\n"
+                         "  : >" + (dir / "started").string() + "\n"
+                         "  while [ ! -e " + (dir / "go").string() + " ]; do sleep 0.01; done");
+  struct Case {
+    const char* what;
+    int signal;
+    bool written;
+  };
+  const Case cases[] = {{"Ctrl-C", SIGINT, true}, {"SIGTERM", SIGTERM, false}, {"SIGHUP", SIGHUP, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(dir / "started");
+    fs::remove(dir / "go");
+    testsupport::Job job({INTRO_EXE, "--video", video, "--seed", "1"}, (dir / "err.txt").string(), holding);
+    ASSERT_TRUE(job.Started());
+    WaitForFile(dir / "started");
+    job.Signal(c.signal);
+    std::ofstream(dir / "go").put('\n');
+    EXPECT_EQ(job.Wait(20s), 130);
+    EXPECT_EQ(job.Err(), c.written ? "" : "intro: interrupted while writing " + video + "; nothing was written\n");
+    if (c.written) {
+      const std::string streams = testsupport::MediaStreams(video);
+      EXPECT_NE(streams.find("h264,video,1\n"), std::string::npos) << streams;
+      EXPECT_NE(streams.find("aac,audio,"), std::string::npos) << streams;
+      fs::remove(video);
+    } else {
+      EXPECT_FALSE(fs::exists(video));
+    }
+    ExpectNoPartialFile(dir);
+  }
+  fs::remove_all(dir);
+}
