@@ -9,11 +9,11 @@
 #include "host/progress.h"
 #include "host/capture/video_file.h"
 #include "host/capture/wav_file.h"
-#include "host/controller/show_output.h"
+#include "host/native_output.h"
 
 namespace host {
 
-class CaptureHost final : public ShowOutput {
+class CaptureHost final : public NativeOutput {
  public:
   // pngDir: a frame-NNNNNN.png per retrace there; wav: the card's output;
   // video: both as a video file. The bar measures against showSeconds, which

@@ -1,16 +1,9 @@
 #include "host/controller/show_output.h"
 
-#include <cstdio>
-
-#include "host/progress.h"
 #include "machine/dos.h"
 
 namespace host {
 
-bool ShowOutput::Console(std::string_view text) {
-  if (!consoleToStandardError_) return machine::WriteStandardOutput(text);
-  ClearProgressLine();
-  return std::fwrite(text.data(), 1, text.size(), stderr) == text.size() && std::fflush(stderr) == 0;
-}
+bool ShowOutput::Console(std::string_view text) { return machine::WriteStandardOutput(text); }
 
 }  // namespace host

@@ -47,14 +47,8 @@ class ShowOutput {
   virtual void Pause(bool paused) { (void)paused; }
   // While paused: returns after handling the user's requests of a moment.
   virtual void WaitWhilePaused() {}
-  // The program's console text; false when it could not be written. It goes
-  // to standard output, or to standard error once that carries a stream of
-  // its own (a WAV file), which text would break.
+  // The program's console text; false when it could not be written.
   virtual bool Console(std::string_view text);
-  void ConsoleToStandardError() { consoleToStandardError_ = true; }
-
- private:
-  bool consoleToStandardError_ = false;
 };
 
 }  // namespace host

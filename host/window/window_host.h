@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "host/capture/wav_file.h"
+#include "host/native_output.h"
 #include "host/window/frame_pacer.h"
 #include "host/window/sharp_scale.h"
 #include "host/window/sound_device.h"
 #include "host/window/status_overlay.h"
-#include "host/capture/wav_file.h"
-#include "host/controller/show_output.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -28,7 +28,7 @@ namespace host {
 struct Sdl;
 class RunController;
 
-class WindowHost final : public ShowOutput {
+class WindowHost final : public NativeOutput {
  public:
   // device: the sound device, SDL's when none is given.
   WindowHost(WavWriter* wav, bool sound, std::unique_ptr<SoundDevice> device = nullptr);

@@ -2,21 +2,22 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <string>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "assets/assets.h"
 #include "host/capture/capture_host.h"
 #include "host/capture/export_assets.h"
-#include "host/frame.h"
 #include "host/capture/png_file.h"
+#include "host/frame.h"
 #include "host/trace.h"
 #include "machine/clock.h"
 #include "machine/machine.h"
 #include "machine/memory.h"
 #include "machine/vga.h"
+#include "tests/support/files.h"
 
 namespace fs = std::filesystem;
 
