@@ -1,5 +1,6 @@
 #include "host/frame.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace host {
@@ -28,5 +29,13 @@ void FrameToArgb32(const uint8_t* pixels, const machine::Palette& dac, uint32_t*
   }
   for (int i = 0; i < FramePixels; ++i) argb[i] = lut[pixels[i]];
 }
+
+std::string FrameFileName(uint64_t retrace) {
+  char name[32];
+  std::snprintf(name, sizeof name, "frame-%06llu.png", static_cast<unsigned long long>(retrace));
+  return name;
+}
+
+bool IsFrameFileName(const std::string& name) { return name.starts_with("frame-") && name.ends_with(".png"); }
 
 }  // namespace host

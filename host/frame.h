@@ -2,6 +2,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "machine/vga.h"
 
@@ -19,5 +20,10 @@ std::array<uint8_t, 3> DacRgb(const machine::Palette& dac, uint8_t index);
 
 void FrameToRgb24(const uint8_t* pixels, const machine::Palette& dac, uint8_t* rgb);
 void FrameToArgb32(const uint8_t* pixels, const machine::Palette& dac, uint32_t* argb);
+
+// A capture's file for the frame of a retrace: frame-NNNNNN.png.
+std::string FrameFileName(uint64_t retrace);
+// Whether a file name is a capture's frame-*.png.
+bool IsFrameFileName(const std::string& name);
 
 }  // namespace host

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/command_line.h"
+#include "host/frame.h"
 #include "host/messages.h"
 #include "host/same_file.h"
 
@@ -43,8 +44,6 @@ std::vector<std::string> ObjectFiles(const std::string& dir) {
   return files;
 }
 
-bool IsFrameFile(const std::string& name) { return name.rfind("frame-", 0) == 0 && name.ends_with(".png"); }
-
 std::optional<int> PrepareFolder(const char* option, const std::string& dir) {
   std::error_code ec;
   if (fs::exists(dir, ec) && !fs::is_directory(dir, ec))
@@ -64,7 +63,8 @@ std::optional<int> ClearEarlierFrames(const std::string& dir, bool overwrite) {
   std::vector<fs::path> old;
   for (const auto& entry : fs::directory_iterator(dir, ec)) {
     const std::string name = entry.path().filename().string();
-    if (IsFrameFile(name) || (overwrite && name.ends_with(".part") && IsFrameFile(name.substr(0, name.size() - 5))))
+    const bool partial = name.ends_with(".part") && IsFrameFileName(name.substr(0, name.size() - 5));
+    if (IsFrameFileName(name) || (overwrite && partial))
       old.push_back(entry.path());
   }
   if (old.empty()) return std::nullopt;

@@ -6,7 +6,6 @@
 // and "encodes" that CPU in units of one libpng encode of the same frames on
 // one thread (target: at most 1.5).
 #include <benchmark/benchmark.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/host/cpu_seconds.h"
 #include "bench/host/show_frames.h"
 #include "host/capture/capture_host.h"
 #include "host/frame.h"
@@ -40,12 +40,6 @@ fs::path Scratch() {
 void RealTimeCounters(benchmark::State& state, double frames) {
   state.SetItemsProcessed(int64_t(frames));
   state.counters["show_seconds"] = benchmark::Counter(frames / ShowRate, benchmark::Counter::kIsRate);
-}
-
-double CpuSeconds(clockid_t clock) {
-  timespec t{};
-  clock_gettime(clock, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
 // One encode of each frame on this thread, at the capture's settings: the

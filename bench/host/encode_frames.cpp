@@ -5,24 +5,14 @@
 // still on a busy machine).
 //
 //   encode_frames DIR
-#include <time.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 
+#include "bench/host/cpu_seconds.h"
 #include "host/capture/png_file.h"
-
-namespace {
-
-double ThreadSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
-}  // namespace
+#include "host/frame.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -34,13 +24,13 @@ int main(int argc, char** argv) {
     long frames = 0;
     for (const auto& entry : std::filesystem::directory_iterator(argv[1])) {
       const std::string name = entry.path().filename().string();
-      if (!name.starts_with("frame-") || !name.ends_with(".png")) continue;
+      if (!host::IsFrameFileName(name)) continue;
       const host::RgbImage image = host::ReadPngRgb(entry.path().string());
       double best = 1e9;
       for (int pass = 0; pass < 3; ++pass) {
-        const double start = ThreadSeconds();
+        const double start = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         const auto png = host::EncodePngRgb(image.width, image.height, image.rgb.data());
-        best = std::min(best, ThreadSeconds() - start);
+        best = std::min(best, CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - start);
       }
       seconds += best;
       ++frames;

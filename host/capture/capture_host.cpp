@@ -8,12 +8,6 @@
 
 namespace host {
 
-std::string FrameFileName(uint64_t retrace) {
-  char name[32];
-  std::snprintf(name, sizeof name, "frame-%06llu.png", static_cast<unsigned long long>(retrace));
-  return name;
-}
-
 CaptureHost::CaptureHost(std::optional<std::string> pngDir, WavWriter* wav, VideoWriter* video, double showSeconds,
                          bool approximate)
     : wav_(wav),

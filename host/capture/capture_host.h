@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/capture/png_sequence.h"
+#include "host/frame.h"
 #include "host/progress.h"
 #include "host/capture/video_file.h"
 #include "host/capture/wav_file.h"
@@ -36,7 +37,5 @@ class CaptureHost final : public NativeOutput {
   ProgressBar progress_;
   std::vector<uint8_t> rgb_;
 };
-
-std::string FrameFileName(uint64_t retrace);
 
 }  // namespace host
