@@ -1,10 +1,10 @@
-# make run      - install what the show needs, build the intro and its object files, play the show in a window
+# make run      - install what the show needs, build the show and its object files, play the show in a window
 # make test     - install what the tests need, build everything, run every test
 # make bench    - the benchmarks, modplay against openmpt123, whole captures, window runs and --video
 # make sanitize - every test again, built with AddressSanitizer and UndefinedBehaviorSanitizer
 # make clang    - the whole tree built with clang, warnings as errors, in build-clang/
 # make fuzz     - the fuzz targets, built with clang, each run for FUZZ_SECONDS (default 60)
-# make package  - the Debian package, build/intro_<version>_amd64.deb
+# make package  - the Debian package, build/daybreak_<version>_amd64.deb
 # make docs     - docs/show.png, the README's picture, from a capture of the show
 # make web      - the show as a web page in build-web/ (emscripten)
 # make serve    - that page on http://localhost:8000/ (python3's http.server)
@@ -36,8 +36,8 @@ build: setup
 run:
 	@bash scripts/setup.sh show
 	@$(CONFIGURE)
-	@cmake --build $(BUILD) -j $(JOBS) --target intro object_files
-	./$(BUILD)/intro
+	@cmake --build $(BUILD) -j $(JOBS) --target daybreak object_files
+	./$(BUILD)/daybreak
 
 # The page is built after the native build, whose tools it needs.
 test: build
@@ -79,7 +79,7 @@ bench: build
 	./$(BUILD)/bench/machine/machine_bench
 	./$(BUILD)/bench/music/card_bench
 	./$(BUILD)/bench/gfx/gfx_bench
-	bash bench/show/show_bench.sh $(BUILD)/intro
+	bash bench/show/show_bench.sh $(BUILD)/daybreak
 	./$(BUILD)/bench/scenes/scenes_bench
 	./$(BUILD)/bench/objects/objects_bench
 	cmake --build $(BUILD) --target player_bench

@@ -8,7 +8,7 @@
 namespace host {
 
 namespace {
-const char* Name = "intro";
+const char* Name = "daybreak";
 }  // namespace
 
 void SetProgramName(const char* name) { Name = name; }

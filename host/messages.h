@@ -1,5 +1,5 @@
 // The host's own lines on standard error: one line each, after the
-// program's name ("intro: ...").
+// program's name ("daybreak: ...").
 #pragma once
 
 namespace host {

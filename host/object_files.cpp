@@ -26,7 +26,7 @@ ObjectFileSearch SearchObjectFiles(const std::string& dir, const std::filesystem
   if (s.dirGiven)
     s.searched = {dir};
   else
-    s.searched = {executableDir, (executableDir / ".." / "share" / "intro").lexically_normal()};
+    s.searched = {executableDir, (executableDir / ".." / "share" / "daybreak").lexically_normal()};
   for (const auto& folder : s.searched)
     if (machine::DosFindFile(folder, FirstObjectFile)) {
       s.found = folder;

@@ -1,6 +1,6 @@
 // Where the intro's object files are: the folder given with --dir; without
-// it the executable's own folder (a build), then ../share/intro beside it (an
-// install, /usr/share/intro for /usr/bin/intro).
+// it the executable's own folder (a build), then ../share/daybreak beside it (an
+// install, /usr/share/daybreak for /usr/bin/daybreak).
 #pragma once
 #include <filesystem>
 #include <optional>

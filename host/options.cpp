@@ -24,11 +24,11 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
       "  Page Up, Page Down   the step before (or the start of this one) / the next step\n"
       "  Home                 start over\n"
       "  L                    loop on or off\n"
-      "  F12                  screenshot: intro-NNNNNN.png in the current folder\n"
+      "  F12                  screenshot: daybreak-NNNNNN.png in the current folder\n"
       "  Tab                  the status line over the picture, on or off\n"
       "  F11, Alt+Enter       full screen\n"
       "  Esc, closing         end"};
-  app.set_version_flag("--version", std::string("intro ") + INTRO_VERSION);
+  app.set_version_flag("--version", std::string("daybreak ") + INTRO_VERSION);
   app.add_option("--capture", o.capture, "Write every displayed frame as DIR/frame-NNNNNN.png, without a window")
       ->type_name("DIR");
   app.add_flag("--overwrite", o.overwrite, "Let --capture remove the frames an earlier capture left in DIR");
@@ -58,7 +58,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
   app.add_option("--trace", o.trace, "Write one line per event to FILE (- for standard error)")->type_name("FILE");
   app.add_flag("--trace-clock", o.traceClock, "With --trace, also trace every timer tick and every retrace end");
   app.add_option("--dir", o.dir,
-                 "Folder with the object files (default: the executable's folder, else ../share/intro from it)")
+                 "Folder with the object files (default: the executable's folder, else ../share/daybreak from it)")
       ->type_name("DIR")
       ->check(CLI::ExistingDirectory.description(""));
   app.add_flag("--no-sound", o.noSound, "Run as on a PC without a sound card");

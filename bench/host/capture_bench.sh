@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Whole runs of the show's capture: intro --capture DIR --wav FILE, timed
+# Whole runs of the show's capture: daybreak --capture DIR --wav FILE, timed
 # from outside. Prints the median wall time, the show's length (from the
 # WAV file) and how many times faster than real time the capture ran
 # (target: at least 25); then the CPU the capture adds to a headless run, per

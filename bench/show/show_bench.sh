@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Whole-run timing of the show as a user runs it: `intro --headless` with the
+# Whole-run timing of the show as a user runs it: `daybreak --headless` with the
 # sound card emulated, on the virtual clock. Prints the show's length, the
 # median wall time and the speed as show seconds per wall second (target: at
 # least 150).
@@ -27,5 +27,5 @@ for ((i = 0; i < runs; i++)); do walls+=("$(seconds)"); done
 wall=$(printf '%s\n' "${walls[@]}" | median)
 show=$(tail -n 1 "$trace" | awk '{ print $1 }')
 echo "show: ${show} s of show time; $runs headless runs with sound"
-echo "intro --headless   median wall ${wall} s"
+echo "daybreak --headless   median wall ${wall} s"
 awk -v s="$show" -v w="$wall" 'BEGIN { printf "speed              %.0f show seconds a wall second   (target: at least 150)\n", s / w }'

@@ -13,7 +13,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), '..', '..', 'tests', 'web'))
 from devtools import Browser, Server  # noqa: E402
 
-PageFiles = ['index.html', 'page.js', 'sound.js', 'intro.js', 'intro.wasm']
+PageFiles = ['index.html', 'page.js', 'sound.js', 'daybreak.js', 'daybreak.wasm']
 Tick = os.sysconf('SC_CLK_TCK')
 
 

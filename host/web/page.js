@@ -1,7 +1,7 @@
 // The page around the show: the sound (an audio worklet fed through its
 // port), the picture (a 320x200 canvas blown up by whole pixels and reduced
 // smoothly to 4:3), the keys, the notices and what the page shows of itself
-// in document.body.dataset. The show (intro.js) calls Module.page.
+// in document.body.dataset. The show (daybreak.js) calls Module.page.
 'use strict';
 
 const Width = 320;
@@ -183,7 +183,7 @@ class Page {
     } else if (code === 'F11' || (code === 'Enter' && e.altKey)) {
       if (!e.repeat) toggleFullscreen();
     } else if (code === 'F12') {
-      if (!e.repeat) this.screen.screenshot(`intro-${String(this.retrace).padStart(6, '0')}.png`);
+      if (!e.repeat) this.screen.screenshot(`daybreak-${String(this.retrace).padStart(6, '0')}.png`);
     } else if (code === 'Space' && this.sound.state() === 1) {
       this.start();
     } else {
@@ -218,7 +218,7 @@ class Page {
   status(text, argb, width, height) {
     this.screen.status(argb, width, height);
     // The title a few times a second, and always the last one.
-    this.title = `Intro - ${text}`;
+    this.title = `Daybreak - ${text}`;
     if (this.titleTimer) return;
     document.title = this.title;
     this.titleTimer = setTimeout(() => {
@@ -275,7 +275,7 @@ var Module = {
 
 if (soundReady) {
   const script = document.createElement('script');
-  script.src = 'intro.js';
+  script.src = 'daybreak.js';
   document.body.appendChild(script);
 } else {
   page.stopped('Browsers run neither the show\'s WebAssembly nor its audio worklet from a file: ' +

@@ -384,7 +384,7 @@ void WindowHost::UpdateStatus(bool now) {
 // the show is paused.
 void WindowHost::WriteTitle(bool now) {
   if (status_.empty() || (!now && titleAt_ >= 0 && WallSeconds() - titleAt_ < 0.25)) return;
-  const std::string title = "Intro - " + status_;
+  const std::string title = "Daybreak - " + status_;
   if (title == title_) return;
   title_ = title;
   titleAt_ = WallSeconds();
@@ -393,7 +393,7 @@ void WindowHost::WriteTitle(bool now) {
 
 void WindowHost::Screenshot() {
   if (shown_.empty()) return;
-  const std::string name = "intro-" + FrameFileName(shownInfo_.retrace).substr(6);
+  const std::string name = "daybreak-" + FrameFileName(shownInfo_.retrace).substr(6);
   std::vector<uint8_t> rgb(FramePixels * 3);
   FrameToRgb24(shown_.data(), shownDac_, rgb.data());
   try {

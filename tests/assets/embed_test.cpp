@@ -21,7 +21,7 @@ std::vector<uint8_t> Generated(const char* name) { return ReadBytes(std::string(
 fs::path TempDir(const char* name) { return testsupport::ScratchPath(name); }
 
 testsupport::ProgramRun RunIntro(const std::string& args) {
-  return testsupport::RunProgram(std::string(INTRO_EXE) + " " + args + " >/dev/null");
+  return testsupport::RunProgram(std::string(DAYBREAK_EXE) + " " + args + " >/dev/null");
 }
 
 }  // namespace
@@ -45,7 +45,7 @@ TEST(Embedded, FontFollowsTheModuleAndBlocksAreAligned) {
 }
 
 TEST(Embedded, IntroExportsAndRoundTrips) {
-  const fs::path dir = TempDir("intro-export");
+  const fs::path dir = TempDir("daybreak-export");
   const testsupport::ProgramRun ok = RunIntro("--export-assets " + dir.string());
   EXPECT_EQ(ok.code, 0) << ok.err;
   EXPECT_EQ(ok.err, "");
@@ -53,10 +53,10 @@ TEST(Embedded, IntroExportsAndRoundTrips) {
     EXPECT_EQ(ReadBytes((dir / name).string()), Generated(name)) << name;
   fs::remove_all(dir);
 
-  const fs::path file = TempDir("intro-export-fail");
+  const fs::path file = TempDir("daybreak-export-fail");
   { std::ofstream(file.string()) << "x"; }
   const testsupport::ProgramRun bad = RunIntro("--export-assets " + file.string());
   EXPECT_EQ(bad.code, 64);
-  EXPECT_EQ(bad.err, "intro: --export-assets: " + file.string() + " is a file, not a folder\n");
+  EXPECT_EQ(bad.err, "daybreak: --export-assets: " + file.string() + " is a file, not a folder\n");
   fs::remove(file);
 }

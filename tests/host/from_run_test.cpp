@@ -37,7 +37,7 @@ struct Captured {
 
 Captured Capture(const fs::path& dir, const std::string& name, const std::string& args) {
   const Captured run{dir / name, dir / (name + ".wav")};
-  const auto r = testsupport::RunProgram(std::string(INTRO_EXE) + " --seed 5 --capture " + run.frames.string() +
+  const auto r = testsupport::RunProgram(std::string(DAYBREAK_EXE) + " --seed 5 --capture " + run.frames.string() +
                                          " --wav " + run.wav.string() + " " + args);
   EXPECT_EQ(r.code, 0) << r.err;
   return run;
@@ -80,11 +80,11 @@ TEST(FromRun, CaptureAndWavAreTheTailOfAFullRun) {
 TEST(FromRun, ListStepsSaysWhatTheTraceSays) {
   const fs::path trace = testsupport::ScratchPath("list-steps-trace");
   const auto headless =
-      testsupport::RunProgram(std::string(INTRO_EXE) + " --headless --no-sound --trace " + trace.string());
+      testsupport::RunProgram(std::string(DAYBREAK_EXE) + " --headless --no-sound --trace " + trace.string());
   ASSERT_EQ(headless.code, 0);
   const auto lines = testsupport::ReadTrace(trace.string());
   fs::remove(trace);
-  const auto list = testsupport::RunProgram(std::string(INTRO_EXE) + " --list-steps");
+  const auto list = testsupport::RunProgram(std::string(DAYBREAK_EXE) + " --list-steps");
   ASSERT_EQ(list.code, 0) << list.err;
   std::istringstream in(list.out);
   std::string line;

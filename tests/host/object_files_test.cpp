@@ -1,4 +1,4 @@
-// Where the intro looks for its object files.
+// Where daybreak looks for its object files.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,9 +10,9 @@
 namespace fs = std::filesystem;
 
 TEST(ObjectFileSearch, SearchTakesTheFirstFolderThatHoldsThem) {
-  // An install's layout: the executable in bin/, its data in share/intro/.
+  // An install's layout: the executable in bin/, its data in share/daybreak/.
   const fs::path root = testsupport::ScratchPath("object-search");
-  const fs::path bin = root / "bin", share = root / "share" / "intro", given = root / "given";
+  const fs::path bin = root / "bin", share = root / "share" / "daybreak", given = root / "given";
   struct Case {
     const char* what;
     std::vector<std::pair<fs::path, const char*>> files;   // folder, file name
@@ -47,7 +47,7 @@ TEST(ObjectFileSearch, MissingLineNamesEveryFolderSearched) {
     std::string dir, line;
   };
   const Case cases[] = {
-      {"", "no object files in /opt/x/bin or /opt/x/share/intro; --dir DIR names their folder"},
+      {"", "no object files in /opt/x/bin or /opt/x/share/daybreak; --dir DIR names their folder"},
       {"/no/such/folder", "no object files in /no/such/folder"},
   };
   for (const Case& c : cases) EXPECT_EQ(host::SearchObjectFiles(c.dir, "/opt/x/bin").MissingLine(), c.line) << c.dir;

@@ -16,7 +16,7 @@ using testsupport::TraceLine;
 
 std::vector<TraceLine> TraceOf(const std::string& args) {
   const auto trace = testsupport::ScratchPath("timeline-trace");
-  const auto run = testsupport::RunProgram(std::string(INTRO_EXE) + " --headless --seed 3 --trace " + trace.string() +
+  const auto run = testsupport::RunProgram(std::string(DAYBREAK_EXE) + " --headless --seed 3 --trace " + trace.string() +
                                            " " + args);
   EXPECT_EQ(run.code, 0) << run.err;
   EXPECT_EQ(run.out, "Done!\nGeeze, only 30mins left til deadline! Argh!!!\n");

@@ -1,4 +1,4 @@
-// The intro in a real window under Xvfb, driven by real keys (xdotool): pause
+// The show in a real window under Xvfb, driven by real keys (xdotool): pause
 // holds the show, Right moves it 5 s on, Page Down goes to the next step, F12
 // writes the frame on screen as the capture has it, Esc ends the show. Every
 // check waits for its condition, generously, as a loaded machine may be slow.
@@ -140,7 +140,7 @@ class Display {
   std::string name_;
 };
 
-// The window title's status: "Intro - Step - m:ss.t / m:ss.t - order:row[ - paused]".
+// The window title's status: "Daybreak - Step - m:ss.t / m:ss.t - order:row[ - paused]".
 struct Status {
   std::string step;
   double seconds = 0;
@@ -153,7 +153,7 @@ std::optional<Status> ParseTitle(std::string title) {
   int minutes = 0, end = -1;
   double seconds = 0;
   unsigned order = 0, row = 0;
-  if (std::sscanf(title.c_str(), "Intro - %63[A-Za-z] - %d:%lf / %*d:%*f - %u:%u%n", step, &minutes, &seconds, &order,
+  if (std::sscanf(title.c_str(), "Daybreak - %63[A-Za-z] - %d:%lf / %*d:%*f - %u:%u%n", step, &minutes, &seconds, &order,
                   &row, &end) != 5 || end < 0)
     return std::nullopt;
   const std::string rest = title.substr(size_t(end));
@@ -161,9 +161,9 @@ std::optional<Status> ParseTitle(std::string title) {
   return Status{step, minutes * 60 + seconds, !rest.empty()};
 }
 
-// intro-NNNNNN.png
+// daybreak-NNNNNN.png
 bool IsScreenshotName(const std::string& name) {
-  const std::string prefix = "intro-", suffix = ".png";
+  const std::string prefix = "daybreak-", suffix = ".png";
   if (name.size() != prefix.size() + 6 + suffix.size() || name.rfind(prefix, 0) != 0 ||
       name.substr(prefix.size() + 6) != suffix)
     return false;
@@ -177,7 +177,7 @@ class Viewer {
 
   bool FindWindow() {
     return WaitFor([&] {
-      const auto ids = Xdotool({"search", "--name", "^Intro"});
+      const auto ids = Xdotool({"search", "--name", "^Daybreak"});
       if (!ids || ids->empty()) return false;
       window_ = ids->substr(0, ids->find('\n'));
       return true;
@@ -224,7 +224,7 @@ TEST(WindowKeys, PauseSeekStepAndScreenshotInARealWindow) {
   const fs::path dir = testsupport::ScratchPath("window-keys");
   fs::create_directories(dir);
   Viewer viewer(display.Name());
-  Process intro({INTRO_EXE, "--seed", "1"}, {"DISPLAY=" + display.Name(), "SDL_AUDIODRIVER=dummy"}, dir, -1,
+  Process daybreak({DAYBREAK_EXE, "--seed", "1"}, {"DISPLAY=" + display.Name(), "SDL_AUDIODRIVER=dummy"}, dir, -1,
                 dir / "stderr");
   ASSERT_TRUE(viewer.FindWindow()) << Slurp(dir / "stderr");
 
@@ -271,22 +271,22 @@ TEST(WindowKeys, PauseSeekStepAndScreenshotInARealWindow) {
   }));
 
   viewer.Press("Escape");
-  EXPECT_TRUE(WaitFor([&] { return !intro.Running(); })) << "Esc ends the show";
-  EXPECT_EQ(intro.Code(), 0);
+  EXPECT_TRUE(WaitFor([&] { return !daybreak.Running(); })) << "Esc ends the show";
+  EXPECT_EQ(daybreak.Code(), 0);
   ASSERT_FALSE(shot.empty()) << Slurp(dir / "stderr");
   const std::string name = shot.filename().string();
   EXPECT_NE(Slurp(dir / "stderr").find("screenshot " + name + "\n"), std::string::npos) << "one line names it";
 
   // Its pixels are the capture's frame of that retrace.
-  const int retrace = std::stoi(name.substr(6, 6));
+  const int retrace = std::stoi(name.substr(9, 6));
   char range[64];
   std::snprintf(range, sizeof range, "--from %.3f --until %.3f", std::max(0.0, retrace / 70.0 - 0.5),
                 retrace / 70.0 + 0.5);
   const fs::path frames = dir / "frames";
-  const auto capture = testsupport::RunProgram(std::string(INTRO_EXE) + " --seed 1 --capture " + frames.string() +
+  const auto capture = testsupport::RunProgram(std::string(DAYBREAK_EXE) + " --seed 1 --capture " + frames.string() +
                                                " " + range);
   ASSERT_EQ(capture.code, 0) << capture.err;
-  const fs::path same = frames / ("frame-" + name.substr(6));
+  const fs::path same = frames / ("frame-" + name.substr(9));
   ASSERT_TRUE(fs::exists(same)) << same;
   const host::RgbImage got = host::ReadPngRgb(shot.string()), want = host::ReadPngRgb(same.string());
   EXPECT_EQ(got.width, want.width);

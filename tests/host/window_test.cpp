@@ -266,7 +266,7 @@ TEST_F(Window, TabLaysTheStatusLineOverThePictureOnScreenOnly) {
   fs::current_path(before);
   std::vector<uint8_t> rgb(host::FramePixels * 3);
   host::FrameToRgb24(pixels.data(), dac, rgb.data());
-  EXPECT_EQ(host::ReadPngRgb((dir / "intro-004242.png").string()).rgb, rgb);
+  EXPECT_EQ(host::ReadPngRgb((dir / "daybreak-004242.png").string()).rgb, rgb);
   fs::remove_all(dir);
 
   // The line follows the show: another time shows another line.

@@ -19,7 +19,7 @@ using testsupport::ReadTrace;
 using testsupport::TraceLine;
 
 testsupport::ProgramRun RunIntro(const std::string& args) {
-  return testsupport::RunProgram(std::string(INTRO_EXE) + " " + args);
+  return testsupport::RunProgram(std::string(DAYBREAK_EXE) + " " + args);
 }
 
 const char* const Steps[] = {"OpeningScene",   "TitleReveal",    "TitleWait",         "TitleSlide",

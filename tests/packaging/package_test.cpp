@@ -21,7 +21,7 @@ TEST(Package, UnpackedPackageRunsFromAnotherFolder) {
                                      (dir / "out").string());
   ASSERT_EQ(pack.code, 0) << pack.out << pack.err;
   const std::string arch = FirstLine(RunProgram("dpkg --print-architecture").out);
-  const fs::path deb = dir / "out" / ("intro_" VERSION "_" + arch + ".deb");
+  const fs::path deb = dir / "out" / ("daybreak_" VERSION "_" + arch + ".deb");
   ASSERT_TRUE(fs::is_regular_file(deb)) << pack.out;
 
   // dpkg-shlibdeps found the libraries the programs link; SDL, opened at run
@@ -34,11 +34,11 @@ TEST(Package, UnpackedPackageRunsFromAnotherFolder) {
   ASSERT_EQ(RunProgram("dpkg-deb -x " + deb.string() + " " + root.string()).code, 0);
   fs::create_directories(elsewhere);
   const std::string bin = (root / "usr" / "bin").string(), in = "cd " + elsewhere.string() + " && ";
-  const ProgramRun show = RunProgram(in + bin + "/intro --headless --until 2");
+  const ProgramRun show = RunProgram(in + bin + "/daybreak --headless --until 2");
   EXPECT_EQ(show.code, 0) << show.err;
   EXPECT_EQ(show.err, "");
-  // modplay on the intro's own module, as the package's intro exports it.
-  ASSERT_EQ(RunProgram(in + bin + "/intro --export-assets assets").code, 0);
+  // modplay on the intro's own module, as the package's daybreak exports it.
+  ASSERT_EQ(RunProgram(in + bin + "/daybreak --export-assets assets").code, 0);
   const ProgramRun song = RunProgram(in + bin + "/modplay --wav song.wav --seconds 2 assets/module.mod");
   EXPECT_EQ(song.code, 0) << song.err;
   EXPECT_EQ(fs::file_size(elsewhere / "song.wav"), 44u + 2 * 44100 * 4);

@@ -9,7 +9,7 @@
 
 TEST(ScenesRun, WireframeEndsAtOrder6Row31AndTheLandscapeTakesItsTime) {
   const auto trace = testsupport::ScratchPath("scenes-trace.txt");
-  const auto run = testsupport::RunProgram(std::string(INTRO_EXE) + " --headless --no-sound --seed 1 --trace " +
+  const auto run = testsupport::RunProgram(std::string(DAYBREAK_EXE) + " --headless --no-sound --seed 1 --trace " +
                                            trace.string());
   ASSERT_EQ(run.code, 0) << run.err;
   const auto begins = testsupport::StepBegins(testsupport::ReadTrace(trace.string()));

@@ -35,7 +35,7 @@ class Browser:
     """One headless Chromium with one page; commands go to that page."""
 
     def __init__(self, width=960, height=720, autoplay=True):
-        self.profile = tempfile.mkdtemp(prefix='intro-chromium-')
+        self.profile = tempfile.mkdtemp(prefix='daybreak-chromium-')
         flags = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
                  '--disable-component-update', '--disable-sync', f'--user-data-dir={self.profile}',
                  f'--window-size={width},{height}', '--remote-debugging-pipe']

@@ -5,7 +5,7 @@ capture with the same seed holds at the same retraces; Space pauses, seeks
 land where the window's would; the address's options; the click that starts
 the sound where the browser asks for one; without Web Audio, the page's clock.
 
-    page_test.py --page BUILD_WEB --intro INTRO
+    page_test.py --page BUILD_WEB --daybreak INTRO
 """
 import argparse
 import os
@@ -23,7 +23,7 @@ sys.path.insert(0, os.path.dirname(__file__))
 from devtools import Browser, Server  # noqa: E402
 
 Seed = 7
-Page = Intro = None
+Page = Daybreak = None
 
 
 def png_rgb(path):
@@ -67,8 +67,8 @@ class Capture:
     """The native program's frames for the page's seed, from..until seconds."""
 
     def __init__(self, start, until):
-        self.folder = tempfile.mkdtemp(prefix='intro-capture-')
-        subprocess.run([Intro, '--capture', self.folder, '--seed', str(Seed), '--from', str(start),
+        self.folder = tempfile.mkdtemp(prefix='daybreak-capture-')
+        subprocess.run([Daybreak, '--capture', self.folder, '--seed', str(Seed), '--from', str(start),
                         '--until', str(until)], check=True, stdout=subprocess.DEVNULL)
 
     def crc(self, retrace):
@@ -80,7 +80,7 @@ class Capture:
 
 def steps():
     """Where each step begins for the seed: (retrace, name) in the show's order."""
-    out = subprocess.run([Intro, '--list-steps', '--seed', str(Seed)], check=True, capture_output=True,
+    out = subprocess.run([Daybreak, '--list-steps', '--seed', str(Seed)], check=True, capture_output=True,
                          text=True).stdout
     return [(int(m[2]), m[1]) for m in re.finditer(r'^\s*\d+\s+(\w+)\s+\S+ s\s+retrace\s+(\d+)', out, re.M)]
 
@@ -246,9 +246,9 @@ class PageTest(unittest.TestCase):
 if __name__ == '__main__':
     parser = argparse.ArgumentParser()
     parser.add_argument('--page', required=True, help='the folder make web builds')
-    parser.add_argument('--intro', required=True, help='the native program, for captures')
+    parser.add_argument('--daybreak', required=True, help='the native program, for captures')
     options, rest = parser.parse_known_args()
-    Page, Intro = options.page, options.intro
-    if not os.path.exists(os.path.join(Page, 'intro.wasm')):
+    Page, Daybreak = options.page, options.daybreak
+    if not os.path.exists(os.path.join(Page, 'daybreak.wasm')):
         sys.exit(f'no page in {Page}: make web builds it')
     unittest.main(argv=[sys.argv[0], *rest], verbosity=2)

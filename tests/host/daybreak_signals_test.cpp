@@ -1,4 +1,4 @@
-// The intro under signals, as a shell's job: Ctrl-C, SIGTERM and SIGHUP end
+// daybreak under signals, as a shell's job: Ctrl-C, SIGTERM and SIGHUP end
 // a run at once even while it waits on the world outside (a FIFO nobody
 // reads, an ffmpeg that takes nothing), with exit code 130 and no partial
 // file; during a video, Ctrl-C still writes the shorter video while the other
@@ -59,13 +59,13 @@ void ExpectNoPartialFile(const fs::path& dir) {
 // that no one reads, or writing frames to an ffmpeg that stopped reading.
 // One Ctrl-C waits for ffmpeg to take the frame in hand (a busy ffmpeg would
 // still finish the video); a second one, a SIGTERM or a SIGHUP does not.
-TEST(IntroSignals, BlockedWaitsEndWithinASecond) {
+TEST(DaybreakSignals, BlockedWaitsEndWithinASecond) {
   const auto dir = TempDir("blocked-signal-test");
   const std::string fifo = (dir / "fifo").string(), video = (dir / "show.mkv").string();
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   const std::string stalled = StandInFfmpeg(dir, "  : >" + (dir / "started").string() + "; exec sleep 60");
-  const std::string interrupted = "intro: cannot write " + fifo + ": Interrupted system call\n";
-  const std::string abandoned = "intro: interrupted while writing " + video + "; nothing was written\n";
+  const std::string interrupted = "daybreak: cannot write " + fifo + ": Interrupted system call\n";
+  const std::string abandoned = "daybreak: interrupted while writing " + video + "; nothing was written\n";
   struct Case {
     std::string what;
     std::vector<std::string> args;
@@ -83,7 +83,7 @@ TEST(IntroSignals, BlockedWaitsEndWithinASecond) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove(dir / "started");
-    std::vector<std::string> argv = {INTRO_EXE, "--seed", "1"};
+    std::vector<std::string> argv = {DAYBREAK_EXE, "--seed", "1"};
     argv.insert(argv.end(), c.args.begin(), c.args.end());
     testsupport::Job job(argv, (dir / "err.txt").string(), stalled);
     ASSERT_TRUE(job.Started());
@@ -109,7 +109,7 @@ TEST(IntroSignals, BlockedWaitsEndWithinASecond) {
 // holds the first frame back until the signal has been sent, so that it
 // comes during the show. Ctrl-C finishes the shorter video (one picture with
 // its sound); SIGTERM and SIGHUP stop at once and write nothing.
-TEST(IntroSignals, DuringAVideoCtrlCFinishesItAndTheOthersWriteNothing) {
+TEST(DaybreakSignals, DuringAVideoCtrlCFinishesItAndTheOthersWriteNothing) {
   const auto dir = TempDir("video-signal-test");
   const std::string video = (dir / "show.mkv").string();
   const std::string holding =
@@ -126,13 +126,13 @@ TEST(IntroSignals, DuringAVideoCtrlCFinishesItAndTheOthersWriteNothing) {
     SCOPED_TRACE(c.what);
     fs::remove(dir / "started");
     fs::remove(dir / "go");
-    testsupport::Job job({INTRO_EXE, "--video", video, "--seed", "1"}, (dir / "err.txt").string(), holding);
+    testsupport::Job job({DAYBREAK_EXE, "--video", video, "--seed", "1"}, (dir / "err.txt").string(), holding);
     ASSERT_TRUE(job.Started());
     WaitForFile(dir / "started");
     job.Signal(c.signal);
     std::ofstream(dir / "go").put('\n');
     EXPECT_EQ(job.Wait(20s), 130);
-    EXPECT_EQ(job.Err(), c.written ? "" : "intro: interrupted while writing " + video + "; nothing was written\n");
+    EXPECT_EQ(job.Err(), c.written ? "" : "daybreak: interrupted while writing " + video + "; nothing was written\n");
     if (c.written) {
       const std::string streams = testsupport::MediaStreams(video);
       EXPECT_NE(streams.find("h264,video,1\n"), std::string::npos) << streams;

@@ -1,4 +1,4 @@
-// Runs the intro executable as a user would.
+// Runs daybreak as a user would.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -24,7 +24,7 @@ namespace {
 
 using testsupport::ProgramRun;
 
-ProgramRun RunIntro(const std::string& args) { return testsupport::RunProgram(std::string(INTRO_EXE) + " " + args); }
+ProgramRun RunDaybreak(const std::string& args) { return testsupport::RunProgram(std::string(DAYBREAK_EXE) + " " + args); }
 
 fs::path TempDir(const char* name) {
   auto d = testsupport::ScratchPath(name);
@@ -48,9 +48,9 @@ std::vector<std::vector<std::string>> TraceLines(const fs::path& p) {
 
 }  // namespace
 
-TEST(IntroRun, CaptureWritesOneFramePerRetraceUntilTheEnd) {
+TEST(DaybreakRun, CaptureWritesOneFramePerRetraceUntilTheEnd) {
   const auto dir = TempDir("capture-test");
-  const ProgramRun r = RunIntro("--capture " + (dir / "frames").string() + " --until 0.3 --seed 1");
+  const ProgramRun r = RunDaybreak("--capture " + (dir / "frames").string() + " --until 0.3 --seed 1");
   EXPECT_EQ(r.code, 0);
   EXPECT_EQ(r.out, "") << "an early end writes no console lines";
   // Retraces 0..20 end at or before 0.3 s.
@@ -66,9 +66,9 @@ TEST(IntroRun, CaptureWritesOneFramePerRetraceUntilTheEnd) {
   fs::remove_all(dir);
 }
 
-TEST(IntroRun, ClockTraceShowsFramesAndTicksAtTheirTimes) {
+TEST(DaybreakRun, ClockTraceShowsFramesAndTicksAtTheirTimes) {
   const auto dir = TempDir("trace-test");
-  const ProgramRun r = RunIntro("--headless --until 2 --trace-clock --trace " + (dir / "t.txt").string());
+  const ProgramRun r = RunDaybreak("--headless --until 2 --trace-clock --trace " + (dir / "t.txt").string());
   EXPECT_EQ(r.code, 0);
   const auto lines = TraceLines(dir / "t.txt");
   ASSERT_FALSE(lines.empty());
@@ -114,10 +114,10 @@ TEST(IntroRun, ClockTraceShowsFramesAndTicksAtTheirTimes) {
   fs::remove_all(dir);
 }
 
-TEST(IntroRun, VideoRecordsPictureAndSoundThroughFfmpeg) {
+TEST(DaybreakRun, VideoRecordsPictureAndSoundThroughFfmpeg) {
   const auto dir = TempDir("video-test");
   const auto video = dir / "show.mkv";
-  const ProgramRun r = RunIntro("--video " + video.string() + " --capture " + (dir / "frames").string() +
+  const ProgramRun r = RunDaybreak("--video " + video.string() + " --capture " + (dir / "frames").string() +
                             " --until 0.5 --seed 1");
   EXPECT_EQ(r.code, 0);
   ASSERT_TRUE(fs::exists(video));
@@ -137,16 +137,16 @@ TEST(IntroRun, VideoRecordsPictureAndSoundThroughFfmpeg) {
   fs::remove_all(dir);
 }
 
-TEST(IntroRun, WholeRunClosesWithTheTwoLines) {
-  const ProgramRun r = RunIntro("--headless --no-sound");
+TEST(DaybreakRun, WholeRunClosesWithTheTwoLines) {
+  const ProgramRun r = RunDaybreak("--headless --no-sound");
   EXPECT_EQ(r.code, 0);
   EXPECT_EQ(r.out, "Done!\nGeeze, only 30mins left til deadline! Argh!!!\n");
 }
 
 // On a terminal the bar's line is cleared before the closing lines, which
 // start a line of their own; the bar comes back below them at the end.
-TEST(IntroRun, ClosingLinesNeverLandOnTheProgressBar) {
-  const ProgramRun r = testsupport::RunOnTerminal(std::string(INTRO_EXE) + " --headless --no-sound");
+TEST(DaybreakRun, ClosingLinesNeverLandOnTheProgressBar) {
+  const ProgramRun r = testsupport::RunOnTerminal(std::string(DAYBREAK_EXE) + " --headless --no-sound");
   EXPECT_EQ(r.code, 0);
   const size_t done = r.out.find("Done!");
   ASSERT_NE(done, std::string::npos) << r.out;
@@ -159,66 +159,66 @@ TEST(IntroRun, ClosingLinesNeverLandOnTheProgressBar) {
   EXPECT_EQ(r.out.substr(r.out.size() - 2), "\r\n");
 }
 
-TEST(IntroRun, NoDisplayIsAOneLineErrorSuggestingCapture) {
+TEST(DaybreakRun, NoDisplayIsAOneLineErrorSuggestingCapture) {
   if (fs::exists("/dev/dri")) GTEST_SKIP() << "SDL may find a display of its own on this machine's graphics card";
-  const std::string line = "intro: no display (none found); use --capture DIR or --headless\n";
+  const std::string line = "daybreak: no display (none found); use --capture DIR or --headless\n";
   // SDL's offscreen fallback is no display, and the Wayland probe says nothing.
   const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY ";
   const ProgramRun fallback =
-      testsupport::RunProgram(noDisplay + "-u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR " + INTRO_EXE + " --until 1");
+      testsupport::RunProgram(noDisplay + "-u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR " + DAYBREAK_EXE + " --until 1");
   EXPECT_EQ(fallback.code, 1);
   EXPECT_EQ(fallback.err, line);
-  const ProgramRun x11 = testsupport::RunProgram(noDisplay + "SDL_VIDEODRIVER=x11 " + INTRO_EXE + " --until 1");
+  const ProgramRun x11 = testsupport::RunProgram(noDisplay + "SDL_VIDEODRIVER=x11 " + DAYBREAK_EXE + " --until 1");
   EXPECT_EQ(x11.code, 1);
   EXPECT_NE(x11.err.find("; use --capture DIR or --headless"), std::string::npos) << x11.err;
   EXPECT_EQ(x11.err.find('\n'), x11.err.size() - 1) << x11.err;
   // Asked for by name, a driver without a display runs the show unseen.
   const ProgramRun asked =
-      testsupport::RunProgram(noDisplay + "SDL_VIDEODRIVER=dummy " + INTRO_EXE + " --until 0.1 --no-sound");
+      testsupport::RunProgram(noDisplay + "SDL_VIDEODRIVER=dummy " + DAYBREAK_EXE + " --until 0.1 --no-sound");
   EXPECT_EQ(asked.code, 0) << asked.err;
 }
 
-TEST(IntroRun, UsageErrorsExitWith64AndOneLine) {
+TEST(DaybreakRun, UsageErrorsExitWith64AndOneLine) {
   const auto dir = TempDir("usage-test");
   const std::string frames = (dir / "frames").string();
   struct Case {
     std::string args, line;
   };
   const Case cases[] = {
-      {"--no-such-option", "intro: unknown option --no-such-option"},
-      {"stray", "intro: unexpected argument stray"},
-      {"--until", "intro: --until: 1 required SECONDS missing"},
-      {"--until abc", "intro: --until: \"abc\" is not a number of seconds"},
-      {"--until 10s", "intro: --until: \"10s\" is not a number of seconds"},
-      {"--until nan", "intro: --until: \"nan\" is not a number of seconds"},
-      {"--until -1", "intro: --until: \"-1\" must be 0 or more"},
-      {"--until 1e19", "intro: --until: \"1e19\" is more than the clock can hold (at most 1000000000 seconds)"},
-      {"--until inf", "intro: --until: \"inf\" is more than the clock can hold (at most 1000000000 seconds)"},
-      {"--seed abc", "intro: --seed: \"abc\" is not a whole number from 0 to 4294967295"},
-      {"--seed -1", "intro: --seed: \"-1\" is not a whole number from 0 to 4294967295"},
-      {"--seed 4294967296", "intro: --seed: \"4294967296\" is not a whole number from 0 to 4294967295"},
-      {"--dir /no/such/folder", "intro: --dir: Directory does not exist: /no/such/folder"},
-      {"--headless --capture " + frames, "intro: --headless writes no frames; leave it out with --capture or --video"},
+      {"--no-such-option", "daybreak: unknown option --no-such-option"},
+      {"stray", "daybreak: unexpected argument stray"},
+      {"--until", "daybreak: --until: 1 required SECONDS missing"},
+      {"--until abc", "daybreak: --until: \"abc\" is not a number of seconds"},
+      {"--until 10s", "daybreak: --until: \"10s\" is not a number of seconds"},
+      {"--until nan", "daybreak: --until: \"nan\" is not a number of seconds"},
+      {"--until -1", "daybreak: --until: \"-1\" must be 0 or more"},
+      {"--until 1e19", "daybreak: --until: \"1e19\" is more than the clock can hold (at most 1000000000 seconds)"},
+      {"--until inf", "daybreak: --until: \"inf\" is more than the clock can hold (at most 1000000000 seconds)"},
+      {"--seed abc", "daybreak: --seed: \"abc\" is not a whole number from 0 to 4294967295"},
+      {"--seed -1", "daybreak: --seed: \"-1\" is not a whole number from 0 to 4294967295"},
+      {"--seed 4294967296", "daybreak: --seed: \"4294967296\" is not a whole number from 0 to 4294967295"},
+      {"--dir /no/such/folder", "daybreak: --dir: Directory does not exist: /no/such/folder"},
+      {"--headless --capture " + frames, "daybreak: --headless writes no frames; leave it out with --capture or --video"},
       {"--headless --video " + frames + ".mkv",
-       "intro: --headless writes no frames; leave it out with --capture or --video"},
+       "daybreak: --headless writes no frames; leave it out with --capture or --video"},
       {"--video " + (dir / "x.avi").string(),
-       "intro: --video: \"" + (dir / "x.avi").string() + "\" must end in .mp4, .mkv, .mov or .webm"},
-      {"--from nowhere", "intro: --from: \"nowhere\" is neither seconds nor a step's name"},
-      {"--from -3", "intro: --from: \"-3\" is neither seconds nor a step's name"},
-      {"--headless --from 76", "intro: --from 76 is past the end of the show, at 1:15.9"},
-      {"--headless --from 20 --until 10", "intro: --from 20 is past --until"},
-      {"--headless --loop", "intro: --loop is for the window; a run off the clock would never end"},
-      {"--until 5 --until 6", "intro: --until is given more than once"},
-      {"--capture --headless", "intro: --capture: the value is missing (\"--headless\" is an option)"},
-      {"--wav --until 3", "intro: --wav: the value is missing (\"--until\" is an option)"},
-      {"--capture ''", "intro: --capture: the value is empty"},
-      {"--export-assets ''", "intro: --export-assets: the value is empty"},
-      {"--no-sound --wav " + (dir / "x.wav").string(), "intro: --no-sound makes no sound; leave it out with --wav"},
-      {"--headless --trace-clock", "intro: --trace-clock adds to a trace; give --trace FILE with it"},
-      {"--headless --overwrite", "intro: --overwrite is for --capture; give --capture DIR with it"},
+       "daybreak: --video: \"" + (dir / "x.avi").string() + "\" must end in .mp4, .mkv, .mov or .webm"},
+      {"--from nowhere", "daybreak: --from: \"nowhere\" is neither seconds nor a step's name"},
+      {"--from -3", "daybreak: --from: \"-3\" is neither seconds nor a step's name"},
+      {"--headless --from 76", "daybreak: --from 76 is past the end of the show, at 1:15.9"},
+      {"--headless --from 20 --until 10", "daybreak: --from 20 is past --until"},
+      {"--headless --loop", "daybreak: --loop is for the window; a run off the clock would never end"},
+      {"--until 5 --until 6", "daybreak: --until is given more than once"},
+      {"--capture --headless", "daybreak: --capture: the value is missing (\"--headless\" is an option)"},
+      {"--wav --until 3", "daybreak: --wav: the value is missing (\"--until\" is an option)"},
+      {"--capture ''", "daybreak: --capture: the value is empty"},
+      {"--export-assets ''", "daybreak: --export-assets: the value is empty"},
+      {"--no-sound --wav " + (dir / "x.wav").string(), "daybreak: --no-sound makes no sound; leave it out with --wav"},
+      {"--headless --trace-clock", "daybreak: --trace-clock adds to a trace; give --trace FILE with it"},
+      {"--headless --overwrite", "daybreak: --overwrite is for --capture; give --capture DIR with it"},
   };
   for (const Case& c : cases) {
-    const ProgramRun r = RunIntro(c.args);
+    const ProgramRun r = RunDaybreak(c.args);
     EXPECT_EQ(r.code, 64) << c.args;
     EXPECT_EQ(r.err, c.line + "\n") << c.args;
     EXPECT_EQ(r.out, "") << c.args;
@@ -231,12 +231,12 @@ TEST(IntroRun, UsageErrorsExitWith64AndOneLine) {
 // output or go where it cannot is refused before anything is written: the
 // object files, a plain file where a folder is asked for and an earlier
 // capture's frames are left as they were.
-TEST(IntroRun, OutputsThatWouldHarmFilesAreRefused) {
+TEST(DaybreakRun, OutputsThatWouldHarmFilesAreRefused) {
   const auto dir = TempDir("outputs-test");
   const fs::path objs = dir / "objs", file = dir / "file", old = dir / "old";
   fs::create_directories(objs);
   for (const char* name : {"Pros3.Jaf", "4.Jaf", "1.Jaf", "2.Jaf", "5.Jaf"})
-    fs::copy_file(fs::path(INTRO_EXE).parent_path() / name, objs / name);
+    fs::copy_file(fs::path(DAYBREAK_EXE).parent_path() / name, objs / name);
   fs::create_symlink("4.Jaf", objs / "link");
   std::ofstream(file) << "x";
   fs::create_directories(old);
@@ -259,18 +259,18 @@ TEST(IntroRun, OutputsThatWouldHarmFilesAreRefused) {
   };
   const Case cases[] = {
       {"--dir " + o + " --headless --wav " + o + "/Pros3.Jaf",
-       "intro: --wav: " + o + "/Pros3.Jaf is an object file the show reads"},
+       "daybreak: --wav: " + o + "/Pros3.Jaf is an object file the show reads"},
       {"--dir " + o + " --headless --trace " + o + "/link",
-       "intro: --trace: " + o + "/link is an object file the show reads"},
-      {"--headless --wav " + f + ".wav --trace " + f + ".wav", "intro: --wav and --trace name the same file"},
-      {"--headless --wav /dev/stdout --trace /dev/stdout", "intro: --wav and --trace name the same file"},
-      {"--capture " + f, "intro: --capture: " + f + " is a file, not a folder"},
-      {"--export-assets " + f, "intro: --export-assets: " + f + " is a file, not a folder"},
+       "daybreak: --trace: " + o + "/link is an object file the show reads"},
+      {"--headless --wav " + f + ".wav --trace " + f + ".wav", "daybreak: --wav and --trace name the same file"},
+      {"--headless --wav /dev/stdout --trace /dev/stdout", "daybreak: --wav and --trace name the same file"},
+      {"--capture " + f, "daybreak: --capture: " + f + " is a file, not a folder"},
+      {"--export-assets " + f, "daybreak: --export-assets: " + f + " is a file, not a folder"},
       {"--capture " + d,
-       "intro: --capture: " + d + " already holds frames (frame-000000.png); add --overwrite to replace them"},
+       "daybreak: --capture: " + d + " already holds frames (frame-000000.png); add --overwrite to replace them"},
   };
   for (const Case& c : cases) {
-    const ProgramRun r = RunIntro(c.args);
+    const ProgramRun r = RunDaybreak(c.args);
     EXPECT_EQ(r.code, 64) << c.args;
     EXPECT_EQ(r.err, c.line + "\n") << c.args;
     EXPECT_EQ(r.out, "") << c.args;
@@ -280,7 +280,7 @@ TEST(IntroRun, OutputsThatWouldHarmFilesAreRefused) {
 
   // With --overwrite the earlier frames go, the folder's other files stay.
   std::ofstream(old / "notes.txt") << "kept";
-  const ProgramRun r = RunIntro("--capture " + d + " --overwrite --until 0.05 --seed 1");
+  const ProgramRun r = RunDaybreak("--capture " + d + " --overwrite --until 0.05 --seed 1");
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_TRUE(fs::exists(old / "notes.txt"));
   EXPECT_EQ(host::ReadPngRgb((old / "frame-000000.png").string()).rgb.size(), 320u * 200 * 3);
@@ -290,7 +290,7 @@ TEST(IntroRun, OutputsThatWouldHarmFilesAreRefused) {
 
 // With the sound on standard output, the closing lines go to standard error:
 // the WAV holds nothing but sound.
-TEST(IntroRun, SoundOnStandardOutputCarriesNoText) {
+TEST(DaybreakRun, SoundOnStandardOutputCarriesNoText) {
   const auto dir = TempDir("stdout-wav-test");
   const std::string lines = "Done!\nGeeze, only 30mins left til deadline! Argh!!!\n";
   const std::string wav = (dir / "show.wav").string();
@@ -298,7 +298,7 @@ TEST(IntroRun, SoundOnStandardOutputCarriesNoText) {
       {"a pipe", "--headless --wav /dev/stdout"},
       {"a file that standard output also goes to", "--headless --wav " + wav + " > " + wav}};
   for (const auto& [what, args] : cases) {
-    const ProgramRun r = RunIntro(args);
+    const ProgramRun r = RunDaybreak(args);
     EXPECT_EQ(r.code, 0) << what;
     EXPECT_EQ(r.err, lines) << what;
     const std::string sound = what == "a pipe" ? r.out : [&] {
@@ -317,7 +317,7 @@ TEST(IntroRun, SoundOnStandardOutputCarriesNoText) {
 
 // Where the files cannot be written, the run says so in one line with the
 // system's reason, exits 1, and leaves no partial file behind.
-TEST(IntroRun, FailedWritesAreReportedAndLeaveNoPartialFiles) {
+TEST(DaybreakRun, FailedWritesAreReportedAndLeaveNoPartialFiles) {
   const auto dir = TempDir("full-disk-test");
   struct Case {
     std::string what, command, message;
@@ -326,23 +326,23 @@ TEST(IntroRun, FailedWritesAreReportedAndLeaveNoPartialFiles) {
   // "ulimit -f" makes every write to a file beyond that size fail, as on a
   // full disk (the intro takes the signal that would kill it for the error).
   const std::string limit = "ulimit -f ";
-  const std::string exe = INTRO_EXE;
+  const std::string exe = DAYBREAK_EXE;
   const std::string d = dir.string();
   // Standard error joins standard output here, a pipe, which no file size limit reaches.
   const Case cases[] = {
       {"capture", limit + "0; " + exe + " --capture " + d + "/frames --until 0.2 2>&1",
-       "intro: cannot write " + d + "/frames/frame-000000.png: File too large", 1},
+       "daybreak: cannot write " + d + "/frames/frame-000000.png: File too large", 1},
       // The sound reaches the limit a second in, while the picture is smaller.
       {"video", limit + "200; " + exe + " --video " + d + "/show.mp4 --until 2 2>&1",
-       "intro: cannot write " + d + "/show.mp4: File too large", 1},
+       "daybreak: cannot write " + d + "/show.mp4: File too large", 1},
       {"export", limit + "60; " + exe + " --export-assets " + d + "/assets 2>&1",
-       "intro: cannot write " + d + "/assets/picture1.rix: File too large", 1},
+       "daybreak: cannot write " + d + "/assets/picture1.rix: File too large", 1},
       {"wav", limit + "100; " + exe + " --headless --until 2 --wav " + d + "/show.wav 2>&1",
-       "intro: cannot write " + d + "/show.wav: File too large", 1},
+       "daybreak: cannot write " + d + "/show.wav: File too large", 1},
       {"trace", exe + " --headless --until 0.2 --trace /dev/full 2>&1",
-       "intro: cannot write the trace /dev/full: No space left on device", 1},
+       "daybreak: cannot write the trace /dev/full: No space left on device", 1},
       {"wav on a full disk", exe + " --headless --until 0.2 --wav /dev/full 2>&1",
-       "intro: cannot write /dev/full: No space left on device", 1},
+       "daybreak: cannot write /dev/full: No space left on device", 1},
       // The closing lines cannot be written: their run-time error comes on standard error.
       {"console", exe + " --headless --no-sound 2>&1 >/dev/full", "Runtime error 101: disk write error", 101},
   };
@@ -362,7 +362,7 @@ TEST(IntroRun, FailedWritesAreReportedAndLeaveNoPartialFiles) {
 
 // Standard output is a pipe whose reader has gone: the closing lines fail as
 // any write does, with the run-time error for it, not a silent death.
-TEST(IntroRun, AClosedPipeOnStandardOutputIsAWriteError) {
+TEST(DaybreakRun, AClosedPipeOnStandardOutputIsAWriteError) {
   const auto errFile = testsupport::ScratchPath("closed-pipe-err");
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
@@ -373,7 +373,7 @@ TEST(IntroRun, AClosedPipeOnStandardOutputIsAWriteError) {
     const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(fds[1], STDOUT_FILENO);
     dup2(err, STDERR_FILENO);
-    execl(INTRO_EXE, INTRO_EXE, "--headless", "--no-sound", static_cast<char*>(nullptr));
+    execl(DAYBREAK_EXE, DAYBREAK_EXE, "--headless", "--no-sound", static_cast<char*>(nullptr));
     _exit(127);
   }
   close(fds[1]);
@@ -388,12 +388,12 @@ TEST(IntroRun, AClosedPipeOnStandardOutputIsAWriteError) {
 
 // Under a memory limit that leaves no room for the encoding threads'
 // stacks, the capture encodes its frames itself.
-TEST(IntroRun, CaptureWithoutRoomForThreadsStillWritesItsFrames) {
+TEST(DaybreakRun, CaptureWithoutRoomForThreadsStillWritesItsFrames) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer cannot run under a memory limit";
 #endif
   const auto dir = TempDir("memory-limit-test");
-  const ProgramRun r = testsupport::RunProgram("(ulimit -v 30000; " + std::string(INTRO_EXE) + " --capture " +
+  const ProgramRun r = testsupport::RunProgram("(ulimit -v 30000; " + std::string(DAYBREAK_EXE) + " --capture " +
                                                dir.string() + " --until 0.3 --seed 1)");
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.err, "");
@@ -401,12 +401,12 @@ TEST(IntroRun, CaptureWithoutRoomForThreadsStillWritesItsFrames) {
   fs::remove_all(dir);
 }
 
-TEST(IntroRun, VideoContainersGetCodecsTheyTake) {
+TEST(DaybreakRun, VideoContainersGetCodecsTheyTake) {
   const auto dir = TempDir("containers-test");
   const std::pair<const char*, const char*> cases[] = {{"show.mp4", "h264,video,"}, {"SHOW.MOV", "h264,video,"},
                                                        {"show.webm", "vp9,video,"}};
   for (const auto& [name, codec] : cases) {
-    const ProgramRun r = RunIntro("--video " + (dir / name).string() + " --until 0.1 --seed 1");
+    const ProgramRun r = RunDaybreak("--video " + (dir / name).string() + " --until 0.1 --seed 1");
     EXPECT_EQ(r.code, 0) << name << ": " << r.err;
     const std::string streams = testsupport::MediaStreams(dir / name);
     EXPECT_NE(streams.find(codec), std::string::npos) << name << ": " << streams;
@@ -417,24 +417,24 @@ TEST(IntroRun, VideoContainersGetCodecsTheyTake) {
   fs::remove_all(dir);
 }
 
-TEST(IntroRun, VideoWithoutFfmpegStopsBeforeTheShow) {
+TEST(DaybreakRun, VideoWithoutFfmpegStopsBeforeTheShow) {
   const auto dir = TempDir("no-ffmpeg-test");
-  const ProgramRun r = testsupport::RunProgram("PATH=/no/such/folder " + std::string(INTRO_EXE) + " --video " +
+  const ProgramRun r = testsupport::RunProgram("PATH=/no/such/folder " + std::string(DAYBREAK_EXE) + " --video " +
                                                (dir / "show.mkv").string());
   EXPECT_EQ(r.code, 1);
-  EXPECT_EQ(r.err, "intro: --video needs the ffmpeg program, and there is none on the PATH\n");
+  EXPECT_EQ(r.err, "daybreak: --video needs the ffmpeg program, and there is none on the PATH\n");
   EXPECT_EQ(r.out, "") << "the show did not run";
   EXPECT_TRUE(fs::is_empty(dir));
   fs::remove_all(dir);
 }
 
-TEST(IntroRun, HelpAndVersion) {
-  const ProgramRun help = RunIntro("--help");
+TEST(DaybreakRun, HelpAndVersion) {
+  const ProgramRun help = RunDaybreak("--help");
   EXPECT_EQ(help.code, 0);
   for (const char* option : {"--capture", "--headless", "--until", "--trace", "--trace-clock", "--dir", "--no-sound",
                              "--seed", "--wav"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
-  const ProgramRun version = RunIntro("--version");
+  const ProgramRun version = RunDaybreak("--version");
   EXPECT_EQ(version.code, 0);
-  EXPECT_EQ(version.out.rfind("intro ", 0), 0u);
+  EXPECT_EQ(version.out.rfind("daybreak ", 0), 0u);
 }

@@ -1,4 +1,4 @@
-// The intro executable: the emulated PC under the show, and the host above it.
+// The show's program, daybreak: the emulated PC under the show, and the host above it.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -118,7 +118,7 @@ int Run(const host::Options& o) {
     host::WindowHost window(wavOut, !o.noSound);
     if (textAside) window.ConsoleToStandardError();
     std::string error;
-    if (!window.Open("Intro", error)) {
+    if (!window.Open("Daybreak", error)) {
       host::Complain("no display (%s); use --capture DIR or --headless", error.c_str());
       return 1;
     }
@@ -156,7 +156,7 @@ int Checked(int code, const host::ObjectFileSearch& objects) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  host::SetProgramName("intro");
+  host::SetProgramName("daybreak");
   host::CatchInterrupts();
   host::Options options;
   if (auto exit = host::ParseOptions(argc, argv, options)) return *exit;
