@@ -11,8 +11,8 @@
 #include <filesystem>
 
 #include "bench/host/cpu_seconds.h"
-#include "host/capture/png_file.h"
-#include "host/frame.h"
+#include "host/png/png_file.h"
+#include "host/picture/frame.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "bench/host/show_frames.h"
-#include "host/frame.h"
+#include "host/picture/frame.h"
 #include "host/window/sharp_scale.h"
-#include "host/window/status_overlay.h"
+#include "host/picture/status_overlay.h"
 #include "host/window/window_host.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "assets/assets.h"
-#include "host/frame.h"
+#include "host/picture/frame.h"
 #include "host/capture/video_file.h"
 #include "machine/vga.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "host/frame.h"
+#include "host/picture/frame.h"
 #include "host/signals.h"
 
 namespace host {

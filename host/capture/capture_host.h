@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "host/capture/png_sequence.h"
-#include "host/frame.h"
+#include "host/picture/frame.h"
 #include "host/progress.h"
 #include "host/capture/video_file.h"
 #include "host/capture/wav_file.h"

@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "assets/assets.h"
-#include "host/capture/whole_file.h"
+#include "host/png/whole_file.h"
 
 namespace host {
 

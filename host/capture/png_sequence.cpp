@@ -4,8 +4,8 @@
 #include <cstring>
 #include <system_error>
 
-#include "host/capture/whole_file.h"
-#include "host/frame.h"
+#include "host/png/whole_file.h"
+#include "host/picture/frame.h"
 
 namespace host {
 

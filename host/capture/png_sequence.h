@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/capture/png_file.h"
+#include "host/png/png_file.h"
 #include "host/signals.h"
 #include "machine/vga.h"
 

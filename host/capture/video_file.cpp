@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/frame.h"
+#include "host/picture/frame.h"
 #include "host/progress.h"
 #include "host/signals.h"
 

@@ -22,7 +22,7 @@
 #include "host/progress.h"
 #include "host/same_file.h"
 #include "host/signals.h"
-#include "host/window/audio_device.h"
+#include "host/sdl/audio_device.h"
 #include "machine/clock.h"
 #include "machine/errors.h"
 #include "music/gus.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "host/capture/wav_file.h"
-#include "host/window/audio_device.h"
+#include "host/sdl/audio_device.h"
 #include "machine/host.h"
 
 namespace host {

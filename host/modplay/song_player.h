@@ -14,7 +14,7 @@
 #include "host/modplay/song_host.h"
 #include "host/modplay/song_run.h"
 #include "host/progress.h"
-#include "host/window/audio_device.h"
+#include "host/sdl/audio_device.h"
 #include "machine/time.h"
 
 namespace host {

@@ -8,8 +8,8 @@
 
 #include "host/controller/run_controller.h"
 #include "host/controller/status_text.h"
-#include "host/crc32.h"
-#include "host/frame.h"
+#include "host/picture/crc32.h"
+#include "host/picture/frame.h"
 #include "host/web/page_calls.h"
 
 namespace host {

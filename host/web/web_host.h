@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "host/controller/show_output.h"
-#include "host/window/status_overlay.h"
+#include "host/picture/status_overlay.h"
 
 namespace host {
 

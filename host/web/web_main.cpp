@@ -17,7 +17,7 @@
 #include "host/web/page_calls.h"
 #include "host/web/page_options.h"
 #include "host/web/web_host.h"
-#include "host/window/status_overlay.h"
+#include "host/picture/status_overlay.h"
 #include "machine/machine.h"
 #include "machine/runtime.h"
 

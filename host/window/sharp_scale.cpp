@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "host/frame.h"
-#include "host/window/blend.h"
+#include "host/picture/frame.h"
+#include "host/picture/blend.h"
 
 namespace host {
 

@@ -8,16 +8,15 @@
 #include <optional>
 #include <stdexcept>
 
-#include "host/capture/capture_host.h"
-#include "host/capture/png_file.h"
+#include "host/png/png_file.h"
 #include "host/controller/run_controller.h"
 #include "host/controller/status_text.h"
-#include "host/frame.h"
+#include "host/picture/frame.h"
 #include "host/messages.h"
 #include "host/signals.h"
-#include "host/window/audio_device.h"
-#include "host/window/quiet_stderr.h"
-#include "host/window/sdl_library.h"
+#include "host/sdl/audio_device.h"
+#include "host/sdl/quiet_stderr.h"
+#include "host/sdl/sdl_library.h"
 #include "host/window/renderer_choice.h"
 
 namespace host {

@@ -12,10 +12,10 @@
 
 #include "host/capture/wav_file.h"
 #include "host/native_output.h"
-#include "host/window/frame_pacer.h"
+#include "host/controller/frame_pacer.h"
 #include "host/window/sharp_scale.h"
-#include "host/window/sound_device.h"
-#include "host/window/status_overlay.h"
+#include "host/sdl/sound_device.h"
+#include "host/picture/status_overlay.h"
 
 struct SDL_Window;
 struct SDL_Renderer;

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/crc32.h"
+#include "host/picture/crc32.h"
 
 namespace {
 

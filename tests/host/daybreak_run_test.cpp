@@ -14,8 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "host/capture/capture_host.h"
-#include "host/capture/png_file.h"
+#include "host/png/png_file.h"
 #include "tests/support/program.h"
 
 namespace fs = std::filesystem;

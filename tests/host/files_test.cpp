@@ -8,11 +8,10 @@
 #include <vector>
 
 #include "assets/assets.h"
-#include "host/capture/capture_host.h"
 #include "host/capture/export_assets.h"
-#include "host/capture/png_file.h"
-#include "host/frame.h"
-#include "host/trace.h"
+#include "host/png/png_file.h"
+#include "host/picture/frame.h"
+#include "host/daybreak/trace.h"
 #include "machine/clock.h"
 #include "machine/machine.h"
 #include "machine/memory.h"

@@ -7,8 +7,8 @@
 #include <ostream>
 #include <vector>
 
-#include "host/frame.h"
-#include "host/window/frame_pacer.h"
+#include "host/picture/frame.h"
+#include "host/controller/frame_pacer.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "host/object_files.h"
+#include "host/daybreak/object_files.h"
 #include "tests/support/program.h"
 
 namespace fs = std::filesystem;

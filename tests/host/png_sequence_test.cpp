@@ -10,9 +10,8 @@
 #include <system_error>
 #include <vector>
 
-#include "host/capture/capture_host.h"
-#include "host/frame.h"
-#include "host/capture/png_file.h"
+#include "host/picture/frame.h"
+#include "host/png/png_file.h"
 #include "host/capture/png_sequence.h"
 #include "tests/support/program.h"
 

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "host/frame.h"
+#include "host/picture/frame.h"
 #include "host/window/sharp_scale.h"
 #include "machine/vga.h"
 

@@ -22,7 +22,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/capture/png_file.h"
+#include "host/png/png_file.h"
 #include "tests/support/program.h"
 
 namespace fs = std::filesystem;

@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "host/capture/png_file.h"
+#include "host/png/png_file.h"
 #include "host/controller/run_controller.h"
-#include "host/frame.h"
+#include "host/picture/frame.h"
 #include "host/window/renderer_choice.h"
-#include "host/window/status_overlay.h"
+#include "host/picture/status_overlay.h"
 #include "host/window/window_host.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "host/capture/png_file.h"
+#include "host/png/png_file.h"
 #include "tests/support/program.h"
 
 namespace fs = std::filesystem;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/capture/png_file.h"
+#include "host/png/png_file.h"
 
 namespace {
 

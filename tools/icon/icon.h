@@ -1,7 +1,7 @@
 // The program's icon for desktop menus: the first frame of the sun on the
 // second picture, rising over the horizon as in the sunrise scene.
 #pragma once
-#include "host/capture/png_file.h"
+#include "host/png/png_file.h"
 #include "tools/pictures/picture.h"
 
 namespace icon {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "host/capture/png_file.h"
+#include "host/png/png_file.h"
 #include "tools/pictures/picture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "host/output_checks.h"
+#include "host/daybreak/output_checks.h"
 
 #include <algorithm>
 #include <cctype>
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "host/command_line.h"
-#include "host/frame.h"
+#include "host/picture/frame.h"
 #include "host/messages.h"
 #include "host/same_file.h"
 

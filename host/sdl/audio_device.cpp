@@ -1,10 +1,10 @@
-#include "host/window/audio_device.h"
+#include "host/sdl/audio_device.h"
 
 #include <chrono>
 #include <thread>
 
-#include "host/window/quiet_stderr.h"
-#include "host/window/sdl_library.h"
+#include "host/sdl/quiet_stderr.h"
+#include "host/sdl/sdl_library.h"
 #include "machine/host.h"
 
 namespace host {

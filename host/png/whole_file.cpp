@@ -1,4 +1,4 @@
-#include "host/capture/whole_file.h"
+#include "host/png/whole_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>

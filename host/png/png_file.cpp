@@ -1,4 +1,4 @@
-#include "host/capture/png_file.h"
+#include "host/png/png_file.h"
 
 #include <png.h>
 
@@ -7,8 +7,8 @@
 #include <new>
 #include <stdexcept>
 
-#include "host/frame.h"
-#include "host/capture/whole_file.h"
+#include "host/picture/frame.h"
+#include "host/png/whole_file.h"
 
 namespace host {
 

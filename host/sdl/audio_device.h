@@ -1,6 +1,6 @@
 // The sound device, through SDL's audio queue.
 #pragma once
-#include "host/window/sound_device.h"
+#include "host/sdl/sound_device.h"
 
 namespace host {
 

@@ -1,4 +1,4 @@
-#include "host/frame.h"
+#include "host/picture/frame.h"
 
 #include <cstdio>
 #include <cstring>

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/text_strip.h"
+#include "host/picture/text_strip.h"
 
 namespace host {
 

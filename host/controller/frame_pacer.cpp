@@ -1,8 +1,8 @@
-#include "host/window/frame_pacer.h"
+#include "host/controller/frame_pacer.h"
 
 #include <cmath>
 
-#include "host/frame.h"
+#include "host/picture/frame.h"
 
 namespace host {
 

@@ -1,4 +1,4 @@
-#include "host/options.h"
+#include "host/daybreak/options.h"
 
 #include <CLI/CLI.hpp>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "host/trace.h"
+#include "host/daybreak/trace.h"
 
 #include <cerrno>
 #include <cinttypes>

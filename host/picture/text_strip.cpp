@@ -1,4 +1,4 @@
-#include "host/text_strip.h"
+#include "host/picture/text_strip.h"
 
 #include "assets/assets.h"
 

@@ -5,7 +5,7 @@
 #pragma once
 #include <optional>
 
-#include "host/options.h"
+#include "host/daybreak/options.h"
 
 namespace host {
 

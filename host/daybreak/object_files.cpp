@@ -1,4 +1,4 @@
-#include "host/object_files.h"
+#include "host/daybreak/object_files.h"
 
 #include "machine/dos.h"
 

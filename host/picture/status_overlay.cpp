@@ -1,8 +1,8 @@
-#include "host/window/status_overlay.h"
+#include "host/picture/status_overlay.h"
 
 #include <algorithm>
 
-#include "host/window/blend.h"
+#include "host/picture/blend.h"
 
 namespace host {
 
