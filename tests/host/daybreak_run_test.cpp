@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "host/picture/frame.h"
 #include "host/png/png_file.h"
 #include "tests/support/program.h"
 
