@@ -99,7 +99,7 @@ void BM_PngSequence(benchmark::State& state) {
   RealTimeCounters(state, frames);
   fs::remove_all(dir);
 }
-BENCHMARK(BM_PngSequence)->Arg(1)->Arg(2)->Arg(4)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PngSequence)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The capture host as --capture DIR --wav FILE drives it: a frame at every
 // retrace and the sound in between.

@@ -10,12 +10,13 @@
 namespace host {
 
 int PngSequence::DefaultThreads() {
-  // The machine is shared with other work, and a few threads keep up with the show.
-  return int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+  // Encoding is most of a capture's work. Past 8 threads the writing of the
+  // files, one after another, is what a capture waits for.
+  return int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
 }
 
 PngSequence::PngSequence(std::string dir, std::string (*name)(uint64_t), int threads, const ThreadStart& start)
-    : dir_(std::move(dir)), name_(name), capacity_(size_t(2 * std::max(threads, 1))) {
+    : dir_(std::move(dir)), name_(name), capacity_(size_t(4 * std::max(threads, 1))) {
   // Under a memory or process limit fewer threads may start, or none.
   try {
     for (int i = 0; i < threads; ++i) workers_.push_back(start([this] { Work(); }));

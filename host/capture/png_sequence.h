@@ -1,5 +1,5 @@
 // Numbered frames written as PNG files into a folder: the frames are turned
-// into PNG data on a few worker threads while the show goes on, and the
+// into PNG data on worker threads while the show goes on, and the
 // files are written in frame order, so the folder always holds an unbroken
 // run of complete frames from the first one on.
 #pragma once
@@ -41,7 +41,7 @@ class PngSequence {
   // Returns once every frame given is written; throws the first failure.
   void Finish();
 
-  // The worker threads for this machine: its hardware threads, at most 4.
+  // The worker threads for this machine: its hardware threads, at most 8.
   static int DefaultThreads();
 
  private:
@@ -68,7 +68,9 @@ class PngSequence {
 
   const std::string dir_;
   std::string (*name_)(uint64_t);
-  const size_t capacity_;   // frames waiting or being encoded
+  // Frames waiting, being encoded or encoded and waiting for the frames
+  // before them: room for the others to go on past a frame slow to encode.
+  const size_t capacity_;
   std::mutex mutex_;
   std::condition_variable work_;   // a frame to encode, or the end: wakes a worker
   std::condition_variable room_;   // frames written or a failure: wakes the caller

@@ -149,7 +149,7 @@ TEST_P(PngSequenceTest, AFailedWriteEndsTheRunWithNoGapAndNoPartialFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Threads, PngSequenceTest,
-                         ::testing::Values(Workers{1, 1}, Workers{2, 2}, Workers{4, 4}, Workers{4, 1},
+                         ::testing::Values(Workers{1, 1}, Workers{2, 2}, Workers{4, 4}, Workers{8, 8}, Workers{4, 1},
                                            Workers{4, 0}),
                          [](const ::testing::TestParamInfo<Workers>& info) {
                            return std::to_string(info.param.asked) + "Threads" + std::to_string(info.param.started) +
