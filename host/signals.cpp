@@ -15,7 +15,7 @@ volatile std::sig_atomic_t Urgent = 0;
 constexpr int Interrupts[] = {SIGINT, SIGTERM, SIGHUP};
 
 // The first signal asks the emulated PC to end the show at its next wait or
-// port access; the video's joining pass looks at the count for a second one.
+// port access; the video, finishing, looks at the count for a second one.
 extern "C" void OnSignal(int signal) {
   Count = Count + 1;
   if (signal != SIGINT) Urgent = 1;

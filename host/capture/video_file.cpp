@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,14 +14,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
-#include <vector>
+#include <utility>
 
 #include "host/picture/frame.h"
-#include "host/progress.h"
 #include "host/signals.h"
 
 extern char** environ;
@@ -83,23 +82,26 @@ bool OnPath(const char* program) {
   }
 }
 
+// The descriptor that ffmpeg reads the sound from ("pipe:3").
+constexpr int SoundInput = 3;
+
+constexpr size_t FrameBytes = size_t(FramePixels) * 3;
+// The frames that may wait for ffmpeg while the show goes on. ffmpeg takes
+// no more of the picture until it has the first packet of the sound (1,024
+// samples, 1.6 frames), which comes with the frames after the first.
+constexpr size_t HeldFrames = 4;
+
 // Runs ffmpeg with these arguments (no shell) in a process group of its own,
 // so that Ctrl-C on the terminal reaches only us and we decide how it ends.
-// Its standard input and output are pipes when asked for. Returns the pid.
-int Spawn(const std::vector<std::string>& args, int* stdinPipe, int* stdoutPipe) {
+// Each of `files` becomes its descriptor of that number, in order: the one
+// that becomes 3 goes last, as 3 may be one of the others'. Returns the pid.
+int Spawn(const std::vector<std::string>& args, std::initializer_list<std::pair<int, int>> files) {
   std::vector<char*> argv;
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
-  int in[2] = {-1, -1}, out[2] = {-1, -1};
-  if ((stdinPipe && pipe2(in, O_CLOEXEC) != 0) || (stdoutPipe && pipe2(out, O_CLOEXEC) != 0)) {
-    for (int fd : {in[0], in[1], out[0], out[1]})
-      if (fd >= 0) close(fd);
-    throw std::runtime_error("cannot make a pipe for ffmpeg");
-  }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  if (stdinPipe) posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
-  if (stdoutPipe) posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  for (const auto& [number, fd] : files) posix_spawn_file_actions_adddup2(&actions, fd, number);
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   // What we ignore, ffmpeg meets as it would on its own.
@@ -114,19 +116,7 @@ int Spawn(const std::vector<std::string>& args, int* stdinPipe, int* stdoutPipe)
   const int rc = posix_spawnp(&pid, "ffmpeg", &actions, &attributes, argv.data(), environ);
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
-  if (stdinPipe) {
-    close(in[0]);
-    *stdinPipe = in[1];
-  }
-  if (stdoutPipe) {
-    close(out[1]);
-    *stdoutPipe = out[0];
-  }
-  if (rc != 0) {
-    if (stdinPipe) close(in[1]);
-    if (stdoutPipe) close(out[0]);
-    throw std::runtime_error("cannot run ffmpeg, which --video needs");
-  }
+  if (rc != 0) throw std::runtime_error("cannot run ffmpeg, which --video needs");
   return pid;
 }
 
@@ -147,25 +137,30 @@ std::optional<int> WaitFor(int pid, const std::function<bool()>& stop) {
 
 bool Succeeded(int status) { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
 
-// Why ffmpeg failed, when its end says more than its own lines do.
-std::string Reason(int status) {
-  if (WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) return std::string(": ") + std::strerror(EFBIG);
-  return "";
-}
-
 void Stop(int pid) {
   kill(pid, SIGKILL);
   WaitFor(pid, [] { return false; });
 }
 
-std::vector<std::string> Ffmpeg(std::initializer_list<std::string> args) {
-  std::vector<std::string> all = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y"};
-  all.insert(all.end(), args);
-  return all;
-}
-
 void Append(std::vector<std::string>& to, const std::vector<std::string>& more) {
   to.insert(to.end(), more.begin(), more.end());
+}
+
+void Replace(std::string& text, const std::string& what, const std::string& with) {
+  for (size_t at = 0; (at = text.find(what, at)) != std::string::npos; at += with.size()) text.replace(at, what.size(), with);
+}
+
+// How much ffmpeg has said on its standard error, `messages`.
+off_t Said(int messages) { return std::max<off_t>(lseek(messages, 0, SEEK_END), 0); }
+
+// The end of what ffmpeg said, without the last line's end.
+std::string LastWords(int messages) {
+  const off_t size = Said(messages);
+  std::string text(size_t(std::min<off_t>(size, 4096)), '\0');
+  const ssize_t n = pread(messages, text.data(), text.size(), size - off_t(text.size()));
+  text.resize(size_t(std::max<ssize_t>(n, 0)));
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
+  return text;
 }
 
 }  // namespace
@@ -180,82 +175,158 @@ std::string VideoExtensions() {
   return list;
 }
 
-VideoWriter::VideoWriter(const std::string& path)
-    : path_(path),
-      picturePart_(path + ".picture.mkv.part"),
-      soundPart_(path + ".sound.wav.part"),
-      videoPart_(path + ".part") {
+std::vector<std::string> VideoOutputArguments(const std::string& path, const std::string& file) {
   const Container* container = ContainerOf(path);
   if (!container) throw std::runtime_error(path + " must end in " + VideoExtensions());
+  std::vector<std::string> args = {"-map", "0:v", "-map", "1:a", "-vf", "scale=1600:1200:flags=neighbor",
+                                   "-pix_fmt", "yuv420p"};
+  Append(args, PictureCodec(*container));
+  Append(args, SoundCodec(*container));
+  if (container->faststart) Append(args, {"-movflags", "+faststart"});
+  // "file:" keeps a name that starts with "-" from reading as an option.
+  Append(args, {"-f", container->muxer, "file:" + file});
+  return args;
+}
+
+VideoWriter::VideoWriter(const std::string& path) : path_(path), part_(path + ".part") {
+  std::vector<std::string> args = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y",
+                                   "-f", "rawvideo", "-pixel_format", "rgb24", "-video_size", "320x200",
+                                   "-framerate", "70", "-i", "pipe:0",
+                                   "-f", "s16le", "-ar", "44100", "-ac", "2", "-probesize", "32", "-analyzeduration", "0", "-i", "pipe:" + std::to_string(SoundInput)};
+  Append(args, VideoOutputArguments(path, part_));
   if (!OnPath("ffmpeg")) throw std::runtime_error("--video needs the ffmpeg program, and there is none on the PATH");
   signal(SIGPIPE, SIG_IGN);   // a failing ffmpeg shows as a write error instead
-  // "file:" keeps a name that starts with "-" from reading as an option.
-  std::vector<std::string> args = Ffmpeg({"-f", "rawvideo", "-pixel_format", "rgb24", "-video_size", "320x200",
-                                          "-framerate", "70", "-i", "pipe:0", "-vf", "scale=1600:1200:flags=neighbor",
-                                          "-pix_fmt", "yuv420p"});
-  Append(args, PictureCodec(*container));
-  Append(args, {"-f", "matroska", "file:" + picturePart_});
+  int picture[2] = {-1, -1}, sound[2] = {-1, -1};
+  const auto closeAll = [&] {
+    for (int fd : {picture[0], picture[1], sound[0], sound[1], messages_})
+      if (fd >= 0) close(fd);
+  };
+  // What ffmpeg says is kept for the one line that tells why it failed.
+  if (pipe2(picture, O_CLOEXEC) != 0 || pipe2(sound, O_CLOEXEC) != 0 ||
+      (messages_ = memfd_create("ffmpeg messages", MFD_CLOEXEC)) < 0) {
+    const int error = errno;
+    closeAll();
+    throw std::runtime_error(std::string("cannot make the pipes to ffmpeg: ") + std::strerror(error));
+  }
   try {
-    ForUser([&] { sound_ = std::make_unique<WavWriter>(soundPart_, 44100); });
-    pid_ = Spawn(args, &pipe_, nullptr);
-    // Frames are written as ffmpeg makes room, so that a signal is seen
-    // however long it takes.
-    fcntl(pipe_, F_SETFL, O_NONBLOCK);
+    pid_ = Spawn(args, {{STDIN_FILENO, picture[0]}, {STDERR_FILENO, messages_}, {SoundInput, sound[0]}});
   } catch (...) {
-    sound_.reset();
-    std::remove(soundPart_.c_str());
+    closeAll();
     throw;
   }
+  close(picture[0]);
+  close(sound[0]);
+  picture_.fd = picture[1];
+  sound_.fd = sound[1];
+  // Both are written as ffmpeg makes room, so that neither waits for the
+  // other and a signal is seen however long it takes.
+  fcntl(picture_.fd, F_SETFL, O_NONBLOCK);
+  fcntl(sound_.fd, F_SETFL, O_NONBLOCK);
 }
 
 VideoWriter::~VideoWriter() {
-  if (pipe_ >= 0) close(pipe_);
+  Close(picture_);
+  Close(sound_);
   if (pid_ > 0) Stop(pid_);
-  sound_.reset();
-  std::remove(picturePart_.c_str());
-  std::remove(soundPart_.c_str());
-  std::remove(videoPart_.c_str());
-}
-
-template <class Write>
-void VideoWriter::ForUser(Write write) const {
-  try {
-    write();
-  } catch (const std::runtime_error& e) {
-    // The sound's part file is ours: the failure is the user's file's.
-    std::string text = e.what();
-    if (const size_t at = text.find(soundPart_); at != std::string::npos) text.replace(at, soundPart_.size(), path_);
-    throw std::runtime_error(text);
-  }
+  if (messages_ >= 0) close(messages_);
+  std::remove(part_.c_str());
 }
 
 void VideoWriter::Abandon() const {
   throw std::runtime_error("interrupted while writing " + path_ + "; nothing was written");
 }
 
-void VideoWriter::Frame(const uint8_t* rgb) {
-  size_t left = size_t(FramePixels) * 3;
-  while (left > 0) {
-    const ssize_t n = write(pipe_, rgb, left);
+// Writes what the pipe takes now; false when ffmpeg has closed it.
+bool VideoWriter::Offer(Input& input) {
+  while (input.sent < input.held.size()) {
+    const ssize_t n = write(input.fd, input.held.data() + input.sent, input.held.size() - input.sent);
     if (n > 0) {
-      rgb += n;
-      left -= size_t(n);
-    } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
-      // ffmpeg has no room yet. After one Ctrl-C it is still waited for,
-      // as the frame in hand belongs to the shorter video; after a second,
-      // a SIGTERM or a SIGHUP it is not.
-      if (StopNow()) Abandon();
-      pollfd p{pipe_, POLLOUT, 0};
-      poll(&p, 1, 100);
+      input.sent += size_t(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && errno == EAGAIN) {
+      break;
     } else {
-      throw std::runtime_error("ffmpeg stopped taking frames");
+      return false;
     }
   }
+  if (input.sent >= input.held.size() / 2) {
+    input.held.erase(input.held.begin(), input.held.begin() + ptrdiff_t(input.sent));
+    input.sent = 0;
+  }
+  return true;
+}
+
+// Writes into both pipes as ffmpeg takes from them, until `until` holds at
+// most `leave` bytes. The sound given goes on meanwhile: ffmpeg reads the
+// two in step.
+void VideoWriter::Feed(const Input& until, size_t leave, const std::function<bool()>& stop) {
+  for (;;) {
+    if (!Offer(picture_) || !Offer(sound_)) Failed(stop);
+    if (until.held.size() - until.sent <= leave) return;
+    if (stop()) Abandon();
+    // ffmpeg says nothing but what went wrong. As it stops it waits for
+    // the sound it was reading, which only comes once it takes the picture.
+    if (Said(messages_) > 0) Failed(stop);
+    pollfd p[2] = {{picture_.fd, short(picture_.sent < picture_.held.size() ? POLLOUT : 0), 0},
+                   {sound_.fd, short(sound_.sent < sound_.held.size() ? POLLOUT : 0), 0}};
+    poll(p, 2, 100);
+  }
+}
+
+void VideoWriter::Close(Input& input) {
+  if (input.fd >= 0) close(input.fd);
+  input.fd = -1;
+  input.held.clear();
+  input.sent = 0;
+}
+
+// ffmpeg has failed: its inputs end, so that it does not wait for them as it
+// stops, and it says why when it has.
+void VideoWriter::Failed(const std::function<bool()>& stop) {
+  Close(picture_);
+  Close(sound_);
+  const std::optional<int> status = WaitFor(pid_, stop);
+  pid_ = -1;
+  if (!status) Abandon();
+  throw std::runtime_error(Failure(*status));
+}
+
+// One line for a failed ffmpeg: the system's reason when it could not write
+// the file (a full disk, the file size limit, a missing folder), else its
+// own last word.
+std::string VideoWriter::Failure(int status) const {
+  const std::string cannot = "cannot write " + path_ + ": ";
+  if (WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) return cannot + std::strerror(EFBIG);
+  const std::string said = LastWords(messages_);
+  for (int error : {ENOSPC, EDQUOT, EFBIG, EIO, EROFS, EACCES, ENOENT, ENOTDIR, EISDIR})
+    if (said.find(std::strerror(error)) != std::string::npos) return cannot + std::strerror(error);
+  std::string last = said.substr(said.find_last_of('\n') + 1);
+  Replace(last, "file:" + part_, path_);
+  Replace(last, part_, path_);
+  if (last.empty() && WIFSIGNALED(status)) last = strsignal(WTERMSIG(status));
+  return "ffmpeg could not write " + path_ + (last.empty() ? "" : ": " + last);
+}
+
+void VideoWriter::Frame(const uint8_t* rgb) {
+  // The sound of a frame comes before it. A show that has given none by its
+  // second frame has no sound card: the sound ends there, as ffmpeg would
+  // take no more of the picture while it waits for it.
+  if (frames_ == 1 && sound_.held.empty() && sound_.fd >= 0 && !soundGiven_) Close(sound_);
+  picture_.held.insert(picture_.held.end(), rgb, rgb + FrameBytes);
   ++frames_;
+  // After one Ctrl-C ffmpeg is still waited for, as the frames in hand
+  // belong to the shorter video; after a second, a SIGTERM or a SIGHUP it
+  // is not.
+  Feed(picture_, HeldFrames * FrameBytes, StopNow);
 }
 
 void VideoWriter::Sound(const int16_t* samples, size_t frames) {
-  ForUser([&] { sound_->Write(samples, frames); });
+  if (sound_.fd < 0) return;
+  soundGiven_ = true;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(samples);
+  sound_.held.insert(sound_.held.end(), bytes, bytes + frames * 4);
+  if (!Offer(sound_)) Failed(StopNow);
 }
 
 void VideoWriter::Finish() {
@@ -263,58 +334,15 @@ void VideoWriter::Finish() {
   const int interrupts = InterruptCount();
   const auto stop = [interrupts] { return StopNow() || InterruptCount() != interrupts; };
   if (StopNow()) Abandon();
-  close(pipe_);
-  pipe_ = -1;
-  const std::optional<int> picture = WaitFor(pid_, stop);
+  Feed(picture_, 0, stop);
+  Close(picture_);
+  Feed(sound_, 0, stop);
+  Close(sound_);
+  const std::optional<int> status = WaitFor(pid_, stop);
   pid_ = -1;
-  if (!picture) Abandon();
-  ForUser([&] { sound_->Close(); });
-  if (!Succeeded(*picture)) throw std::runtime_error("ffmpeg could not encode the video" + Reason(*picture));
-
-  const Container& container = *ContainerOf(path_);
-  std::vector<std::string> args = Ffmpeg({"-progress", "pipe:1", "-nostats", "-i", "file:" + picturePart_, "-i",
-                                          "file:" + soundPart_, "-map", "0:v", "-map", "1:a", "-c:v", "copy"});
-  Append(args, SoundCodec(container));
-  if (container.faststart) Append(args, {"-movflags", "+faststart"});
-  Append(args, {"-f", container.muxer, "file:" + videoPart_});
-  int progress = -1;
-  pid_ = Spawn(args, nullptr, &progress);
-
-  // ffmpeg reports "out_time_us=N" lines; the bar follows them.
-  ProgressBar bar;
-  const double total = std::max(double(frames_) / 70, 0.1);
-  std::string pending;
-  char buffer[512];
-  for (;;) {
-    if (stop()) break;
-    pollfd p{progress, POLLIN, 0};
-    if (poll(&p, 1, 100) <= 0) continue;
-    const ssize_t n = read(progress, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    pending.append(buffer, size_t(n));
-    for (size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1)) {
-      const std::string line = pending.substr(0, end);
-      if (line.rfind("out_time_us=", 0) != 0) continue;
-      // The sound can run a little past the last picture.
-      const double seconds = std::min(std::atof(line.c_str() + 12) / 1e6, total);
-      if (!bar.Due(seconds)) continue;
-      char text[80];
-      std::snprintf(text, sizeof text, "joining picture and sound: %.1f s of %.1f s", seconds, total);
-      bar.Draw(seconds / total, text);
-    }
-  }
-  close(progress);
-  std::optional<int> joined;
-  if (stop())
-    Stop(pid_);
-  else
-    joined = WaitFor(pid_, stop);
-  pid_ = -1;
-  if (!joined) Abandon();
-  bar.Finish();
-  if (!Succeeded(*joined)) throw std::runtime_error("ffmpeg could not write " + path_ + Reason(*joined));
-  if (std::rename(videoPart_.c_str(), path_.c_str()) != 0)
+  if (!status) Abandon();
+  if (!Succeeded(*status)) throw std::runtime_error(Failure(*status));
+  if (std::rename(part_.c_str(), path_.c_str()) != 0)
     throw std::runtime_error("cannot write " + path_ + ": " + std::strerror(errno));
 }
 

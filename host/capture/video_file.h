@@ -1,9 +1,8 @@
 #pragma once
 #include <cstdint>
-#include <memory>
+#include <functional>
 #include <string>
-
-#include "host/capture/wav_file.h"
+#include <vector>
 
 namespace host {
 
@@ -12,38 +11,55 @@ bool HasVideoExtension(const std::string& path);
 // ".mp4, .mkv, .mov or .webm": the containers a video can be written in.
 std::string VideoExtensions();
 
-// Records the show as a video file through the ffmpeg program: frames are
-// piped to it while the show runs (scaled 5x6 to a sharp 1600x1200, which is
-// 4:3), the sound goes to a WAV beside it, and the two are joined at the end.
-// Until then everything lies in NAME.*.part files, which go on any failure:
-// the file appears under its name only once it is complete.
+// What ffmpeg is told after its two inputs, the picture's and then the
+// sound's, to write the video that `path` names into `file`: the picture
+// scaled 5x6 to a sharp 1600x1200 (4:3), and the codecs and the container
+// of the name's extension. Throws std::runtime_error for another extension.
+std::vector<std::string> VideoOutputArguments(const std::string& path, const std::string& file);
+
+// Records the show as a video file through the ffmpeg program, in one pass:
+// the frames go to it through one pipe and the sound through another while
+// the show runs, and it encodes the two as they come. Until it is done the
+// video lies in NAME.part, which goes on any failure: the file appears under
+// its name only once it is complete.
 class VideoWriter {
  public:
   // Starts ffmpeg; throws std::runtime_error when it is not on the PATH or
-  // the files cannot be made.
+  // cannot be run.
   explicit VideoWriter(const std::string& path);
   ~VideoWriter();
   VideoWriter(const VideoWriter&) = delete;
   VideoWriter& operator=(const VideoWriter&) = delete;
 
-  // Both throw std::runtime_error when the file cannot be written, and
-  // Frame when a signal says to stop while ffmpeg is not taking frames.
+  // Both throw std::runtime_error when ffmpeg has failed. Frame returns once
+  // ffmpeg has taken the frame; it throws when a signal says to stop while
+  // ffmpeg is not taking it.
   void Frame(const uint8_t* rgb);   // 320x200 RGB
   void Sound(const int16_t* samples, size_t frames);   // stereo at 44,100 Hz
-  // Ends the picture stream and writes the finished file, with a progress
-  // bar while the two are joined. Throws std::runtime_error on failure, and
-  // when interrupted meanwhile or told to stop at once before (nothing is
-  // written then).
+  // Ends both streams and waits for ffmpeg to write the finished file.
+  // Throws std::runtime_error on failure, and when interrupted meanwhile or
+  // told to stop at once before (nothing is written then).
   void Finish();
 
  private:
-  template <class Write>
-  void ForUser(Write write) const;
+  // Bytes on their way into one of ffmpeg's inputs, a pipe.
+  struct Input {
+    int fd = -1;
+    std::vector<uint8_t> held;   // not yet taken, from `sent` on
+    size_t sent = 0;
+  };
+  bool Offer(Input& input);
+  void Feed(const Input& until, size_t leave, const std::function<bool()>& stop);
+  void Close(Input& input);
+  [[noreturn]] void Failed(const std::function<bool()>& stop);
+  std::string Failure(int status) const;
   [[noreturn]] void Abandon() const;
-  std::string path_, picturePart_, soundPart_, videoPart_;
-  std::unique_ptr<WavWriter> sound_;
+
+  std::string path_, part_;
+  Input picture_, sound_;
   uint64_t frames_ = 0;
-  int pipe_ = -1;
+  bool soundGiven_ = false;
+  int messages_ = -1;   // what ffmpeg says on its standard error
   int pid_ = -1;
 };
 

@@ -121,8 +121,7 @@ TEST(DaybreakRun, VideoRecordsPictureAndSoundThroughFfmpeg) {
                             " --until 0.5 --seed 1");
   EXPECT_EQ(r.code, 0);
   ASSERT_TRUE(fs::exists(video));
-  EXPECT_FALSE(fs::exists(video.string() + ".picture.mkv.part"));
-  EXPECT_FALSE(fs::exists(video.string() + ".sound.wav.part"));
+  EXPECT_FALSE(fs::exists(video.string() + ".part"));
   std::FILE* p = ::popen(("ffprobe -v error -count_frames -show_entries stream=codec_type,width,height,nb_read_frames "
                           "-of csv=p=0 " + video.string()).c_str(), "r");
   std::string probe;
@@ -332,8 +331,8 @@ TEST(DaybreakRun, FailedWritesAreReportedAndLeaveNoPartialFiles) {
   const Case cases[] = {
       {"capture", limit + "0; " + exe + " --capture " + d + "/frames --until 0.2 2>&1",
        "daybreak: cannot write " + d + "/frames/frame-000000.png: File too large", 1},
-      // The sound reaches the limit a second in, while the picture is smaller.
-      {"video", limit + "200; " + exe + " --video " + d + "/show.mp4 --until 2 2>&1",
+      // Two seconds of video (some 130 KB) go past the limit.
+      {"video", limit + "100; " + exe + " --video " + d + "/show.mp4 --until 2 2>&1",
        "daybreak: cannot write " + d + "/show.mp4: File too large", 1},
       {"export", limit + "60; " + exe + " --export-assets " + d + "/assets 2>&1",
        "daybreak: cannot write " + d + "/assets/picture1.rix: File too large", 1},

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -28,15 +29,15 @@ fs::path TempDir(const char* name) {
   return d;
 }
 
-// A stand-in for ffmpeg in dir/bin: the pass that takes the frames runs
-// `picturePass` (a shell snippet); the joining pass is the real ffmpeg.
-std::string StandInFfmpeg(const fs::path& dir, const std::string& picturePass) {
+// A stand-in for ffmpeg in dir/bin: it runs `first` (a shell snippet), then
+// the real ffmpeg.
+std::string StandInFfmpeg(const fs::path& dir, const std::string& first) {
   const std::string ffmpeg = testsupport::RunProgram("command -v ffmpeg").out;
   fs::create_directories(dir / "bin");
   {
     std::ofstream script(dir / "bin" / "ffmpeg");
     script << "#!/bin/sh\n"
-              "case \"$*\" in *pipe:0*)\n" << picturePass << "\n;;\nesac\n"
+           << first << "\n"
               "exec " << ffmpeg.substr(0, ffmpeg.find('\n')) << " \"$@\"\n";
   }
   fs::permissions(dir / "bin" / "ffmpeg", fs::perms::owner_all);
@@ -106,9 +107,10 @@ TEST(DaybreakSignals, BlockedWaitsEndWithinASecond) {
 }
 
 // A signal during the show of a video, with ffmpeg working: the stand-in
-// holds the first frame back until the signal has been sent, so that it
-// comes during the show. Ctrl-C finishes the shorter video (one picture with
-// its sound); SIGTERM and SIGHUP stop at once and write nothing.
+// holds the first frames back until the signal has been sent, so that it
+// comes during the show. Ctrl-C finishes the shorter video (the few frames
+// given before it, with their sound); SIGTERM and SIGHUP stop at once and
+// write nothing.
 TEST(DaybreakSignals, DuringAVideoCtrlCFinishesItAndTheOthersWriteNothing) {
   const auto dir = TempDir("video-signal-test");
   const std::string video = (dir / "show.mkv").string();
@@ -135,8 +137,11 @@ TEST(DaybreakSignals, DuringAVideoCtrlCFinishesItAndTheOthersWriteNothing) {
     EXPECT_EQ(job.Err(), c.written ? "" : "daybreak: interrupted while writing " + video + "; nothing was written\n");
     if (c.written) {
       const std::string streams = testsupport::MediaStreams(video);
-      EXPECT_NE(streams.find("h264,video,1\n"), std::string::npos) << streams;
-      EXPECT_NE(streams.find("aac,audio,"), std::string::npos) << streams;
+      int pictures = 0, sounds = 0;
+      EXPECT_EQ(std::sscanf(streams.c_str(), "h264,video,%d\naac,audio,%d", &pictures, &sounds), 2) << streams;
+      EXPECT_GE(pictures, 1) << streams;
+      EXPECT_LE(pictures, 10) << "the show went on after Ctrl-C: " << streams;
+      EXPECT_GE(sounds, 1) << streams;
       fs::remove(video);
     } else {
       EXPECT_FALSE(fs::exists(video));
