@@ -1,133 +1,105 @@
-// Whole-run timing of --video: frames like the show's (a picture panning and
-// fading, a landscape flight that changes every pixel, lines on black) and a
-// tone, through the same writer and encoder settings, for a show's length.
-// Prints the wall time, the speed against real time (target: at least 2),
-// ffmpeg's peak memory (target: under 300 MB) and the file's size.
+// Whole runs of `daybreak --video` on the show, against one ffmpeg pass that
+// encodes the same show from its PNG frames and WAV file (a capture made
+// first) with the same settings: the work of a video left to ffmpeg alone.
+// Prints the medians of RUNS runs of each, taken in turns as the machine is
+// shared: the video's wall time against the pass's (target: at most 1), its
+// speed against real time (target: at least 2), ffmpeg's peak memory (target:
+// under 300 MB) and the file's size.
 //
-//   video_bench [OUT.mp4 [SECONDS]]
+//   video_bench [OUT.mp4 [RUNS]]     RUNS defaults to 3
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "assets/assets.h"
-#include "host/picture/frame.h"
 #include "host/capture/video_file.h"
-#include "machine/vga.h"
+
+extern char** environ;
 
 namespace {
 
-constexpr int Rate = 44100;
-constexpr int Fps = 70;
+namespace fs = std::filesystem;
 
-machine::Palette Faded(const uint8_t* palette, double level) {
-  machine::Palette p{};
-  for (size_t i = 0; i < p.size(); ++i) p[i] = uint8_t((palette[i] & 63) * level);
-  return p;
+struct Timed {
+  double seconds;
+  double peakMb;   // the largest process of the run
+};
+
+// Runs a program with its output to /dev/null and times it; throws when it fails.
+Timed Run(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid = -1;
+  const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) throw std::runtime_error("cannot run " + args[0]);
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error(args[0] + " failed");
+  // A child's peak covers the children it waited for: ffmpeg's, under daybreak.
+  return {seconds, double(usage.ru_maxrss) / 1024};
 }
 
-// The night sky panning one column every other frame, fading in and out.
-void PictureFrame(int n, int frames, std::vector<uint8_t>& pixels, machine::Palette& dac) {
-  const uint8_t* picture = RixPicture1 + RixPixelOffset;
-  const int shift = n / 2;
-  for (int y = 0; y < 200; ++y)
-    for (int x = 0; x < 320; ++x) pixels[y * 320 + x] = picture[y * 320 + (x + shift) % 320];
-  const double edge = std::min(n, frames - n) / 70.0;
-  dac = Faded(RixPicture1 + 10, std::min(edge, 1.0));
-}
-
-// A heightfield under a moving camera: every pixel changes every frame.
-void LandscapeFrame(int n, std::vector<uint8_t>& pixels, machine::Palette& dac) {
-  for (int i = 0; i < 256; ++i) {
-    dac[i * 3] = uint8_t(i / 8), dac[i * 3 + 1] = uint8_t(16 + i / 6), dac[i * 3 + 2] = uint8_t(63 - i / 4);
-  }
-  auto height = [](int u, int v) {
-    const uint32_t h = uint32_t(u / 8) * 73856093u ^ uint32_t(v / 8) * 19349663u;
-    return uint8_t(((h >> 13) ^ h) & 0x7F);
-  };
-  for (int y = 0; y < 200; ++y) {
-    for (int x = 0; x < 320; ++x) {
-      uint8_t c = uint8_t(y / 2);   // sky
-      if (y >= 100) {
-        const int z = 4000 / (y - 99);
-        c = uint8_t(128 + height((x - 160) * z / 64 + n, z + 3 * n) / 2);
-      }
-      pixels[y * 320 + x] = c;
-    }
-  }
-}
-
-void Line(std::vector<uint8_t>& pixels, int x0, int y0, int x1, int y1) {
-  const int steps = std::max(std::abs(x1 - x0), std::abs(y1 - y0)) + 1;
-  for (int i = 0; i < steps; ++i) {
-    const int x = x0 + (x1 - x0) * i / steps, y = y0 + (y1 - y0) * i / steps;
-    if (x >= 0 && x < 320 && y >= 0 && y < 200) pixels[y * 320 + x] = 15;
-  }
-}
-
-// A turning wire cube on black.
-void WireFrame(int n, std::vector<uint8_t>& pixels, machine::Palette& dac) {
-  dac = machine::DefaultVgaPalette();
-  std::fill(pixels.begin(), pixels.end(), 0);
-  const double a = n * 0.02, b = n * 0.013;
-  int px[8], py[8];
-  for (int i = 0; i < 8; ++i) {
-    const double x = i & 1 ? 1 : -1, y = i & 2 ? 1 : -1, z = i & 4 ? 1 : -1;
-    const double x1 = x * std::cos(a) - z * std::sin(a), z1 = x * std::sin(a) + z * std::cos(a);
-    const double y1 = y * std::cos(b) - z1 * std::sin(b), z2 = y * std::sin(b) + z1 * std::cos(b);
-    px[i] = int(160 + 120 * x1 / (z2 + 3)), py[i] = int(100 + 120 * y1 / (z2 + 3));
-  }
-  for (int i = 0; i < 8; ++i)
-    for (int bit : {1, 2, 4})
-      if (!(i & bit)) Line(pixels, px[i], py[i], px[i | bit], py[i | bit]);
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string out = argc > 1 ? argv[1] : "video_bench.mp4";
-  const double seconds = argc > 2 ? std::atof(argv[2]) : 77.0;
-  const int frames = int(seconds * Fps);
-  std::vector<uint8_t> pixels(host::FramePixels), rgb(host::FramePixels * 3);
-  std::vector<int16_t> tone(2 * Rate / Fps);
-  machine::Palette dac{};
-  const auto start = std::chrono::steady_clock::now();
+  const int runs = std::max(argc > 2 ? std::atoi(argv[2]) : 3, 1);
+  const fs::path work = fs::temp_directory_path() / ("video-bench-" + std::to_string(getpid()));
+  const std::string frames = (work / "frames").string(), wav = (work / "show.wav").string();
+  const std::string onePass = (work / "one-pass.mp4").string();
   try {
-    host::VideoWriter video(out);
-    for (int n = 0; n < frames; ++n) {
-      const int third = frames / 3;
-      if (n < third) {
-        PictureFrame(n, third, pixels, dac);
-      } else if (n < 2 * third) {
-        LandscapeFrame(n - third, pixels, dac);
-      } else {
-        WireFrame(n, pixels, dac);
-      }
-      host::FrameToRgb24(pixels.data(), dac, rgb.data());
-      video.Frame(rgb.data());
-      for (size_t i = 0; i < tone.size(); i += 2) {
-        const double t = double(n) / Fps + double(i / 2) / Rate;
-        tone[i] = tone[i + 1] = int16_t(8000 * std::sin(2 * M_PI * 220 * t) * std::sin(M_PI * t));
-      }
-      video.Sound(tone.data(), tone.size() / 2);
+    fs::create_directories(frames);
+    Run({DAYBREAK_EXE, "--capture", frames, "--wav", wav, "--seed", "1"});
+    std::vector<std::string> ffmpeg = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y",
+                                       "-framerate", "70", "-i", frames + "/frame-%06d.png", "-i", wav};
+    const std::vector<std::string> output = host::VideoOutputArguments(out, onePass);
+    ffmpeg.insert(ffmpeg.end(), output.begin(), output.end());
+
+    std::vector<double> video, pass, peak;
+    for (int i = 0; i < runs; ++i) {
+      const Timed v = Run({DAYBREAK_EXE, "--video", out, "--seed", "1"});
+      video.push_back(v.seconds);
+      peak.push_back(v.peakMb);
+      pass.push_back(Run(ffmpeg).seconds);
     }
-    video.Finish();
+    const double show = double(fs::file_size(wav) - 44) / 4 / 44100;
+    const double wall = Median(video), reference = Median(pass);
+    std::printf("video of the show (%.1f s) into %s; %d runs, medians\n", show, out.c_str(), runs);
+    std::printf("  wall %.2f s; one ffmpeg pass from its PNG frames and WAV file %.2f s\n", wall, reference);
+    std::printf("  %.2f of the pass   (target: at most 1)\n", wall / reference);
+    std::printf("  %.2f times real time   (target: at least 2)\n", show / wall);
+    std::printf("  ffmpeg peak %.0f MB   (target: under 300)\n", Median(peak));
+    std::printf("  file %.2f MB\n", double(fs::file_size(out)) / 1e6);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "video_bench: %s\n", e.what());
+    fs::remove_all(work);
     return 1;
   }
-  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  rusage children{};
-  getrusage(RUSAGE_CHILDREN, &children);
-  std::printf("video of %.1f s (%d frames) into %s\n", seconds, frames, out.c_str());
-  std::printf("wall %.2f s, %.2f times real time (target: at least 2)\n", wall, seconds / wall);
-  std::printf("ffmpeg peak %.0f MB (target: under 300)\n", double(children.ru_maxrss) / 1024);
-  std::printf("file %.2f MB\n", double(std::filesystem::file_size(out)) / 1e6);
+  fs::remove_all(work);
   return 0;
 }

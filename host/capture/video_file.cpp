@@ -189,10 +189,13 @@ std::vector<std::string> VideoOutputArguments(const std::string& path, const std
 }
 
 VideoWriter::VideoWriter(const std::string& path) : path_(path), part_(path + ".part") {
+  // ffmpeg reads the start of each input before it opens the next; of the
+  // sound, which comes a frame at a time, no more than a packet.
   std::vector<std::string> args = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y",
                                    "-f", "rawvideo", "-pixel_format", "rgb24", "-video_size", "320x200",
                                    "-framerate", "70", "-i", "pipe:0",
-                                   "-f", "s16le", "-ar", "44100", "-ac", "2", "-probesize", "32", "-analyzeduration", "0", "-i", "pipe:" + std::to_string(SoundInput)};
+                                   "-f", "s16le", "-ar", "44100", "-ac", "2", "-probesize", "32",
+                                   "-i", "pipe:" + std::to_string(SoundInput)};
   Append(args, VideoOutputArguments(path, part_));
   if (!OnPath("ffmpeg")) throw std::runtime_error("--video needs the ffmpeg program, and there is none on the PATH");
   signal(SIGPIPE, SIG_IGN);   // a failing ffmpeg shows as a write error instead
