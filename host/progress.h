@@ -4,7 +4,8 @@
 namespace host {
 
 // A one-line progress bar on standard error, drawn only when that is a
-// terminal: a bar for how far the run has got, then a short status text.
+// terminal and the program is in its foreground: a bar for how far the run
+// has got, then a short status text, as much as fits the terminal's width.
 // While it is on the screen, anything the program writes to the terminal
 // first clears its line (the console text of the show through standard
 // output, the host's messages through Complain), and the next Draw puts it
@@ -17,7 +18,8 @@ class ProgressBar {
   ProgressBar& operator=(const ProgressBar&) = delete;
 
   // True when the line should be redrawn for this clock (the run's own time
-  // in seconds): at most once per tenth of it, and never when it is not shown.
+  // in seconds): at most once per tenth of it, or after the terminal's width
+  // changed, and never when it is not shown.
   // Callers format their text only then.
   bool Due(double clock);
   // part: 0..1 of the bar.

@@ -1,6 +1,7 @@
 #include "host/capture/capture_host.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "host/picture/frame.h"
@@ -33,12 +34,26 @@ void CaptureHost::Frame(const FrameInfo& info, double, const uint8_t* pixels, co
     FrameToRgb24(pixels, dac, rgb_.data());
     video_->Frame(rgb_.data());
   }
-  const double seconds = machine::ToSeconds(info.time);
-  if (!progress_.Due(seconds)) return;
+  last_ = info;
+  if (progress_.Due(machine::ToSeconds(info.time))) DrawProgress(info);
+}
+
+// The bar shows what the text says: full when the tenths of the run and of
+// its length meet, even where the length is an estimate.
+void CaptureHost::DrawProgress(const FrameInfo& info) {
+  const double seconds = std::round(machine::ToSeconds(info.time) * 10) / 10;
+  const double length = std::max(std::round(showSeconds_ * 10) / 10, 0.1);
   char text[80];
-  std::snprintf(text, sizeof text, "%6.1f s of %s%.1f s, frame %llu", seconds, approximate_ ? "~" : "", showSeconds_,
+  std::snprintf(text, sizeof text, "%6.1f s of %s%.1f s, frame %llu", seconds, approximate_ ? "~" : "", length,
                 static_cast<unsigned long long>(info.retrace));
-  progress_.Draw(std::min(seconds / showSeconds_, approximate_ ? 0.99 : 1.0), text);
+  progress_.Draw(std::min(seconds / length, 1.0), text);
+}
+
+bool CaptureHost::Console(std::string_view text) {
+  if (last_) DrawProgress(*last_);
+  last_.reset();
+  progress_.Finish();   // the next text finds it done with
+  return NativeOutput::Console(text);
 }
 
 void CaptureHost::Sound(const int16_t* samples, size_t frames) {

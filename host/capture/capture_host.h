@@ -25,16 +25,21 @@ class CaptureHost final : public NativeOutput {
   void Frame(const FrameInfo& info, double at, const uint8_t* pixels, const machine::Palette& dac) override;
   void Sound(const int16_t* samples, size_t frames) override;
   bool Poll(std::vector<uint16_t>& keys) override;
+  // The program's last words (the closing lines, or a run-time error):
+  // under the bar, which ends where the run got to.
+  bool Console(std::string_view text) override;
   // After the show: every frame written, or the first write failure thrown.
   void Finish();
 
  private:
+  void DrawProgress(const FrameInfo& info);
   std::optional<PngSequence> frames_;
   WavWriter* wav_;
   VideoWriter* video_;
   double showSeconds_;
   bool approximate_;
   ProgressBar progress_;
+  std::optional<FrameInfo> last_;   // the latest frame
   std::vector<uint8_t> rgb_;
 };
 
