@@ -51,6 +51,7 @@ ObjectFileSearch SearchObjectFiles(const std::string& dir, const std::filesystem
       }
     if (whole == std::size(ObjectFiles)) {
       s.found = folder;
+      s.partial.reset();
       return s;
     }
     if (present > 0 && !s.partial) s.partial = folder;

@@ -145,18 +145,18 @@ TEST(DaybreakRun, WholeRunClosesWithTheTwoLines) {
 
 // On a terminal the bar's line is cleared before the closing lines, which
 // start a line of their own; the bar comes back below them at the end.
+// The closing lines end the bar: it stays on its own line above them, full
+// at the show's end, and is not drawn again after them.
 TEST(DaybreakRun, ClosingLinesNeverLandOnTheProgressBar) {
   const ProgramRun r = testsupport::RunOnTerminal(std::string(DAYBREAK_EXE) + " --headless --no-sound");
   EXPECT_EQ(r.code, 0);
   const size_t done = r.out.find("Done!");
   ASSERT_NE(done, std::string::npos) << r.out;
-  ASSERT_GE(done, 4u);
-  EXPECT_EQ(r.out.substr(done - 4, 4), "\r\x1b[K") << r.out;
-  EXPECT_LT(r.out.find("] "), done) << "the bar was drawn during the show";
-  const size_t last = r.out.find("Argh!!!\r\n");
-  ASSERT_NE(last, std::string::npos) << r.out;
-  EXPECT_EQ(r.out.find("\r[", last), last + 9) << "the bar again, on a line of its own";
-  EXPECT_EQ(r.out.substr(r.out.size() - 2), "\r\n");
+  const size_t bar = r.out.rfind("\r[", done);
+  ASSERT_NE(bar, std::string::npos) << "the bar was not drawn during the show: " << r.out;
+  EXPECT_EQ(r.out.substr(bar, done - bar), "\r[" + std::string(32, '#') + "]   75.9 s of ~75.9 s, frame 5314\x1b[K\r\n");
+  EXPECT_EQ(r.out.find("\r[", done), std::string::npos) << "the bar again after the closing lines";
+  EXPECT_EQ(r.out.substr(r.out.size() - 9), "Argh!!!\r\n");
 }
 
 TEST(DaybreakRun, NoDisplayIsAOneLineErrorSuggestingCapture) {
@@ -264,6 +264,7 @@ TEST(DaybreakRun, OutputsThatWouldHarmFilesAreRefused) {
        "daybreak: --trace: " + o + "/link is an object file the show reads"},
       {"--headless --wav " + f + ".wav --trace " + f + ".wav", "daybreak: --wav and --trace name the same file"},
       {"--headless --wav /dev/stdout --trace /dev/stdout", "daybreak: --wav and --trace name the same file"},
+      {"--headless --wav - --trace /dev/stdout", "daybreak: --wav and --trace name the same file"},
       {"--capture " + f, "daybreak: --capture: " + f + " is a file, not a folder"},
       {"--export-assets " + f, "daybreak: --export-assets: " + f + " is a file, not a folder"},
       {"--capture " + d,
@@ -288,30 +289,50 @@ TEST(DaybreakRun, OutputsThatWouldHarmFilesAreRefused) {
   fs::remove_all(dir);
 }
 
-// With the sound on standard output, the closing lines go to standard error:
-// the WAV holds nothing but sound.
+// With the sound on standard output ("-" or /dev/stdout), the closing
+// lines go to standard error: the WAV holds nothing but sound, the samples
+// of a WAV written to a file. Into a pipe its header counts the most it can;
+// into a file, what is there.
 TEST(DaybreakRun, SoundOnStandardOutputCarriesNoText) {
   const auto dir = TempDir("stdout-wav-test");
   const std::string lines = "Done!\nGeeze, only 30mins left til deadline! Argh!!!\n";
-  const std::string wav = (dir / "show.wav").string();
-  const std::pair<std::string, std::string> cases[] = {
-      {"a pipe", "--headless --wav /dev/stdout"},
-      {"a file that standard output also goes to", "--headless --wav " + wav + " > " + wav}};
-  for (const auto& [what, args] : cases) {
-    const ProgramRun r = RunDaybreak(args);
-    EXPECT_EQ(r.code, 0) << what;
-    EXPECT_EQ(r.err, lines) << what;
-    const std::string sound = what == "a pipe" ? r.out : [&] {
+  const std::string wav = (dir / "show.wav").string(), reference = (dir / "reference.wav").string();
+  ASSERT_EQ(RunDaybreak("--headless --seed 1 --wav " + reference).code, 0);
+  const std::string want = [&] {
+    std::ifstream in(reference, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }();
+  ASSERT_GT(want.size(), 44u);
+  struct Case {
+    const char* what;
+    std::string args;
+    bool pipe;
+  };
+  const Case cases[] = {
+      {"a pipe", "--wav /dev/stdout", true},
+      {"a pipe, as -", "--wav -", true},
+      {"a file that standard output also goes to", "--wav " + wav + " > " + wav, false},
+      {"a file, as -", "--wav - > " + wav, false},
+  };
+  for (const Case& c : cases) {
+    fs::remove(wav);
+    const ProgramRun r = testsupport::RunProgram("cd " + dir.string() + " && " + DAYBREAK_EXE + " --headless --seed 1 " + c.args);
+    EXPECT_EQ(r.code, 0) << c.what;
+    EXPECT_EQ(r.err, lines) << c.what;
+    const std::string sound = c.pipe ? r.out : [&] {
       std::ifstream in(wav, std::ios::binary);
       return std::string(std::istreambuf_iterator<char>(in), {});
     }();
-    ASSERT_GT(sound.size(), 44u) << what;
-    EXPECT_EQ(sound.substr(0, 4), "RIFF") << what;
-    EXPECT_EQ(sound.find("Done!"), std::string::npos) << what;
-    // 75.9 s of stereo 16-bit frames, and nothing after them.
-    EXPECT_NEAR(double(sound.size() - 44) / 4 / 44100, 75.9, 0.1) << what;
-    EXPECT_EQ((sound.size() - 44) % 4, 0u) << what;
+    ASSERT_EQ(sound.size(), want.size()) << c.what;
+    EXPECT_TRUE(sound.compare(44, std::string::npos, want, 44) == 0) << c.what << ": not the samples of the file";
+    if (c.pipe) {
+      EXPECT_EQ(sound.substr(0, 4) + sound.substr(8, 32), want.substr(0, 4) + want.substr(8, 32)) << c.what;
+      EXPECT_EQ(sound.substr(40, 4), "\xd8\xff\xff\xff") << c.what << ": the most whole frames a header counts";
+    } else {
+      EXPECT_EQ(sound.substr(0, 44), want.substr(0, 44)) << c.what;
+    }
   }
+  EXPECT_FALSE(fs::exists(dir / "-"));
   fs::remove_all(dir);
 }
 

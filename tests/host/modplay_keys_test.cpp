@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -195,6 +196,19 @@ TEST_F(ModplayKeys, EveryWayOutRestoresTheTerminal) {
   }
 }
 
+// A signal while paused ends modplay as one while playing does: exit 130,
+// the terminal as it was.
+TEST_F(ModplayKeys, EverySignalWhilePausedEndsItCleanly) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    auto run = Start({});
+    run->Type(" ");
+    ASSERT_NE(run->WaitFor("paused", Patience), std::string::npos) << run->Output();
+    run->Signal(signal);
+    EXPECT_EQ(run->WaitExit(Patience), 130) << strsignal(signal) << ": " << run->Output();
+    EXPECT_TRUE(testsupport::SameSettings(run->Settings(), run->Original())) << strsignal(signal);
+  }
+}
+
 // Ctrl-Z hands the terminal back while modplay is stopped; continued in the
 // foreground, it takes the keys again.
 TEST_F(ModplayKeys, StoppedWithCtrlZAndContinued) {
@@ -211,7 +225,8 @@ TEST_F(ModplayKeys, StoppedWithCtrlZAndContinued) {
 }
 
 // Stopped and sent on in the background, as bg does: the terminal stays as
-// the shell has it, and the end does not wait for the foreground.
+// the shell has it, no status line is drawn over the shell's, and the end
+// does not wait for the foreground.
 TEST_F(ModplayKeys, InTheBackgroundTheTerminalIsLeftAlone) {
   auto run = Start({});
   ASSERT_NO_FATAL_FAILURE(StopWithCtrlZ(*run));
@@ -219,8 +234,10 @@ TEST_F(ModplayKeys, InTheBackgroundTheTerminalIsLeftAlone) {
   int status = 0;
   ASSERT_TRUE(run->NextState(status, Patience));
   EXPECT_TRUE(WIFCONTINUED(status));
-  run->Read(0.3);
+  const size_t continued = run->Output().size();
+  run->Read(0.5);
   EXPECT_TRUE(testsupport::SameSettings(run->Settings(), run->Original()));
+  EXPECT_EQ(run->Output().find("] ", continued), std::string::npos) << run->Output().substr(continued);
   run->Signal(SIGTERM);
   EXPECT_EQ(run->WaitExit(Patience), 130) << run->Output();
   EXPECT_TRUE(testsupport::SameSettings(run->Settings(), run->Original()));

@@ -3,6 +3,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -100,9 +102,9 @@ TEST_F(Modplay, TicksShowWhatThePlayerToldTheCard) {
   EXPECT_EQ(lines[1].substr(0, 6), "2 0 0 ");
 }
 
-// The bar counts orders from 1, as the song length does: the last order of
-// two is "2/2".
-TEST_F(Modplay, StatusCountsOrdersFromOne) {
+// The bar counts orders from 0, as --rows and --info do, out of how many
+// there are: the last order of two is "1/2".
+TEST_F(Modplay, StatusCountsOrdersFromZero) {
   musictest::TestModule m = FourRows();
   m.songLength = 2;
   m.orders[1] = 0;
@@ -111,9 +113,35 @@ TEST_F(Modplay, StatusCountsOrdersFromOne) {
   const testsupport::ProgramRun r =
       testsupport::RunOnTerminal(std::string(MODPLAY_EXE) + " --wav " + (dir / "o.wav").string() + " " + file);
   EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_NE(r.out.find("order   0/2"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("order   1/2"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("order   2/2"), std::string::npos) << r.out;
-  EXPECT_EQ(r.out.find("order   0/"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("order   2/"), std::string::npos) << r.out;
+}
+
+// Every status line fits the terminal, one column to spare, also after the
+// terminal narrows while the song plays (SIGWINCH); a narrow one drops the
+// bar before any of the text.
+TEST_F(Modplay, StatusFitsTheTerminalsWidth) {
+  const std::string file = Write("four.mod", FourRows().Bytes());
+  const std::string play = "SDL_AUDIODRIVER=dummy " + std::string(MODPLAY_EXE) + " --seconds 1.5 " + file;
+  const testsupport::ProgramRun r = testsupport::RunOnTerminal("stty cols 70; " + play + " & sleep 0.7; stty cols 30; wait");
+  EXPECT_EQ(r.code, 0) << r.out;
+  size_t wide = 0, narrow = 0;
+  std::istringstream lines(r.out);
+  for (std::string line; std::getline(lines, line, '\r');) {
+    line = line.substr(0, line.find("\x1b[K"));
+    if (line.find(" / ") == std::string::npos) continue;   // not a status line
+    if (line.size() <= 29) {
+      ++narrow;
+      EXPECT_EQ(line.find('['), std::string::npos) << "no room for a bar: " << line;
+    } else {
+      ++wide;
+      EXPECT_LE(line.size(), 69u) << line;
+      EXPECT_EQ(narrow, 0u) << "wider than the terminal once it narrowed: " << line;
+    }
+  }
+  EXPECT_GT(wide, 0u) << r.out;
+  EXPECT_GT(narrow, 0u) << "the line did not follow the terminal: " << r.out;
 }
 
 TEST_F(Modplay, WavWithoutSecondsEndsWhereTheSongStartsOver) {
@@ -144,8 +172,8 @@ TEST_F(Modplay, RefusesWhatIsNotAModuleInOneLine) {
   };
   const Case cases[] = {
       {"short.mod", std::vector<uint8_t>(100, 0), "is too short to hold a module header"},
-      {"eight.mod", eight.Bytes(), "does not look like a 4-channel module"},
-      {"notes.txt", TextFile(), "does not look like a 4-channel module"},
+      {"eight.mod", eight.Bytes(), "does not look like a 4-channel module; --force plays it all the same"},
+      {"notes.txt", TextFile(), "does not look like a 4-channel module; --force plays it all the same"},
       {"big.mod", {}, "is larger than 65535 bytes, the most a module can have"},
   };
   for (const auto& c : cases) {
@@ -194,18 +222,49 @@ TEST_F(Modplay, UsageErrorsExitWith64AndOneLine) {
 }
 
 // Into a pipe the header cannot be brought up to date: it is written once,
-// with the largest length, and a reader takes the data to its end.
+// with the largest length, and a reader takes the data to its end. "-" is
+// standard output, as /dev/stdout is, and no file of that name.
 TEST_F(Modplay, WavIntoAPipeHasOneHeader) {
   const std::string file = Write("four.mod", FourRows().Bytes());
-  const std::string command = std::string(MODPLAY_EXE) + " --seconds 1.5 --wav /dev/stdout " + file;
-  const testsupport::ProgramRun raw = testsupport::RunProgram(command);
-  ASSERT_EQ(raw.code, 0) << raw.err;
-  EXPECT_EQ(raw.out.size(), 44u + 66150 * 4);
-  EXPECT_EQ(raw.out.find("RIFF"), 0u);
-  EXPECT_EQ(raw.out.find("RIFF", 4), std::string::npos);
-  EXPECT_EQ(raw.out.find("WAVEfmt ", 4), 8u);
-  const testsupport::ProgramRun sox = testsupport::RunProgram("(" + command + " | sox -t wav - -n stat 2>&1)");
-  EXPECT_NE(sox.out.find("Length (seconds):      1.500000"), std::string::npos) << sox.out;
+  for (const char* out : {"/dev/stdout", "-"}) {
+    const std::string command =
+        "cd " + dir.string() + " && " + MODPLAY_EXE + " --seconds 1.5 --wav " + out + " " + file;
+    const testsupport::ProgramRun raw = testsupport::RunProgram(command);
+    ASSERT_EQ(raw.code, 0) << out << ": " << raw.err;
+    EXPECT_EQ(raw.out.size(), 44u + 66150 * 4) << out;
+    EXPECT_EQ(raw.out.find("RIFF"), 0u) << out;
+    EXPECT_EQ(raw.out.find("RIFF", 4), std::string::npos) << out;
+    EXPECT_EQ(raw.out.find("WAVEfmt ", 4), 8u) << out;
+    const testsupport::ProgramRun sox = testsupport::RunProgram("(" + command + " | sox -t wav - -n stat 2>&1)");
+    EXPECT_NE(sox.out.find("Length (seconds):      1.500000"), std::string::npos) << out << ": " << sox.out;
+  }
+  EXPECT_FALSE(fs::exists(dir / "-"));
+}
+
+// Without a sound device the rows still come, on the wall clock and the
+// same as off it, after one line that says so; playing alone says how to
+// get sound or a file instead.
+TEST_F(Modplay, WithoutASoundDevice) {
+  const std::string file = Write("four.mod", FourRows().Bytes());
+  const std::string none = "SDL_AUDIODRIVER=no-such-driver ";
+  const testsupport::ProgramRun offClock = Run("--rows --seconds 1 --wav /dev/null " + file);
+  const auto start = std::chrono::steady_clock::now();
+  const testsupport::ProgramRun rows = testsupport::RunProgram(none + MODPLAY_EXE + " --rows --seconds 1 " + file);
+  const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(rows.code, 0) << rows.err;
+  EXPECT_EQ(rows.out, offClock.out);
+  EXPECT_GE(took, 0.9) << "the rows did not keep to the clock";
+  EXPECT_EQ(rows.err.rfind("modplay: no sound device (", 0), 0u) << rows.err;
+  EXPECT_NE(rows.err.find("); the rows run on the clock, silently\n"), std::string::npos) << rows.err;
+  EXPECT_EQ(std::count(rows.err.begin(), rows.err.end(), '\n'), 1) << rows.err;
+
+  const testsupport::ProgramRun play = testsupport::RunProgram(none + MODPLAY_EXE + " --seconds 1 " + file);
+  EXPECT_EQ(play.code, 1);
+  EXPECT_NE(play.err.find("); SDL_AUDIODRIVER names a sound system (pulseaudio, alsa), --wav OUT writes the song to a "
+                          "file\n"),
+            std::string::npos)
+      << play.err;
+  EXPECT_EQ(std::count(play.err.begin(), play.err.end(), '\n'), 1) << play.err;
 }
 
 TEST_F(Modplay, FailedWritesEndTheRunWithOneLine) {
@@ -230,7 +289,17 @@ TEST_F(Modplay, InfoOnTheGeneratedSong) {
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.err, "");
   const auto lines = Lines(r.out);
-  ASSERT_EQ(lines.size(), 6u + 31);
+  // The song's samples come first; the empty ones are named in one line.
+  const std::vector<std::string> names = reference.get_sample_names();
+  ASSERT_EQ(names.size(), 31u);
+  const auto trimmed = [](std::string name) {
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    return name;
+  };
+  size_t used = 0;
+  while (used < names.size() && !trimmed(names[used]).empty()) ++used;
+  for (size_t n = used; n < names.size(); ++n) ASSERT_EQ(trimmed(names[n]), "") << n;
+  ASSERT_EQ(lines.size(), 7u + used);
   EXPECT_EQ(lines[0], "title      " + reference.get_metadata("title"));
   EXPECT_EQ(lines[1], "signature  M.K. (31 samples)");
   const std::string orders = std::to_string(reference.get_num_orders()) + " orders, ";
@@ -246,14 +315,11 @@ TEST_F(Modplay, InfoOnTheGeneratedSong) {
   std::string orderList = "orders    ";
   for (int i = 0; i < reference.get_num_orders(); ++i) orderList += " " + std::to_string(reference.get_order_pattern(i));
   EXPECT_EQ(lines[4], orderList);
-  const std::vector<std::string> names = reference.get_sample_names();
-  ASSERT_EQ(names.size(), 31u);
-  for (size_t n = 0; n < names.size(); ++n) {
-    const std::string& row = lines[6 + n];
+  EXPECT_EQ(lines[5], "empty      samples " + std::to_string(used + 1) + "-31");
+  for (size_t n = 0; n < used; ++n) {
+    const std::string& row = lines[7 + n];
     EXPECT_EQ(std::stoul(row), n + 1);
-    std::string name = names[n];
-    while (!name.empty() && name.back() == ' ') name.pop_back();
-    EXPECT_EQ(row.substr(8, name.size()), name) << row;
+    EXPECT_EQ(row.substr(8, trimmed(names[n]).size()), trimmed(names[n])) << row;
   }
 }
 
@@ -278,6 +344,7 @@ TEST_F(Modplay, InfoOnAFifteenSampleModule) {
     m.samples[i] = samples[i].sample;
     m.samples[i].name = samples[i].name;
   }
+  m.samples[7].name = "a comment only";   // no sound, but not empty
   m.samples[14] = musictest::MakeSample(2);
   m.samples[14].name = "the fifteenth";
   m.Cell(0, 0, 0, Note(13), 1);
@@ -291,16 +358,17 @@ TEST_F(Modplay, InfoOnAFifteenSampleModule) {
       "length     1 orders, 0:07.69",   // 50 Hz ticks: 64 rows of 6, and the first of the repeat
       "patterns   1",
       "orders     0",
+      "empty      samples 6-7, 9-14",
       "sample  name                    length  loop start  loop length  volume  finetune",
       "     1  bass drum                  200           -            -      64         0",
       "     2  lead                       128          32           64      40        +3",
       "     3  pad                        100           -            -      64        -1",
       "     4  .[2Jclear                   16           0           16       8        -8",
       "     5  long loop                   40          20           20      64         0",
+      "     8  a comment only               0           -            -      64         0",
+      "    15  the fifteenth                4           -            -      64         0",
   };
-  ASSERT_EQ(lines.size(), 6u + 15);
-  for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(lines[i], want[i]);
-  EXPECT_EQ(lines[6 + 14], "    15  the fifteenth                4           -            -      64         0");
+  EXPECT_EQ(lines, want);
 }
 
 TEST_F(Modplay, InfoRefusesWhatPlayingRefuses) {
@@ -311,7 +379,7 @@ TEST_F(Modplay, InfoRefusesWhatPlayingRefuses) {
   const std::string wide = Write("eight.mod", eight.Bytes());
   const std::string file = Write("four.mod", FourRows().Bytes());
   ExpectRefusals(1, {
-      {"--info " + text, "modplay: " + text + " does not look like a 4-channel module"},
+      {"--info " + text, "modplay: " + text + " does not look like a 4-channel module; --force plays it all the same"},
       {"--info --force " + wide, "modplay: " + wide + " has more than 4 channels"},
   });
   ExpectRefusals(64, {
@@ -354,13 +422,14 @@ TEST_F(Modplay, LinesStayOutOfAWavOnStandardOutput) {
   const std::string wav = (dir / "plain.wav").string();
   ASSERT_EQ(Run("--seconds 1.5 --wav " + wav + " " + file).code, 0);
   const std::vector<uint8_t> plain = testsupport::ReadBytes(wav);
-  for (const char* dump : {"--rows", "--ticks"}) {
-    const testsupport::ProgramRun r = Run(std::string(dump) + " --seconds 1.5 --wav /dev/stdout " + file);
-    ASSERT_EQ(r.code, 0) << dump << ": " << r.err;
-    ASSERT_EQ(r.out.size(), plain.size()) << dump;
-    EXPECT_EQ(r.out.substr(44), AsText(plain).substr(44)) << dump;
-    EXPECT_EQ(r.err.substr(0, 5), "1 0 0") << dump;
-  }
+  for (const char* out : {"/dev/stdout", "-"})
+    for (const char* dump : {"--rows", "--ticks"}) {
+      const testsupport::ProgramRun r = Run(std::string(dump) + " --seconds 1.5 --wav " + out + " " + file);
+      ASSERT_EQ(r.code, 0) << dump << ": " << r.err;
+      ASSERT_EQ(r.out.size(), plain.size()) << dump;
+      EXPECT_EQ(r.out.substr(44), AsText(plain).substr(44)) << dump;
+      EXPECT_EQ(r.err.substr(0, 5), "1 0 0") << dump;
+    }
 }
 
 // An output that is the module, by whatever name, is refused before

@@ -1,8 +1,11 @@
 // The Debian package that make package builds, unpacked and run.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
+#include "tests/support/files.h"
 #include "tests/support/program.h"
 
 namespace fs = std::filesystem;
@@ -13,16 +16,38 @@ namespace {
 
 std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
 
+// The package made from the build into out/, its path; empty when cpack failed.
+fs::path Pack(const fs::path& out) {
+  const ProgramRun pack = RunProgram(std::string(CPACK) + " --config " BUILD_DIR "/CPackConfig.cmake -B " + out.string());
+  EXPECT_EQ(pack.code, 0) << pack.out << pack.err;
+  const std::string arch = FirstLine(RunProgram("dpkg --print-architecture").out);
+  const fs::path deb = out / ("daybreak_" VERSION "_" + arch + ".deb");
+  EXPECT_TRUE(fs::is_regular_file(deb)) << pack.out;
+  return fs::is_regular_file(deb) ? deb : fs::path();
+}
+
 }  // namespace
+
+// lintian, pedantic and with its informational tags, finds nothing to say;
+// and packed again later elsewhere, it is the same to the byte.
+TEST(Package, LintianTakesItAndItIsTheSameEveryTime) {
+  const fs::path dir = testsupport::ScratchPath("package-lint-test");
+  const fs::path deb = Pack(dir / "first");
+  ASSERT_FALSE(deb.empty());
+  const ProgramRun lint = RunProgram("lintian --pedantic --info --display-experimental " + deb.string());
+  EXPECT_EQ(lint.code, 0) << lint.out;
+  EXPECT_EQ(lint.out, "");
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));   // the clock's seconds move on
+  const fs::path again = Pack(dir / "second");
+  ASSERT_FALSE(again.empty());
+  EXPECT_TRUE(testsupport::ReadBytes(deb) == testsupport::ReadBytes(again)) << "the package changed with the time";
+  fs::remove_all(dir);
+}
 
 TEST(Package, UnpackedPackageRunsFromAnotherFolder) {
   const fs::path dir = testsupport::ScratchPath("package-test");
-  const ProgramRun pack = RunProgram(std::string(CPACK) + " --config " BUILD_DIR "/CPackConfig.cmake -B " +
-                                     (dir / "out").string());
-  ASSERT_EQ(pack.code, 0) << pack.out << pack.err;
-  const std::string arch = FirstLine(RunProgram("dpkg --print-architecture").out);
-  const fs::path deb = dir / "out" / ("daybreak_" VERSION "_" + arch + ".deb");
-  ASSERT_TRUE(fs::is_regular_file(deb)) << pack.out;
+  const fs::path deb = Pack(dir / "out");
+  ASSERT_FALSE(deb.empty());
 
   // dpkg-shlibdeps found the libraries the programs link; SDL, opened at run
   // time, is named by hand.
