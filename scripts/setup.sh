@@ -10,8 +10,8 @@ set -euo pipefail
 
 # help2man makes the manual pages from --help.
 show=(build-essential cmake pkg-config libsdl2-dev libpng-dev libcli11-dev help2man)
-# CPack finds the programs to hand to dpkg-shlibdeps with file.
-package=(file)
+# CPack finds the programs to hand to dpkg-shlibdeps with file; git dates the package by the commit.
+package=(file git)
 # emscripten's optimised links need acorn, which node-acorn puts on /usr/share/nodejs.
 web=(emscripten node-acorn python3)
 test=(libgtest-dev libgmock-dev libbenchmark-dev libopenmpt-dev openmpt123 sox ffmpeg xvfb xauth xdotool
