@@ -28,15 +28,25 @@ fs::path Pack(const fs::path& out) {
 
 }  // namespace
 
-// lintian, pedantic and with its informational tags, finds nothing to say;
-// and packed again later elsewhere, it is the same to the byte.
-TEST(Package, LintianTakesItAndItIsTheSameEveryTime) {
+// lintian, pedantic and with its informational and experimental tags,
+// finds nothing to say about the package of a Release build, which make
+// package makes (the others are not hardened).
+TEST(Package, LintianHasNothingToSay) {
+  if (std::string(BUILD_TYPE) != "Release") GTEST_SKIP() << "a " BUILD_TYPE " build, not the package's";
   const fs::path dir = testsupport::ScratchPath("package-lint-test");
-  const fs::path deb = Pack(dir / "first");
+  const fs::path deb = Pack(dir);
   ASSERT_FALSE(deb.empty());
-  const ProgramRun lint = RunProgram("lintian --pedantic --info --display-experimental " + deb.string());
+  const ProgramRun lint = RunProgram("lintian --pedantic --display-info --display-experimental " + deb.string());
   EXPECT_EQ(lint.code, 0) << lint.out;
   EXPECT_EQ(lint.out, "");
+  fs::remove_all(dir);
+}
+
+// Packed again later elsewhere, the package is the same to the byte.
+TEST(Package, PackedAgainItIsTheSame) {
+  const fs::path dir = testsupport::ScratchPath("package-again-test");
+  const fs::path deb = Pack(dir / "first");
+  ASSERT_FALSE(deb.empty());
   std::this_thread::sleep_for(std::chrono::milliseconds(1100));   // the clock's seconds move on
   const fs::path again = Pack(dir / "second");
   ASSERT_FALSE(again.empty());
