@@ -163,7 +163,9 @@ void RunController::ShowFrame(uint64_t retrace, machine::Time t, const uint8_t* 
 }
 
 void RunController::QueueAudio(const int16_t* samples, size_t frames) {
-  if (Live()) face_.Sound(samples, frames);
+  if (!Live()) return;
+  face_.Sound(samples, frames);
+  if (tap_) tap_(samples, frames);
 }
 
 void RunController::WaitUntil(machine::Time t) {

@@ -37,6 +37,8 @@ struct Session {
 
 // Where the program's console text goes; false when it could not be written.
 using ConsoleSink = std::function<bool(std::string_view)>;
+// Where the sound the face is given goes as well: a recording of the run.
+using SoundTap = std::function<void(const int16_t* samples, size_t frames)>;
 
 class RunController final : public machine::Host, public machine::Monitor {
  public:
@@ -48,6 +50,8 @@ class RunController final : public machine::Host, public machine::Monitor {
   // Plays the session to its end; the exit code: 0, or a run-time error's.
   int Run();
 
+  // Also records the sound the face is given.
+  void RecordSound(SoundTap tap) { tap_ = std::move(tap); }
   // The map of a survey made beforehand.
   void Surveyed(const ShowMap& map);
   // What the passes so far have found of the show.
@@ -93,6 +97,7 @@ class RunController final : public machine::Host, public machine::Monitor {
   Face& face_;
   machine::Monitor* trace_;
   ConsoleSink console_;
+  SoundTap tap_;
   const bool clocked_;                       // the face is on the play clock
   PlayClock clock_;
   ShowMap map_;

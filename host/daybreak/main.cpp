@@ -115,13 +115,14 @@ int Run(const host::Options& o, const host::Session& session, const std::optiona
   const host::ConsoleSink console = [textAside](std::string_view text) { return host::WriteConsole(text, textAside); };
   int code = 0;
   if (o.RealTime()) {
-    host::WindowHost window(wavOut, !o.noSound);
+    host::WindowHost window(!o.noSound);
     std::string error;
     if (!window.Open("Daybreak", error)) {
       host::Complain("no display (%s); use --capture DIR or --headless", error.c_str());
       return 1;
     }
     host::RunController controller(session, window, traceOut, console);
+    if (wavOut) controller.RecordSound([wavOut](const int16_t* samples, size_t frames) { wavOut->Write(samples, frames); });
     if (survey) controller.Surveyed(survey->map);
     code = controller.Run();
     window.Finish();

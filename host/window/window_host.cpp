@@ -66,8 +66,8 @@ bool Damages(const SDL_Event& e) {
 
 }  // namespace
 
-WindowHost::WindowHost(WavWriter* wav, bool sound, std::unique_ptr<SoundDevice> device)
-    : wav_(wav), wantSound_(sound), audio_(device ? std::move(device) : std::make_unique<AudioDevice>()) {}
+WindowHost::WindowHost(bool sound, std::unique_ptr<SoundDevice> device)
+    : wantSound_(sound), audio_(device ? std::move(device) : std::make_unique<AudioDevice>()) {}
 
 WindowHost::~WindowHost() {
   audio_->Close();
@@ -298,7 +298,6 @@ void WindowHost::Present(const FrameInfo& info, const uint8_t* pixels, const mac
 }
 
 void WindowHost::Sound(const int16_t* samples, size_t frames) {
-  if (wav_) wav_->Write(samples, frames);
   if (!audio_->IsOpen()) return;
   audio_->Queue(samples, frames);
   audioActive_ = true;

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "host/capture/wav_file.h"
 #include "host/controller/face.h"
 #include "host/picture/status_overlay.h"
 #include "host/sdl/sound_device.h"
@@ -29,8 +28,8 @@ struct Sdl;
 
 class WindowHost final : public Face {
  public:
-  // device: the sound device, SDL's when none is given.
-  WindowHost(WavWriter* wav, bool sound, std::unique_ptr<SoundDevice> device = nullptr);
+  // sound: play the sound; device: the sound device, SDL's when none is given.
+  explicit WindowHost(bool sound, std::unique_ptr<SoundDevice> device = nullptr);
   ~WindowHost() override;
   // False with the reason when no window can be opened.
   bool Open(const std::string& title, std::string& error);
@@ -76,7 +75,6 @@ class WindowHost final : public Face {
   void PresentSynced();
   void ToggleFullscreen();
 
-  WavWriter* wav_;
   bool wantSound_;
   bool audioActive_ = false;
   std::unique_ptr<SoundDevice> audio_;

@@ -85,7 +85,7 @@ class Window : public ::testing::Test {
     return Look();
   }
   HandDevice* device = new HandDevice;
-  host::WindowHost window{nullptr, true, std::unique_ptr<host::SoundDevice>(device)};
+  host::WindowHost window{true, std::unique_ptr<host::SoundDevice>(device)};
   host::PlayClock clock{window};
   std::vector<uint8_t> pixels = std::vector<uint8_t>(host::FramePixels);
   machine::Palette dac{};
