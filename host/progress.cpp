@@ -44,9 +44,9 @@ bool InForeground() {
 
 // The emulated DOS console writes to standard output; on the same terminal
 // its lines would land behind the bar. Standard output is put through this
-// stream, which clears the bar's line before any of it reaches the terminal.
+// stream, which ends the bar's line before any of it reaches the terminal.
 ssize_t WriteConsole(void*, const char* data, size_t size) {
-  ClearProgressLine();
+  EndProgressLine();
   size_t done = 0;
   while (done < size) {
     const ssize_t n = write(STDOUT_FILENO, data + done, size - done);
@@ -133,6 +133,10 @@ void ProgressBar::Finish() {
 
 void ClearProgressLine() {
   if (Shown) Shown->Clear();
+}
+
+void EndProgressLine() {
+  if (Shown) Shown->Finish();
 }
 
 }  // namespace host

@@ -6,10 +6,11 @@ namespace host {
 // A one-line progress bar on standard error, drawn only when that is a
 // terminal and the program is in its foreground: a bar for how far the run
 // has got, then a short status text, as much as fits the terminal's width.
-// While it is on the screen, anything the program writes to the terminal
-// first clears its line (the console text of the show through standard
-// output, the host's messages through Complain), and the next Draw puts it
-// back, so no text ever lands on the bar's line.
+// While it is on the screen, the host's messages (Complain) and a trace on
+// standard error first clear its line, and the next Draw puts it back; the
+// console text of the show, its last words (the closing lines or a run-time
+// error), ends it instead: the bar stays above them as it was last drawn. No
+// text ever lands on the bar's line.
 class ProgressBar {
  public:
   explicit ProgressBar(bool wanted = true);
@@ -38,5 +39,7 @@ class ProgressBar {
 
 // Clears the line of the bar on the screen, if there is one.
 void ClearProgressLine();
+// Ends the bar on the screen, if there is one, on a line of its own.
+void EndProgressLine();
 
 }  // namespace host
