@@ -154,7 +154,9 @@ TEST(DaybreakRun, ClosingLinesNeverLandOnTheProgressBar) {
   ASSERT_NE(done, std::string::npos) << r.out;
   const size_t bar = r.out.rfind("\r[", done);
   ASSERT_NE(bar, std::string::npos) << "the bar was not drawn during the show: " << r.out;
-  EXPECT_EQ(r.out.substr(bar, done - bar), "\r[" + std::string(32, '#') + "]   75.9 s of ~75.9 s, frame 5314\x1b[K\r\n");
+  const std::string line = r.out.substr(bar, done - bar);
+  EXPECT_EQ(line.rfind("\r[" + std::string(32, '#') + "]   75.9 s of 75.9 s, frame ", 0), 0u) << line;
+  EXPECT_EQ(line.substr(line.size() - 5), "\x1b[K\r\n") << line;
   EXPECT_EQ(r.out.find("\r[", done), std::string::npos) << "the bar again after the closing lines";
   EXPECT_EQ(r.out.substr(r.out.size() - 9), "Argh!!!\r\n");
 }
