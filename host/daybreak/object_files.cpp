@@ -26,7 +26,9 @@ bool ReadsWhole(const std::filesystem::path& path) {
 
 }  // namespace
 
-std::string ObjectFileSearch::Folder() const { return found ? found->string() : partial.value_or(searched.front()).string(); }
+std::string ObjectFileSearch::Folder() const {
+  return found ? found->string() : partial.value_or(searched.front()).string();
+}
 
 std::string ObjectFileSearch::MissingLine() const {
   std::string line = "no complete set of object files in " + searched.front().string();

@@ -33,7 +33,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
       ->type_name("DIR");
   app.add_flag("--overwrite", o.overwrite, "Let --capture remove the frames an earlier capture left in DIR");
   app.add_flag("--headless", o.headless, "Run without a window and without writing frames");
-  app.add_option("--wav", o.wav, "Write the sound card's output (44,100 Hz stereo) to FILE (- for standard output)")->type_name("FILE");
+  app.add_option("--wav", o.wav, "Write the sound card's output (44,100 Hz stereo) to FILE (- for standard output)")
+      ->type_name("FILE");
   app.add_option("--video", o.video,
                  "Record the show with its sound as a video FILE (" + VideoExtensions() + "), without a window")
       ->type_name("FILE")

@@ -51,7 +51,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
       "halts it. The status line shows that length."};
   app.set_version_flag("--version", std::string("modplay ") + INTRO_VERSION);
   app.add_option("FILE", o.file, "The module")->required();
-  auto* wav = app.add_option("--wav", o.wav, "Write the song (44,100 Hz stereo) to OUT (- for standard output) instead of playing it")
+  auto* wav = app.add_option("--wav", o.wav,
+                             "Write the song (44,100 Hz stereo) to OUT (- for standard output) instead of playing it")
                   ->type_name("OUT");
   auto* seconds = app.add_option("--seconds", o.seconds, "Stop after S seconds of song")
                       ->type_name("S")

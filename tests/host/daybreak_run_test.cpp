@@ -321,7 +321,8 @@ TEST(DaybreakRun, SoundOnStandardOutputCarriesNoText) {
   };
   for (const Case& c : cases) {
     fs::remove(wav);
-    const ProgramRun r = testsupport::RunProgram("cd " + dir.string() + " && " + DAYBREAK_EXE + " --headless --seed 1 " + c.args);
+    const ProgramRun r =
+        testsupport::RunProgram("cd " + dir.string() + " && " + DAYBREAK_EXE + " --headless --seed 1 " + c.args);
     EXPECT_EQ(r.code, 0) << c.what;
     EXPECT_EQ(r.err, lines) << c.what;
     const std::string sound = c.pipe ? r.out : [&] {
