@@ -36,8 +36,8 @@ class ScratchDir : public std::filesystem::path {
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = test ? std::string(test->test_suite_name()) + "." + test->name() : "test";
     std::replace(name.begin(), name.end(), '/', '_');   // parameterised tests' names
-    name += "-" + std::to_string(::getpid());
-    if (!label.empty()) name += "-" + label;
+    name.append("-").append(std::to_string(::getpid()));
+    if (!label.empty()) name.append("-").append(label);
     return std::filesystem::temp_directory_path() / name;
   }
 };
