@@ -5,13 +5,13 @@
 #include <fstream>
 
 #include "host/daybreak/object_files.h"
-#include "tests/support/program.h"
+#include "tests/support/scratch.h"
 
 namespace fs = std::filesystem;
 
 TEST(ObjectFileSearch, SearchTakesTheFirstFolderThatHoldsThem) {
   // An install's layout: the executable in bin/, its data in share/daybreak/.
-  const fs::path root = testsupport::ScratchPath("object-search");
+  const testsupport::ScratchDir root;
   const fs::path bin = root / "bin", share = root / "share" / "daybreak", given = root / "given";
   struct Case {
     const char* what;
@@ -39,7 +39,6 @@ TEST(ObjectFileSearch, SearchTakesTheFirstFolderThatHoldsThem) {
     // The show reads from the folder found, or fails in the first one searched.
     EXPECT_EQ(s.Folder(), c.found.value_or(c.searched.front()).string()) << c.what;
   }
-  fs::remove_all(root);
 }
 
 TEST(ObjectFileSearch, MissingLineNamesEveryFolderSearched) {
