@@ -27,7 +27,7 @@ void CaptureHost::Finish() {
   if (frames_) frames_->Finish();
 }
 
-void CaptureHost::Frame(const FrameInfo& info, double, const uint8_t* pixels, const machine::Palette& dac) {
+void CaptureHost::Present(const FrameInfo& info, const uint8_t* pixels, const machine::Palette& dac) {
   if (frames_) frames_->Add(info.retrace, pixels, dac);
   if (video_) {
     FrameToRgb24(pixels, dac, rgb_.data());
@@ -46,6 +46,8 @@ void CaptureHost::Sound(const int16_t* samples, size_t frames) {
   if (video_) video_->Sound(samples, frames);
 }
 
-bool CaptureHost::Poll(std::vector<uint16_t>&) { return !Interrupted(); }
+void CaptureHost::Listen(Requests& requests, std::vector<uint16_t>&) {
+  if (Interrupted()) requests.push_back(Asked(ViewerAction::Quit));
+}
 
 }  // namespace host

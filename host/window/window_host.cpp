@@ -8,30 +8,26 @@
 #include <optional>
 #include <stdexcept>
 
-#include "host/png/png_file.h"
-#include "host/controller/run_controller.h"
-#include "host/controller/status_text.h"
-#include "host/picture/frame.h"
 #include "host/messages.h"
-#include "host/signals.h"
+#include "host/picture/frame.h"
+#include "host/png/png_file.h"
 #include "host/sdl/audio_device.h"
 #include "host/sdl/quiet_stderr.h"
 #include "host/sdl/sdl_library.h"
+#include "host/signals.h"
 #include "host/window/renderer_choice.h"
+#include "machine/host.h"
 
 namespace host {
 
 namespace {
 
 // How far the emulation runs ahead of the sound device; with the device's own
-// buffer (512 frames) the sound is under 50 ms behind. The frames wait in a
-// short queue so that each is shown when its sound is heard.
+// buffer (512 frames) the sound is under 50 ms behind. The frames wait in the
+// play clock's queue so that each is shown when its sound is heard.
 constexpr double AudioLead = 0.035;
-// Behind the wall clock by more than this (a stall), the clock is re-anchored
-// instead of racing to catch up.
-constexpr double MaxLag = 0.25;
 
-double WallSeconds() {
+double Wall() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
@@ -40,7 +36,7 @@ uint16_t KeyCode(const SDL_Keysym& k) {
   return uint16_t(uint16_t(k.scancode & 0xFF) << 8 | ascii);
 }
 
-// The keys the run controller takes.
+// The keys the viewer core takes.
 std::optional<ViewerAction> ActionOf(SDL_Keycode key) {
   switch (key) {
     case SDLK_SPACE: case SDLK_p: return ViewerAction::TogglePause;
@@ -50,6 +46,7 @@ std::optional<ViewerAction> ActionOf(SDL_Keycode key) {
     case SDLK_PAGEDOWN: return ViewerAction::NextStep;
     case SDLK_HOME: return ViewerAction::StartOver;
     case SDLK_l: return ViewerAction::ToggleLoop;
+    case SDLK_ESCAPE: return ViewerAction::Quit;
     default: return std::nullopt;
   }
 }
@@ -69,8 +66,8 @@ bool Damages(const SDL_Event& e) {
 
 }  // namespace
 
-WindowHost::WindowHost(WavWriter* wav, bool sound, std::unique_ptr<SoundDevice> device)
-    : wav_(wav), wantSound_(sound), audio_(device ? std::move(device) : std::make_unique<AudioDevice>()) {}
+WindowHost::WindowHost(bool sound, std::unique_ptr<SoundDevice> device)
+    : wantSound_(sound), audio_(device ? std::move(device) : std::make_unique<AudioDevice>()) {}
 
 WindowHost::~WindowHost() {
   audio_->Close();
@@ -168,11 +165,11 @@ void WindowHost::ChooseVsync() {
     sdl_->RenderSetVSync(renderer_, 0);
     return;
   }
-  pacer_.SetRefresh(RefreshPeriod());
+  refresh_ = DisplayRefresh();
 }
 
 // The refresh period of the window's display; 60 Hz where it is not known.
-double WindowHost::RefreshPeriod() const {
+double WindowHost::DisplayRefresh() const {
   SDL_DisplayMode mode{};
   const int display = sdl_->GetWindowDisplayIndex(window_);
   const bool known = display >= 0 && sdl_->GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0;
@@ -216,10 +213,11 @@ void WindowHost::PresentSynced() {
   const double before = WallSeconds();
   sdl_->RenderPresent(renderer_);
   const double after = WallSeconds();
-  pacer_.Presented(after);
-  if (after - before > 2 * pacer_.Refresh()) {
+  refreshSeen_ = after;
+  if (after - before > 2 * refresh_) {
     sdl_->RenderSetVSync(renderer_, 0);
-    pacer_.SetRefresh(0);
+    refresh_ = 0;
+    refreshSeen_.reset();
   }
 }
 
@@ -294,87 +292,46 @@ std::optional<uint64_t> WindowHost::OnScreen() const {
   return shownInfo_.retrace;
 }
 
-void WindowHost::Shown(const FrameInfo& info, const uint8_t* pixels, const machine::Palette& dac) {
+void WindowHost::Present(const FrameInfo& info, const uint8_t* pixels, const machine::Palette& dac) {
   shownInfo_ = info;
-  UpdateStatus(false);
   Present(pixels, dac);
 }
 
-void WindowHost::Frame(const FrameInfo& info, double at, const uint8_t* pixels, const machine::Palette& dac) {
-  if (showAtOnce_) {
-    showAtOnce_ = false;
-    Shown(info, pixels, dac);
-    return;
-  }
-  pacer_.Add(info, at, pixels, dac);
-  PresentDue();
-}
-
 void WindowHost::Sound(const int16_t* samples, size_t frames) {
-  if (wav_) wav_->Write(samples, frames);
   if (!audio_->IsOpen()) return;
   audio_->Queue(samples, frames);
   audioActive_ = true;
 }
 
-double WindowHost::MasterSeconds() const {
-  if (audioActive_) return double(audio_->ConsumedFrames()) / machine::AudioRate;
-  return (pausedAt_ >= 0 ? pausedAt_ : WallSeconds()) - wallStart_;
+std::optional<double> WindowHost::SoundPlayed() const {
+  if (!audioActive_) return std::nullopt;
+  return double(audio_->ConsumedFrames()) / machine::AudioRate;
 }
 
-// A frame is due when the sound of its moment leaves the device buffer, or
-// in a silent run when the wall clock reaches it. Paused, the picture holds
-// what was on screen when the pause came.
-void WindowHost::PresentDue() {
-  if (pausedAt_ >= 0) return;
-  const double heard = MasterSeconds() - (audioActive_ ? audio_->BufferSeconds() : 0.0);
-  if (const FramePacer::Frame* f = pacer_.Take(heard, WallSeconds())) Shown(f->info, f->pixels.data(), f->dac);
-}
+double WindowHost::SoundLatency() const { return audio_->BufferSeconds(); }
 
-void WindowHost::WaitUntil(double at) {
-  // A present with vertical sync may wait for a refresh: the sound is that
-  // much further ahead, so that it never runs dry meanwhile.
-  const double target = at - (audioActive_ ? AudioLead + pacer_.Refresh() : 0.0);
-  if (!audioActive_) {
-    if (wallStart_ < 0 || WallSeconds() - wallStart_ - target > MaxLag) wallStart_ = WallSeconds() - target;
-  }
-  for (double early; !quit_ && pausedAt_ < 0 && (early = target - MasterSeconds()) > 0;) {
-    Service();
-    // On the wall clock the wait is known: sleep through it (in pieces short
-    // enough for the keys). The sound device's clock moves in its own steps.
-    sdl_->Delay(audioActive_ ? 1 : uint32_t(std::clamp(early * 1000, 1.0, 10.0)));
-  }
-  PumpEvents();
-}
+void WindowHost::DropSound() { audio_->Clear(); }
 
-double WindowHost::Jump() {
-  pacer_.Clear();
-  audio_->Clear();
-  showAtOnce_ = true;
-  if (wallStart_ < 0) wallStart_ = WallSeconds();
-  return MasterSeconds();
-}
+void WindowHost::PauseSound(bool paused) { audio_->Pause(paused); }
 
-void WindowHost::Pause(bool paused) {
-  audio_->Pause(paused);
-  if (paused) {
-    pausedAt_ = WallSeconds();
-  } else if (pausedAt_ >= 0) {
-    if (wallStart_ >= 0) wallStart_ += WallSeconds() - pausedAt_;
-    pausedAt_ = -1;
-  }
-  UpdateStatus(true);
-}
+// A present with vertical sync may wait for a refresh: the sound is that
+// much further ahead, so that it never runs dry meanwhile.
+double WindowHost::Lead() const { return audioActive_ ? AudioLead + refresh_ : 0.0; }
 
-void WindowHost::WaitWhilePaused() {
-  PumpEvents();
-  sdl_->Delay(10);
+double WindowHost::WallSeconds() const { return Wall(); }
+
+// On the wall clock the wait is known: sleep through it (in pieces short
+// enough for the keys). The sound device's clock moves in its own steps.
+void WindowHost::Nap(double seconds) {
+  sdl_->Delay(audioActive_ ? 1 : uint32_t(std::clamp(seconds * 1000, 1.0, 10.0)));
 }
 
 // The overlay follows every frame shown; the title a few times a second at
 // most, as a title change costs the window system.
-void WindowHost::UpdateStatus(bool now) {
-  status_ = StatusText(shownInfo_, controller_ && controller_->Paused());
+void WindowHost::Show(const ViewerStatus& status) {
+  const bool now = status.paused != paused_;
+  paused_ = status.paused;
+  status_ = StatusText(status);
   if (overlayOn_ && overlay_.SetText(status_)) damaged_ = stripStale_ = true;
   WriteTitle(now);
 }
@@ -392,7 +349,7 @@ void WindowHost::WriteTitle(bool now) {
 
 void WindowHost::Screenshot() {
   if (shown_.empty()) return;
-  const std::string name = "daybreak-" + FrameFileName(shownInfo_.retrace).substr(6);
+  const std::string name = ScreenshotFileName(shownInfo_.retrace);
   std::vector<uint8_t> rgb(FramePixels * 3);
   FrameToRgb24(shown_.data(), shownDac_, rgb.data());
   try {
@@ -403,12 +360,10 @@ void WindowHost::Screenshot() {
   }
 }
 
-// The viewer's own keys; false for any other, which goes to the program.
-bool WindowHost::ViewerKey(const SDL_Keysym& k, bool repeat) {
+// The window's own keys and the viewer's; false for any other, which goes to
+// the program.
+bool WindowHost::ViewerKey(const SDL_Keysym& k, bool repeat, Requests& requests) {
   switch (k.sym) {
-    case SDLK_ESCAPE:
-      quit_ = true;
-      return true;
     case SDLK_F11:
       if (!repeat) ToggleFullscreen();
       return true;
@@ -423,41 +378,32 @@ bool WindowHost::ViewerKey(const SDL_Keysym& k, bool repeat) {
       if (repeat) return true;
       overlayOn_ = !overlayOn_;
       damaged_ = true;
-      UpdateStatus(true);
+      if (overlayOn_ && overlay_.SetText(status_)) stripStale_ = true;
       return true;
     default:
       break;
   }
   const std::optional<ViewerAction> action = ActionOf(k.sym);
-  if (!controller_ || !action) return false;
-  controller_->Request(*action, shownInfo_, repeat);
+  if (!action) return false;
+  requests.push_back(Asked(*action, shownInfo_, repeat));
   return true;
 }
 
-void WindowHost::PumpEvents() {
+void WindowHost::Listen(Requests& requests, std::vector<uint16_t>& keys) {
   SDL_Event e;
   while (sdl_->PollEvent(&e)) {
-    if (e.type == SDL_QUIT) quit_ = true;
+    if (e.type == SDL_QUIT) requests.push_back(Asked(ViewerAction::Quit, shownInfo_));
     if (Damages(e)) damaged_ = true;
-    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED && Vsync())
-      pacer_.SetRefresh(RefreshPeriod());
-    if (e.type == SDL_KEYDOWN && !ViewerKey(e.key.keysym, e.key.repeat)) keys_.push_back(KeyCode(e.key.keysym));
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED && Vsync()) {
+      refresh_ = DisplayRefresh();
+      refreshSeen_.reset();
+    }
+    if (e.type == SDL_KEYDOWN && !ViewerKey(e.key.keysym, e.key.repeat, requests))
+      keys.push_back(KeyCode(e.key.keysym));
   }
   if (damaged_ && !shown_.empty()) Draw();
   WriteTitle(false);
-  if (Interrupted()) quit_ = true;
-}
-
-void WindowHost::Service() {
-  PumpEvents();
-  PresentDue();
-}
-
-bool WindowHost::Poll(std::vector<uint16_t>& keys) {
-  Service();
-  keys.insert(keys.end(), keys_.begin(), keys_.end());
-  keys_.clear();
-  return !quit_;
+  if (Interrupted()) requests.push_back(Asked(ViewerAction::Quit, shownInfo_));
 }
 
 void WindowHost::ToggleFullscreen() {
@@ -465,18 +411,6 @@ void WindowHost::ToggleFullscreen() {
   sdl_->SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
-void WindowHost::Finish() {
-  if (quit_) {
-    audio_->Close();
-    return;
-  }
-  while (!pacer_.Empty() && audio_->QueuedFrames() > 0) {
-    PresentDue();
-    sdl_->Delay(1);
-  }
-  if (const FramePacer::Frame* last = pacer_.Newest()) Shown(last->info, last->pixels.data(), last->dac);
-  pacer_.Clear();
-  audio_->Drain(0.5);
-}
+void WindowHost::Finish() { audio_->Drain(0.5); }
 
 }  // namespace host

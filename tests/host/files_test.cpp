@@ -140,7 +140,7 @@ TEST(Export, WritesEveryBlobOrSaysWhyNot) {
 TEST(Trace, LinesCarryTimeRetraceTickPositionAndEvent) {
   machine::ResetMachine();
   std::FILE* f = std::tmpfile();
-  host::TraceWriter trace(f, true, [] { return host::SongPlace{4, 10}; });
+  host::TraceWriter trace(f, true, [] { return host::SongPosition{4, 10}; });
   machine::SetMonitor(&trace);
   machine::TraceEvent("start");
   machine::AdvanceTo(machine::RetraceEnd(4));   // 5 frames, and the BIOS tick at 54.9 ms

@@ -50,10 +50,11 @@ TEST(FromRun, CaptureAndWavAreTheTailOfAFullRun) {
     const char* from;
     const char* first;   // the first frame written
   };
-  // 25 s is frame 1749's moment; ParticleRain begins at frame 1341 whatever
-  // the seed; a time between two frames lands on the later one.
-  for (const Case c : {Case{"25", "frame-001749.png"}, Case{"particlerain", "frame-001341.png"},
-                       Case{"25.001", "frame-001750.png"}}) {
+  // 25 s is frame 1749's moment, written as seconds or as the title shows
+  // it; ParticleRain begins at frame 1341 whatever the seed; a time between
+  // two frames lands on the later one.
+  for (const Case c : {Case{"25", "frame-001749.png"}, Case{"0:25", "frame-001749.png"},
+                       Case{"particlerain", "frame-001341.png"}, Case{"0:25.001", "frame-001750.png"}}) {
     const Captured part = Capture(dir, std::string("from-") + c.from, {"--until", "27", "--from", c.from});
     const std::vector<std::string> names = Names(part.frames), all = Names(full.frames);
     ASSERT_FALSE(names.empty());

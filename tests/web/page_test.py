@@ -191,16 +191,21 @@ class PageTest(unittest.TestCase):
         self.assertNotIn('paused', browser.evaluate('document.title'))
 
     def test_the_address_options(self):
+        # The command line's checks, in its words.
         cases = [
-            ('from=LandscapeScene', 'LandscapeScene', None),
-            ('from=44.6', 'LandscapeScene', None),
-            ('from=abc', None, 'from=abc: neither seconds nor a step\'s name'),
-            ('from=76', None, 'from=76: past the end of the show, at 1:15.9'),
-            ('seed=-1', None, 'seed=-1: the seed is a whole number from 0 to 4294967295'),
+            (f'seed={Seed}&from=LandscapeScene', 'LandscapeScene', None),
+            (f'seed={Seed}&from=44.6', 'LandscapeScene', None),
+            (f'seed={Seed}&from=0:44.6', 'LandscapeScene', None),
+            (f'seed={Seed}&from=abc', None, 'from: "abc" is neither a time nor a step\'s name'),
+            (f'seed={Seed}&from=76', None, 'from 76 is past the end of the show, at 1:15.928'),
+            ('seed=-1', None, 'seed: "-1" is not a whole number from 0 to 4294967295'),
+            (f'seed={Seed}&seed=2', None, 'seed is given more than once'),
+            (f'seed={Seed}&speed=2', None, 'unknown option speed'),
+            (f'seed={Seed}&from=1%00junk', None, 'from: the value holds a NUL character'),
         ]
         for query, step, refused in cases:
             with self.subTest(query):
-                browser = self.open(f'seed={Seed}&{query}')
+                browser = self.open(query)
                 if refused:
                     deadline = time.monotonic() + 10
                     notice = ''

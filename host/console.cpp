@@ -1,13 +1,14 @@
-#include "host/native_output.h"
+#include "host/console.h"
 
 #include <cstdio>
 
 #include "host/progress.h"
+#include "machine/dos.h"
 
 namespace host {
 
-bool NativeOutput::Console(std::string_view text) {
-  if (!toStandardError_) return ShowOutput::Console(text);
+bool WriteConsole(std::string_view text, bool toStandardError) {
+  if (!toStandardError) return machine::WriteStandardOutput(text);
   ClearProgressLine();
   return std::fwrite(text.data(), 1, text.size(), stderr) == text.size() && std::fflush(stderr) == 0;
 }

@@ -1,0 +1,28 @@
+#include "host/controller/viewer_status.h"
+
+#include <cstdio>
+
+#include "driver/timeline.h"
+
+namespace host {
+
+std::string ClockText(double seconds, int decimals) {
+  long scale = 1;
+  for (int i = 0; i < decimals; ++i) scale *= 10;
+  const long units = seconds > 0 ? long(seconds * double(scale)) : 0;
+  char text[48];
+  std::snprintf(text, sizeof text, "%ld:%02ld.%0*ld", units / scale / 60, units / scale % 60, decimals, units % scale);
+  return text;
+}
+
+const char* StepLabel(int step) { return step >= 0 && step < TimelineSteps() ? TimelineStepName(step) : "start"; }
+
+std::string StatusText(const ViewerStatus& s) {
+  const std::string length = s.length ? ClockText(machine::ToSeconds(*s.length)) : "-:--.-";
+  std::string text = std::string(StepLabel(s.shown.step)) + " - " + ClockText(machine::ToSeconds(s.shown.time)) +
+                     " / " + length + " - " + std::to_string(s.shown.order) + ":" + std::to_string(s.shown.row);
+  if (s.paused) text += " - paused";
+  return text;
+}
+
+}  // namespace host
