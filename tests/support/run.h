@@ -165,7 +165,6 @@ class Program {
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
-  pid_t Pid() const { return pid_; }
   // To its process group, as a shell signals a job.
   void Signal(int signal) const { kill(-pid_, signal); }
 
@@ -325,7 +324,10 @@ class Program {
     exec.write.Reset();
     events_ = std::move(events.read);
     commands_ = std::move(commands.write);
-    if (read(events_.Get(), &pid_, sizeof pid_) != sizeof pid_) throw std::runtime_error("the shell did not start");
+    if (read(events_.Get(), &pid_, sizeof pid_) != sizeof pid_) {
+      waitpid(std::exchange(shell_, -1), nullptr, 0);
+      throw std::runtime_error("the program could not be started");
+    }
     int error = 0;
     if (read(exec.read.Get(), &error, sizeof error) == sizeof error) {
       Wait();
@@ -393,18 +395,18 @@ class Program {
     return p;
   }
 
-  // Closes every descriptor from 3 up but those given (sorted, above 2).
-  static void CloseAllBut(const int* open, size_t count) {
+  // Closes every descriptor from 3 up but those kept (sorted, above 2).
+  static void CloseAllBut(const int* kept, size_t count) {
     unsigned from = 3;
     for (size_t i = 0; i < count; ++i) {
-      const unsigned fd = unsigned(open[i]);
+      const unsigned fd = unsigned(kept[i]);
       if (fd > from) close_range(from, fd - 1, 0);
       from = std::max(from, fd + 1);
     }
     close_range(from, ~0u, 0);
   }
 
-  // fd as descriptor to in the program, kept open through the exec.
+  // Gives the program fd as descriptor number to, open through the exec.
   static void Put(int fd, int to) {
     if (fd == to)
       fcntl(to, F_SETFD, 0);
