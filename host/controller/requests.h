@@ -29,7 +29,12 @@ enum class ViewerAction {
   NextStep,       // Page Down
   StartOver,      // Home
   ToggleLoop,     // L
-  Seek,           // to a place: a time or a step
+  FrameForward,   // .: one frame on, paused
+  FrameBack,      // ,: one frame back, paused
+  ToggleMute,     // M
+  Louder,         // Up: the sound level 10% up
+  Softer,         // Down: 10% down
+  Seek,           // to a place: a time or a step (the seek bar)
   Quit,           // Esc, closing the window, a signal
 };
 

@@ -17,6 +17,9 @@ namespace {
 // Left and Right move this far.
 constexpr machine::Time SeekStep = 5 * machine::UnitsPerSecond;
 
+// Up and Down change the sound level by this many percent.
+constexpr int VolumeStep = 10;
+
 // Page Up this far into a step goes back to its start instead of to the step
 // before.
 constexpr machine::Time StepRestartSpan = 2 * machine::UnitsPerSecond;
@@ -24,6 +27,9 @@ constexpr machine::Time StepRestartSpan = 2 * machine::UnitsPerSecond;
 // The longest nap of a wait: the user's requests are taken at least this
 // often.
 constexpr double NapLimit = 0.01;
+
+// A change of the sound level shows in the status this long.
+constexpr double SoundNoteSeconds = 1;
 
 StepMark MarkNow() { return {machine::RetracesEnded(), machine::Now(), CurrentOrder, CurrentRow}; }
 
@@ -43,7 +49,14 @@ RunController::RunController(const Session& session, Face& face, machine::Monito
 
 void RunController::Surveyed(const ShowMap& map) {
   map_ = map;
+  Mapped();
+}
+
+// The status shows what the map knows: the show's length and the steps.
+void RunController::Mapped() {
   if (map_.End()) status_.length = map_.End()->time;
+  status_.steps.resize(size_t(TimelineSteps()));
+  for (int i = 0; i < TimelineSteps(); ++i) status_.steps[size_t(i)] = map_.Step(i) ? map_.Step(i)->time : -1;
 }
 
 int RunController::Run() {
@@ -220,12 +233,15 @@ void RunController::OnEvent(std::string_view text) {
   constexpr std::string_view Begin = "begin ";
   if (text.substr(0, Begin.size()) == Begin) {
     step_ = StepIndex(std::string(text.substr(Begin.size())));
-    if (step_ >= 0) map_.StepBegins(step_, MarkNow());
+    if (step_ >= 0 && !map_.Step(step_)) {
+      map_.StepBegins(step_, MarkNow());
+      Mapped();
+    }
     if (landing_ && landing_->kind == ShowTarget::Kind::Step && landing_->step == step_)
       landingRetrace_ = machine::RetracesEnded();
-  } else if (text == "end") {
+  } else if (text == "end" && !map_.End()) {
     map_.ClosingBegins(MarkNow(), machine::RetracesEnded() - 1);
-    status_.length = map_.End()->time;
+    Mapped();
   }
   if (Traced(machine::RetracesEnded())) trace_->OnEvent(text);
 }
@@ -240,7 +256,8 @@ void RunController::TakeRequests() {
   face_.Listen(requests_, keys_);
   std::optional<Landing> cursor;
   for (const Request& r : requests_) Apply(r, cursor);
-  if (!requests_.empty()) Tell();
+  if (status_.soundChanged && face_.WallSeconds() - soundChangedAt_ > SoundNoteSeconds) status_.soundChanged = false;
+  Tell();
   Act();
 }
 
@@ -261,7 +278,27 @@ void RunController::Apply(const Request& r, std::optional<Landing>& cursor) {
     case ViewerAction::NextStep: Move(NextStep(from), cursor); break;
     case ViewerAction::StartOver: Move(ShowTarget::At(0), cursor); break;
     case ViewerAction::Seek: Move(r.target, cursor); break;
+    case ViewerAction::FrameForward:
+    case ViewerAction::FrameBack: {
+      if (!paused_) TogglePause();
+      const bool back = r.action == ViewerAction::FrameBack;
+      if (back ? from.retrace == 0 : map_.LastFrame() && from.retrace >= *map_.LastFrame()) break;
+      Move(ShowTarget::Frame(back ? from.retrace - 1 : from.retrace + 1), cursor);
+      break;
+    }
+    case ViewerAction::ToggleMute:
+      if (!r.repeat) SoundChanged(status_.volume, !status_.muted);
+      break;
+    case ViewerAction::Louder: SoundChanged(std::min(status_.volume + VolumeStep, 100), status_.muted); break;
+    case ViewerAction::Softer: SoundChanged(std::max(status_.volume - VolumeStep, 0), status_.muted); break;
   }
+}
+
+void RunController::SoundChanged(int volume, bool muted) {
+  status_.volume = volume;
+  status_.muted = muted;
+  status_.soundChanged = true;
+  soundChangedAt_ = face_.WallSeconds();
 }
 
 void RunController::Move(const ShowTarget& target, std::optional<Landing>& cursor) {

@@ -91,6 +91,8 @@ class RunController final : public machine::Host, public machine::Monitor {
   ShowTarget PreviousStep(const FrameInfo& from) const;
   ShowTarget NextStep(const FrameInfo& from) const;
   void TogglePause();
+  void SoundChanged(int volume, bool muted);
+  void Mapped();
   void Act();
 
   Session session_;
@@ -117,6 +119,7 @@ class RunController final : public machine::Host, public machine::Monitor {
   double anchorPlay_ = 0;
   std::string heldConsole_;                  // a looping pass's closing lines
   bool consoleThisPass_ = false;
+  double soundChangedAt_ = 0;                // wall seconds
 };
 
 }  // namespace host

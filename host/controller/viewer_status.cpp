@@ -17,11 +17,21 @@ std::string ClockText(double seconds, int decimals) {
 
 const char* StepLabel(int step) { return step >= 0 && step < TimelineSteps() ? TimelineStepName(step) : "start"; }
 
+int ViewerStatus::StepAt(machine::Time t) const {
+  int step = -1;
+  for (size_t i = 0; i < steps.size(); ++i)
+    if (steps[i] >= 0 && steps[i] <= t) step = int(i);
+  return step;
+}
+
 std::string StatusText(const ViewerStatus& s) {
   const std::string length = s.length ? ClockText(machine::ToSeconds(*s.length)) : "-:--.-";
   std::string text = std::string(StepLabel(s.shown.step)) + " - " + ClockText(machine::ToSeconds(s.shown.time)) +
-                     " / " + length + " - " + std::to_string(s.shown.order) + ":" + std::to_string(s.shown.row);
+                     " / " + length + " - " + std::to_string(s.shown.order) + ":" + std::to_string(s.shown.row) +
+                     " - seed " + std::to_string(s.seed);
+  if (s.loop) text += " - loop";
   if (s.paused) text += " - paused";
+  if (s.soundChanged) text += s.muted ? " - muted" : " - sound " + std::to_string(s.volume) + "%";
   return text;
 }
 

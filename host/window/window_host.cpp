@@ -46,6 +46,11 @@ std::optional<ViewerAction> ActionOf(SDL_Keycode key) {
     case SDLK_PAGEDOWN: return ViewerAction::NextStep;
     case SDLK_HOME: return ViewerAction::StartOver;
     case SDLK_l: return ViewerAction::ToggleLoop;
+    case SDLK_PERIOD: return ViewerAction::FrameForward;
+    case SDLK_COMMA: return ViewerAction::FrameBack;
+    case SDLK_m: return ViewerAction::ToggleMute;
+    case SDLK_UP: return ViewerAction::Louder;
+    case SDLK_DOWN: return ViewerAction::Softer;
     case SDLK_ESCAPE: return ViewerAction::Quit;
     default: return std::nullopt;
   }
@@ -72,6 +77,7 @@ WindowHost::WindowHost(bool sound, std::unique_ptr<SoundDevice> device)
 WindowHost::~WindowHost() {
   audio_->Close();
   if (!sdl_) return;
+  if (barTexture_) sdl_->DestroyTexture(barTexture_);
   if (strip_) sdl_->DestroyTexture(strip_);
   if (output_) sdl_->DestroyTexture(output_);
   if (scaled_) sdl_->DestroyTexture(scaled_);
@@ -121,7 +127,7 @@ bool WindowHost::Open(const std::string& title, std::string& error) {
     ChooseVsync();
   }
   sdl_->SetWindowMinimumSize(window_, FrameWidth, FrameHeight * 6 / 5);
-  sdl_->ShowCursor(SDL_DISABLE);
+  sdl_->ShowCursor(SDL_DISABLE);   // until the pointer moves over the picture
   if (wantSound_) {
     std::string why;
     if (!audio_->Open(why)) Complain("no sound device (%s); the show runs silently", why.c_str());
@@ -184,21 +190,30 @@ void WindowHost::Present(const uint8_t* pixels, const machine::Palette& dac) {
   Draw();
 }
 
+// 320x200 shown at 4:3, as large as fits, centred.
+SDL_Rect WindowHost::PictureRect() const {
+  int outW = 0, outH = 0;
+  sdl_->GetRendererOutputSize(renderer_, &outW, &outH);
+  int w = outW, h = outW * 3 / 4;
+  if (h > outH) h = outH, w = outH * 4 / 3;
+  return SDL_Rect{(outW - w) / 2, (outH - h) / 2, std::max(w, 1), std::max(h, 1)};
+}
+
 void WindowHost::Draw() {
   damaged_ = false;
   ++draws_;
   int outW = 0, outH = 0;
   sdl_->GetRendererOutputSize(renderer_, &outW, &outH);
-  // 320x200 shown at 4:3, as large as fits, centred.
-  int w = outW, h = outW * 3 / 4;
-  if (h > outH) h = outH, w = outH * 4 / 3;
-  const SDL_Rect dest{(outW - w) / 2, (outH - h) / 2, std::max(w, 1), std::max(h, 1)};
+  const SDL_Rect dest = PictureRect();
+  barOnScreen_ = BarShown();
   sdl_->SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   if (software_) {
-    DrawOnCpu(dest, w < outW || h < outH);
+    DrawOnCpu(dest, dest.w < outW || dest.h < outH);
   } else {
     DrawOnGpu(dest);
-    if (overlayOn_) DrawOverlayOnGpu(dest);
+    const ControlBarLayout layout(dest.w, dest.h);
+    if (barOnScreen_) DrawBarOnGpu(dest, layout);
+    if (overlayOn_) DrawOverlayOnGpu(dest, barOnScreen_ ? layout.Height() : 0);
   }
   if (Vsync())
     PresentSynced();
@@ -236,8 +251,17 @@ void WindowHost::DrawOnCpu(const SDL_Rect& dest, bool bars) {
   void* texels = nullptr;
   int pitch = 0;
   if (sdl_->LockTexture(output_, nullptr, &texels, &pitch) != 0) return;
-  scaler_.Scale(shown_.data(), shownDac_, static_cast<uint32_t*>(texels), pitch / 4);
-  if (overlayOn_) overlay_.BlendInto(static_cast<uint32_t*>(texels), pitch / 4, dest.w, dest.h);
+  uint32_t* out = static_cast<uint32_t*>(texels);
+  scaler_.Scale(shown_.data(), shownDac_, out, pitch / 4);
+  int barHeight = 0;
+  if (barOnScreen_) {
+    const ControlBarLayout layout(dest.w, dest.h);
+    DrawControlBar(layout, viewer_, bar_.Hover(), barArgb_);
+    BlendControlBar(barArgb_, layout, out, pitch / 4);
+    barHeight = layout.Height();
+  }
+  // The status line sits on the bar when both show.
+  if (overlayOn_) overlay_.BlendInto(out, pitch / 4, dest.w, dest.h - barHeight);
   sdl_->UnlockTexture(output_);
   if (bars) sdl_->RenderClear(renderer_);   // black beside the picture
   sdl_->RenderCopy(renderer_, output_, nullptr, &dest);
@@ -267,12 +291,30 @@ void WindowHost::DrawOnGpu(const SDL_Rect& dest) {
   }
 }
 
+// The GPU path's control bar: a texture of its size over the picture.
+void WindowHost::DrawBarOnGpu(const SDL_Rect& dest, const ControlBarLayout& layout) {
+  DrawControlBar(layout, viewer_, bar_.Hover(), barArgb_);
+  int w = 0, h = 0;
+  if (barTexture_) sdl_->QueryTexture(barTexture_, nullptr, nullptr, &w, &h);
+  if (!barTexture_ || w != layout.Width() || h != layout.Height()) {
+    if (barTexture_) sdl_->DestroyTexture(barTexture_);
+    barTexture_ = sdl_->CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, layout.Width(),
+                                      layout.Height());
+    if (!barTexture_) return;
+    sdl_->SetTextureBlendMode(barTexture_, SDL_BLENDMODE_BLEND);
+  }
+  sdl_->UpdateTexture(barTexture_, nullptr, barArgb_.data(), layout.Width() * 4);
+  const SDL_Rect to{dest.x, dest.y + layout.Top(), layout.Width(), layout.Height()};
+  sdl_->RenderCopy(renderer_, barTexture_, nullptr, &to);
+}
+
 // The GPU path's status line: a small texture of the strip, blown up over
-// the picture with nearest neighbour.
-void WindowHost::DrawOverlayOnGpu(const SDL_Rect& dest) {
+// the picture with nearest neighbour; on the bar when both show.
+void WindowHost::DrawOverlayOnGpu(const SDL_Rect& dest, int barHeight) {
   const TextStrip& strip = overlay_.Strip();
   if (stripStale_ || !strip_) {
-    if (strip_) sdl_->DestroyTexture(strip_);
+    if (barTexture_) sdl_->DestroyTexture(barTexture_);
+  if (strip_) sdl_->DestroyTexture(strip_);
     strip_ = sdl_->CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, strip.width, strip.height);
     if (!strip_) return;
     sdl_->SetTextureBlendMode(strip_, SDL_BLENDMODE_BLEND);
@@ -281,7 +323,7 @@ void WindowHost::DrawOverlayOnGpu(const SDL_Rect& dest) {
     stripStale_ = false;
   }
   const int k = StatusOverlay::Scale(dest.w, dest.h);
-  const Box box = overlay_.Place(dest.w, dest.h);
+  const Box box = overlay_.Place(dest.w, dest.h - barHeight);
   const SDL_Rect from{0, 0, (box.w + k - 1) / k, (box.h + k - 1) / k};
   const SDL_Rect to{dest.x + box.x, dest.y + box.y, from.w * k, from.h * k};
   sdl_->RenderCopy(renderer_, strip_, &from, &to);
@@ -297,8 +339,16 @@ void WindowHost::Present(const FrameInfo& info, const uint8_t* pixels, const mac
   Present(pixels, dac);
 }
 
+// At the level the user asked for: after the mix, so that a WAV or a capture
+// of the same run never changes.
 void WindowHost::Sound(const int16_t* samples, size_t frames) {
   if (!audio_->IsOpen()) return;
+  const int level = viewer_.muted ? 0 : viewer_.volume;
+  if (level < 100) {
+    levelled_.resize(2 * frames);
+    for (size_t i = 0; i < 2 * frames; ++i) levelled_[i] = int16_t(samples[i] * level / 100);
+    samples = levelled_.data();
+  }
   audio_->Queue(samples, frames);
   audioActive_ = true;
 }
@@ -329,10 +379,11 @@ void WindowHost::Nap(double seconds) {
 // The overlay follows every frame shown; the title a few times a second at
 // most, as a title change costs the window system.
 void WindowHost::Show(const ViewerStatus& status) {
-  const bool now = status.paused != paused_;
-  paused_ = status.paused;
+  const bool now = status.paused != viewer_.paused;
+  viewer_ = status;
   status_ = StatusText(status);
   if (overlayOn_ && overlay_.SetText(status_)) damaged_ = stripStale_ = true;
+  if (barOnScreen_) damaged_ = true;
   WriteTitle(now);
 }
 
@@ -400,10 +451,74 @@ void WindowHost::Listen(Requests& requests, std::vector<uint16_t>& keys) {
     }
     if (e.type == SDL_KEYDOWN && !ViewerKey(e.key.keysym, e.key.repeat, requests))
       keys.push_back(KeyCode(e.key.keysym));
+    Pointer(e, requests);
+  }
+  // The bar comes and goes with the pointer, and the cursor with it.
+  if (BarShown() != barOnScreen_) {
+    damaged_ = true;
+    sdl_->ShowCursor(BarShown() ? SDL_ENABLE : SDL_DISABLE);
   }
   if (damaged_ && !shown_.empty()) Draw();
   WriteTitle(false);
   if (Interrupted()) requests.push_back(Asked(ViewerAction::Quit, shownInfo_));
+}
+
+bool WindowHost::BarShown() const { return bar_.Shown(Wall(), viewer_.paused); }
+
+// A click on the seek bar seeks there and a drag scrubs (each new place
+// asked for replaces the last one not yet taken); a click on a control does
+// what it says, elsewhere on the picture it pauses or resumes, and a double
+// click toggles full screen; the wheel moves 5 s.
+void WindowHost::Pointer(const SDL_Event& e, Requests& requests) {
+  if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_LEAVE) {
+    bar_.Left();
+    return;
+  }
+  int x = 0, y = 0;
+  if (e.type == SDL_MOUSEMOTION) x = e.motion.x, y = e.motion.y;
+  else if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) x = e.button.x, y = e.button.y;
+  else if (e.type != SDL_MOUSEWHEEL) return;
+  if (e.type == SDL_MOUSEWHEEL) {
+    if (e.wheel.y != 0) requests.push_back(Asked(e.wheel.y > 0 ? ViewerAction::Forward : ViewerAction::Back, shownInfo_));
+    return;
+  }
+  // From window coordinates to the renderer's pixels, relative to the picture.
+  int winW = 1, winH = 1, outW = 1, outH = 1;
+  sdl_->GetWindowSize(window_, &winW, &winH);
+  sdl_->GetRendererOutputSize(renderer_, &outW, &outH);
+  const SDL_Rect picture = PictureRect();
+  const int px = x * outW / std::max(winW, 1) - picture.x, py = y * outH / std::max(winH, 1) - picture.y;
+  const ControlBarLayout layout(picture.w, picture.h);
+  const Control under = layout.At(px, py);
+  const bool onPicture = px >= 0 && py >= 0 && px < picture.w && py < picture.h;
+  const std::optional<double> place = under == Control::Seek || dragging_ ? std::optional(layout.Place(px)) : std::nullopt;
+  const auto seek = [&] {
+    if (viewer_.length) requests.push_back(SeekTo(ShowTarget::At(SeekBarTime(*place, *viewer_.length)), shownInfo_));
+  };
+  if (e.type == SDL_MOUSEMOTION) {
+    if (onPicture || dragging_) bar_.Moved(Wall(), under);
+    bar_.HoverAt(place);
+    if (dragging_) seek();
+    if (barOnScreen_) damaged_ = true;
+    return;
+  }
+  if (e.button.button != SDL_BUTTON_LEFT) return;
+  if (e.type == SDL_MOUSEBUTTONUP) {
+    dragging_ = false;
+    return;
+  }
+  if (!onPicture) return;
+  bar_.Moved(Wall(), under);
+  if (under == Control::Seek) {
+    dragging_ = true;
+    seek();
+  } else if (under == Control::Fullscreen || (under == Control::Picture && e.button.clicks == 2)) {
+    ToggleFullscreen();
+    // The first click of the two paused or resumed; the second undoes it.
+    if (under == Control::Picture) requests.push_back(Asked(ViewerAction::TogglePause, shownInfo_));
+  } else if (const std::optional<ViewerAction> action = ControlAction(under)) {
+    requests.push_back(Asked(*action, shownInfo_));
+  }
 }
 
 void WindowHost::ToggleFullscreen() {

@@ -2,18 +2,22 @@
 // The picture goes through the DAC and is shown at 4:3 with sharp scaling,
 // with vertical sync where the display offers it; the sound goes to the
 // sound device, whose count of the samples it has taken is the play clock.
-// The viewer's keys become requests; Tab shows the status line over the
-// picture; F11 or Alt+Enter toggles full screen; F12 writes a screenshot; Esc
-// or closing the window ends the show. Every other key reaches the program.
+// The viewer's keys, clicks, drags and the wheel become requests; a control
+// bar shows over the picture while the pointer moves; Tab shows the status
+// line over the picture; F11, Alt+Enter or a double-click toggles full
+// screen; F12 writes a screenshot; Esc or closing the window ends the show.
+// Every other key reaches the program.
 #pragma once
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "host/controller/controls.h"
 #include "host/controller/face.h"
 #include "host/picture/status_overlay.h"
 #include "host/sdl/sound_device.h"
+#include "host/window/control_bar.h"
 #include "host/window/sharp_scale.h"
 
 struct SDL_Window;
@@ -21,6 +25,7 @@ struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Rect;
 struct SDL_Keysym;
+union SDL_Event;
 
 namespace host {
 
@@ -66,12 +71,16 @@ class WindowHost final : public Face {
   void ChooseVsync();
   double DisplayRefresh() const;
   bool ViewerKey(const SDL_Keysym& k, bool repeat, Requests& requests);
+  void Pointer(const SDL_Event& e, Requests& requests);
+  SDL_Rect PictureRect() const;
+  bool BarShown() const;
   void WriteTitle(bool now);
   void Screenshot();
   void Draw();
   void DrawOnCpu(const SDL_Rect& dest, bool bars);
   void DrawOnGpu(const SDL_Rect& dest);
-  void DrawOverlayOnGpu(const SDL_Rect& dest);
+  void DrawOverlayOnGpu(const SDL_Rect& dest, int barHeight);
+  void DrawBarOnGpu(const SDL_Rect& dest, const ControlBarLayout& layout);
   void PresentSynced();
   void ToggleFullscreen();
 
@@ -99,8 +108,14 @@ class WindowHost final : public Face {
   SDL_Texture* strip_ = nullptr;       // GPU: the status line
   bool stripStale_ = true;
   FrameInfo shownInfo_;     // the frame on screen
-  std::string status_;      // the status line of the frame on screen
-  bool paused_ = false;
+  ViewerStatus viewer_;     // the status last shown
+  std::string status_;      // its line
+  ControlBar bar_;
+  bool barOnScreen_ = false;
+  bool dragging_ = false;              // the seek bar is being dragged
+  std::vector<uint32_t> barArgb_;
+  SDL_Texture* barTexture_ = nullptr;  // GPU: the control bar
+  std::vector<int16_t> levelled_;      // the sound at the level asked for
   std::string title_;
   double titleAt_ = -1;     // wall seconds of the last title change
 };

@@ -342,6 +342,56 @@ TEST(Controller, ASeekWhilePausedLandsAndStaysPaused) {
   EXPECT_EQ(r.frames[301].hash, Straight().frames[2099].hash);
 }
 
+TEST(Controller, FrameStepsPauseAndGoOneFrameOnOrBack) {
+  Recorder r;
+  RunController controller(Session(), r);
+  Landings landings;
+  r.afterFrame = [&](Recorder& rec) {
+    landings.Note(rec);
+    if (rec.jumps == 0 && rec.Last().retrace == 500) rec.Ask(ViewerAction::FrameForward);
+  };
+  r.whilePaused = [&](Recorder& rec) {
+    if (rec.pausedNaps == 3) rec.Ask(ViewerAction::FrameBack);
+    if (rec.pausedNaps == 6) rec.Ask(ViewerAction::FrameBack);
+    if (rec.pausedNaps == 9) rec.Quit();
+  };
+  controller.Run();
+  EXPECT_EQ(landings.Retraces(r), (std::vector<uint64_t>{501, 500, 499}));
+  for (size_t l : landings.at) {
+    EXPECT_TRUE(r.frames[l].paused);
+    EXPECT_EQ(r.frames[l].hash, Straight().frames[r.frames[l].info.retrace].hash);
+  }
+}
+
+TEST(Controller, TheSoundLevelChangesInStepsAndShowsForASecond) {
+  Recorder r;
+  RunController controller(Session(), r);
+  std::vector<host::ViewerStatus> seen;
+  r.afterFrame = [&](Recorder& rec) {
+    const uint64_t retrace = rec.Last().retrace;
+    if (retrace == 100)
+      for (int i = 0; i < 4; ++i) rec.Ask(ViewerAction::Softer);
+    if (retrace == 102) seen.push_back(rec.status);
+    if (retrace == 102 + 75) seen.push_back(rec.status);   // over a second later
+    if (retrace == 200) rec.Ask(ViewerAction::ToggleMute);
+    if (retrace == 202) seen.push_back(rec.status);
+    if (retrace == 300)
+      for (int i = 0; i < 12; ++i) rec.Ask(ViewerAction::Louder);
+    if (retrace == 302) seen.push_back(rec.status);
+    if (retrace == 303) rec.Quit();
+  };
+  controller.Run();
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_EQ(seen[0].volume, 60);
+  EXPECT_TRUE(seen[0].soundChanged);
+  EXPECT_EQ(seen[1].volume, 60);
+  EXPECT_FALSE(seen[1].soundChanged) << "shown for a second";
+  EXPECT_TRUE(seen[2].muted && seen[2].soundChanged);
+  EXPECT_EQ(seen[3].volume, 100) << "at most 100%";
+  EXPECT_TRUE(seen[3].muted) << "the level does not unmute";
+  ExpectAsStraight(r, 0, 300);   // the show's own sound never changes
+}
+
 TEST(Controller, TheLoopStartsOverAndTheClosingLinesComeOnce) {
   Recorder r;
   host::Session session = Session();

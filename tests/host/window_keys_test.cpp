@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -64,11 +65,24 @@ class Display {
   std::string name_;
 };
 
-// The window title's status: "Daybreak - Step - m:ss.t / m:ss.t - order:row[ - paused]".
+// daybreak in a window on the display, with the seed, running in dir and
+// writing its errors to dir/stderr.
+testsupport::Program Daybreak(const Display& display, const fs::path& dir, const std::string& seed) {
+  return testsupport::Program({.argv = {DAYBREAK_EXE, "--seed", seed},
+                               .env = {{"DISPLAY", display.Name()}, {"SDL_AUDIODRIVER", "dummy"}},
+                               .dir = dir,
+                               .out = testsupport::Stream::Null(),
+                               .err = testsupport::Stream::File(dir / "stderr")});
+}
+
+// The window title's status:
+// "Daybreak - Step - m:ss.t / m:ss.t - order:row - seed N[ - loop][ - paused][ - sound N%| - muted]".
 struct Status {
   std::string step;
   double seconds = 0;
   bool paused = false;
+  bool loop = false;
+  unsigned seed = 0;
 };
 
 std::optional<Status> ParseTitle(std::string title) {
@@ -76,13 +90,22 @@ std::optional<Status> ParseTitle(std::string title) {
   char step[64];
   int minutes = 0, end = -1;
   double seconds = 0;
-  unsigned order = 0, row = 0;
-  if (std::sscanf(title.c_str(), "Daybreak - %63[A-Za-z] - %d:%lf / %*d:%*f - %u:%u%n", step, &minutes, &seconds, &order,
-                  &row, &end) != 5 || end < 0)
+  unsigned order = 0, row = 0, seed = 0;
+  if (std::sscanf(title.c_str(), "Daybreak - %63[A-Za-z] - %d:%lf / %*d:%*f - %u:%u - seed %u%n", step, &minutes,
+                  &seconds, &order, &row, &seed, &end) != 6 || end < 0)
     return std::nullopt;
-  const std::string rest = title.substr(size_t(end));
-  if (!rest.empty() && rest != " - paused") return std::nullopt;
-  return Status{step, minutes * 60 + seconds, !rest.empty()};
+  std::string rest = title.substr(size_t(end));
+  const auto take = [&rest](const std::string& part) {
+    if (rest.rfind(part, 0) != 0) return false;
+    rest.erase(0, part.size());
+    return true;
+  };
+  Status s{step, minutes * 60 + seconds, false, false, seed};
+  s.loop = take(" - loop");
+  s.paused = take(" - paused");
+  if (!take(" - muted") && rest.rfind(" - sound ", 0) == 0) rest.clear();
+  if (!rest.empty()) return std::nullopt;
+  return s;
 }
 
 // daybreak-NNNNNN.png
@@ -124,6 +147,11 @@ class Viewer {
     Xdotool({"windowfocus", window_});
     Xdotool({"key", key});
   }
+  // A left click at a point of the window.
+  void Click(int x, int y) {
+    Xdotool({"mousemove", "--window", window_, std::to_string(x), std::to_string(y)});
+    Xdotool({"click", "1"});
+  }
 
  private:
   // Its standard output, or none when it fails.
@@ -143,11 +171,7 @@ TEST(WindowKeys, PauseSeekStepAndScreenshotInARealWindow) {
   ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
   const testsupport::ScratchDir dir;
   Viewer viewer(display.Name());
-  testsupport::Program daybreak({.argv = {DAYBREAK_EXE, "--seed", "1"},
-                                 .env = {{"DISPLAY", display.Name()}, {"SDL_AUDIODRIVER", "dummy"}},
-                                 .dir = dir,
-                                 .out = testsupport::Stream::Null(),
-                                 .err = testsupport::Stream::File(dir / "stderr")});
+  testsupport::Program daybreak = Daybreak(display, dir, "1");
   ASSERT_TRUE(viewer.FindWindow()) << testsupport::ReadText(dir / "stderr");
 
   // Playing, the time in the title moves.
@@ -215,6 +239,77 @@ TEST(WindowKeys, PauseSeekStepAndScreenshotInARealWindow) {
   EXPECT_EQ(got.width, want.width);
   EXPECT_EQ(got.height, want.height);
   EXPECT_TRUE(got.rgb == want.rgb) << name << " differs from the capture's frame";
+}
+
+// The screenshot F12 writes now, by the line that names it; empty if none
+// comes.
+std::string NextScreenshot(Viewer& viewer, const fs::path& stderrFile) {
+  const auto names = [&] {
+    std::vector<std::string> found;
+    std::istringstream lines(testsupport::ReadText(stderrFile));
+    for (std::string line; std::getline(lines, line);)
+      if (line.rfind("daybreak: screenshot ", 0) == 0) found.push_back(line.substr(21));
+    return found;
+  };
+  const size_t before = names().size();
+  viewer.Press("F12");
+  std::string shot;
+  WaitFor([&] {
+    const auto now = names();
+    if (now.size() > before) shot = now.back();
+    return !shot.empty();
+  });
+  return shot;
+}
+
+int RetraceOf(const std::string& shot) { return std::stoi(shot.substr(9, 6)); }
+
+TEST(WindowKeys, TheSeekBarFrameStepsLoopAndSeedInARealWindow) {
+  if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
+  Display display;
+  ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+  const testsupport::ScratchDir dir;
+  Viewer viewer(display.Name());
+  testsupport::Program daybreak = Daybreak(display, dir, "1234");
+  ASSERT_TRUE(viewer.FindWindow()) << testsupport::ReadText(dir / "stderr");
+  const auto first = viewer.Await([](const Status&) { return true; });
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->seed, 1234u) << "the run's seed, to see the same show again";
+  EXPECT_FALSE(first->loop);
+
+  viewer.Press("l");
+  const auto looping = viewer.Await([](const Status& s) { return s.loop; });
+  ASSERT_TRUE(looping && looping->loop) << "L shows loop in the status";
+
+  // Paused, a click in the middle of the seek bar (the bottom strip of the
+  // 960x720 picture) lands at half the show, 75.93 / 2 s.
+  viewer.Press("space");
+  ASSERT_TRUE(viewer.Await([](const Status& s) { return s.paused; }));
+  viewer.Click(480, 710);
+  const auto middle = viewer.Await([](const Status& s) { return s.seconds > 30; });
+  ASSERT_TRUE(middle);
+  EXPECT_NEAR(middle->seconds, 37.96, 0.2);
+  EXPECT_TRUE(middle->paused);
+
+  // . and , step one frame on and one back, each paused: the screenshots of
+  // the frames before and after are those of retraces r + 1 and r.
+  const std::string at = NextScreenshot(viewer, dir / "stderr");
+  ASSERT_FALSE(at.empty());
+  const host::RgbImage atPixels = host::ReadPngRgb((dir / at).string());
+  viewer.Press("period");
+  const std::string on = NextScreenshot(viewer, dir / "stderr");
+  viewer.Press("comma");
+  const std::string back = NextScreenshot(viewer, dir / "stderr");
+  ASSERT_FALSE(on.empty() || back.empty()) << testsupport::ReadText(dir / "stderr");
+  EXPECT_EQ(RetraceOf(on), RetraceOf(at) + 1);
+  EXPECT_EQ(RetraceOf(back), RetraceOf(at));
+  EXPECT_TRUE(host::ReadPngRgb((dir / back).string()).rgb == atPixels.rgb) << "the frame back is the frame again";
+  EXPECT_TRUE(viewer.Read() && viewer.Read()->paused);
+
+  viewer.Press("Escape");
+  const testsupport::Result end = daybreak.Wait(Patience);
+  EXPECT_FALSE(end.timedOut) << "Esc ends the show";
+  EXPECT_EQ(end.code, 0);
 }
 
 }  // namespace
