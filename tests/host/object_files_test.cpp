@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "host/daybreak/object_files.h"
-#include "tests/support/program.h"
+#include "tests/support/scratch.h"
 
 namespace fs = std::filesystem;
 
@@ -40,7 +40,7 @@ std::vector<File> operator+(std::vector<File> a, const std::vector<File>& b) {
 
 TEST(ObjectFileSearch, SearchTakesTheFirstFolderThatHoldsAWholeSet) {
   // An install's layout: the executable in bin/, its data in share/daybreak/.
-  const fs::path root = testsupport::ScratchPath("object-search");
+  const testsupport::ScratchDir root;
   const fs::path bin = root / "bin", share = root / "share" / "daybreak", given = root / "given";
   struct Case {
     const char* what;
@@ -65,8 +65,10 @@ TEST(ObjectFileSearch, SearchTakesTheFirstFolderThatHoldsAWholeSet) {
       {"--dir without them", Set(bin), given.string(), {}, {}, {given}},
   };
   for (const Case& c : cases) {
-    fs::remove_all(root);
-    for (const fs::path& folder : {bin, share, given}) fs::create_directories(folder);
+    for (const fs::path& folder : {bin, share, given}) {
+      fs::remove_all(folder);
+      fs::create_directories(folder);
+    }
     for (const File& f : c.files)
       std::ofstream(f.folder / f.name, std::ios::binary) << std::string(f.whole ? 25 : 6, '\0');
     const host::ObjectFileSearch s = host::SearchObjectFiles(c.dir, bin);
@@ -77,7 +79,6 @@ TEST(ObjectFileSearch, SearchTakesTheFirstFolderThatHoldsAWholeSet) {
     // furthest, else fails in the first one searched.
     EXPECT_EQ(s.Folder(), c.found.value_or(c.partial.value_or(c.searched.front())).string()) << c.what;
   }
-  fs::remove_all(root);
 }
 
 TEST(ObjectFileSearch, MissingLineNamesEveryFolderSearched) {

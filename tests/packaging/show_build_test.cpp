@@ -5,15 +5,15 @@
 #include <filesystem>
 #include <fstream>
 
-#include "tests/support/program.h"
+#include "tests/support/run.h"
+#include "tests/support/scratch.h"
 
 namespace fs = std::filesystem;
-using testsupport::ProgramRun;
+using testsupport::Result;
 using testsupport::RunProgram;
 
 TEST(ShowBuild, WithoutTheTestsPackagesItBuildsAndInstalls) {
-  const fs::path dir = testsupport::ScratchPath("show-build-test");
-  fs::create_directories(dir);
+  const testsupport::ScratchDir dir;
   // pkg-config as it answers where libopenmpt is not installed.
   const fs::path fake = dir / "pkg-config";
   std::ofstream(fake) << "#!/bin/sh\n"
@@ -22,21 +22,20 @@ TEST(ShowBuild, WithoutTheTestsPackagesItBuildsAndInstalls) {
   fs::permissions(fake, fs::perms::owner_all);
   const std::string build = (dir / "build").string(), prefix = (dir / "prefix").string();
 
-  const ProgramRun configure = RunProgram(std::string(CMAKE) + " -S " SOURCE_DIR " -B " + build +
-                                          " -DCMAKE_BUILD_TYPE=Release -DPKG_CONFIG_EXECUTABLE=" + fake.string());
+  const Result configure = RunProgram({.argv = {CMAKE, "-S", SOURCE_DIR, "-B", build, "-DCMAKE_BUILD_TYPE=Release",
+                                                "-DPKG_CONFIG_EXECUTABLE=" + fake.string()}});
   ASSERT_EQ(configure.code, 0) << configure.out << configure.err;
   EXPECT_NE(configure.out.find("\n-- Left out: the tests (no libopenmpt); make test installs what they need\n"),
             std::string::npos)
       << configure.out;
-  const ProgramRun show = RunProgram(std::string(CMAKE) + " --build " + build + " --target show -j 8");
+  const Result show = RunProgram({.argv = {CMAKE, "--build", build, "--target", "show", "-j", "8"}});
   ASSERT_EQ(show.code, 0) << show.out << show.err;
-  const ProgramRun install = RunProgram(std::string(CMAKE) + " --install " + build + " --prefix " + prefix);
+  const Result install = RunProgram({.argv = {CMAKE, "--install", build, "--prefix", prefix}});
   ASSERT_EQ(install.code, 0) << install.out << install.err;
   for (const char* file : {"bin/daybreak", "bin/modplay", "share/daybreak/5.Jaf", "share/man/man6/daybreak.6.gz",
                            "share/man/man1/modplay.1.gz", "share/icons/hicolor/128x128/apps/daybreak.png"})
     EXPECT_TRUE(fs::is_regular_file(fs::path(prefix) / file)) << file;
-  const ProgramRun r = RunProgram(prefix + "/bin/daybreak --headless --no-sound");
+  const Result r = RunProgram({.argv = {prefix + "/bin/daybreak", "--headless", "--no-sound"}});
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out, "Done!\nGeeze, only 30mins left til deadline! Argh!!!\n");
-  fs::remove_all(dir);
 }
