@@ -207,7 +207,7 @@ class PageTest(unittest.TestCase):
             ('seed=-1', None, 'seed: "-1" is not a whole number from 0 to 4294967295'),
             (f'seed={Seed}&seed=2', None, 'seed is given more than once'),
             (f'seed={Seed}&speed=2', None, 'unknown option speed'),
-            (f'seed={Seed}&from=1%00junk', None, 'from: the value holds a NUL character'),
+            (f'seed={Seed}&from=1%00junk', None, 'from: the value holds a NUL byte'),
         ]
         for query, step, refused in cases:
             with self.subTest(query):
