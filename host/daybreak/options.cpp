@@ -22,12 +22,16 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
       "  Space, P             pause / resume\n"
       "  Left, Right          5 s back / forward\n"
       "  Page Up, Page Down   the step before (or the start of this one) / the next step\n"
+      "  . ,                  one frame forward / back, paused\n"
       "  Home                 start over\n"
       "  L                    loop on or off\n"
+      "  M; Up, Down          sound off or on; its level 10% up / down\n"
       "  F12                  screenshot: daybreak-NNNNNN.png in the current folder\n"
       "  Tab                  the status line over the picture, on or off\n"
       "  F11, Alt+Enter       full screen\n"
-      "  Esc, closing         end"};
+      "  Esc, closing         end\n"
+      "Moving the mouse shows a control bar with a seek bar; a click on the picture\n"
+      "pauses or resumes, a double-click is full screen, the wheel moves 5 s."};
   app.set_version_flag("--version", std::string("daybreak ") + INTRO_VERSION);
   app.add_option("--capture", o.capture, "Write every displayed frame as DIR/frame-NNNNNN.png, without a window")
       ->type_name("DIR");
