@@ -14,7 +14,9 @@
 
 #include "host/capture/video_file.h"
 #include "host/picture/frame.h"
-#include "tests/support/program.h"
+#include "tests/support/media.h"
+#include "tests/support/run.h"
+#include "tests/support/scratch.h"
 
 namespace fs = std::filesystem;
 
@@ -52,11 +54,16 @@ std::vector<double> Values(const std::string& probe, const std::string& key) {
   return values;
 }
 
+std::string Probe(const std::vector<std::string>& args) {
+  std::vector<std::string> argv = {"ffprobe", "-v", "error"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return testsupport::RunProgram({.argv = argv}).out;
+}
+
 // When the white frames are shown, by the frames' times as decoded.
 std::vector<double> FlashTimes(const fs::path& file) {
-  const std::string probe = testsupport::RunProgram(
-      "ffprobe -v error -f lavfi -i 'movie=" + file.string() + ",signalstats' -show_entries "
-      "frame=pts_time:frame_tags=lavfi.signalstats.YAVG -of default=nw=1").out;
+  const std::string probe = Probe({"-f", "lavfi", "-i", "movie=" + file.string() + ",signalstats", "-show_entries",
+                                   "frame=pts_time:frame_tags=lavfi.signalstats.YAVG", "-of", "default=nw=1"});
   const std::vector<double> times = Values(probe, "pts_time"), brightness = Values(probe, "YAVG");
   std::vector<double> flashes;
   for (size_t i = 0; i < times.size() && i < brightness.size(); ++i)
@@ -66,31 +73,23 @@ std::vector<double> FlashTimes(const fs::path& file) {
 
 // When each click begins: the end of the silence before it.
 std::vector<double> ClickTimes(const fs::path& file) {
-  const std::string probe = testsupport::RunProgram(
-      "ffprobe -v error -f lavfi -i 'amovie=" + file.string() + ",silencedetect=noise=0.05:duration=0.005' "
-      "-show_entries frame_tags=lavfi.silence_end -of default=nw=1").out;
+  const std::string probe =
+      Probe({"-f", "lavfi", "-i", "amovie=" + file.string() + ",silencedetect=noise=0.05:duration=0.005",
+             "-show_entries", "frame_tags=lavfi.silence_end", "-of", "default=nw=1"});
   return Values(probe, "lavfi.silence_end");
 }
 
 // The sound decoded, in samples at 44,100 Hz.
 size_t SoundSamples(const fs::path& file) {
-  return testsupport::RunProgram("ffmpeg -v error -i " + file.string() + " -map 0:a -f s16le -ac 1 -ar 44100 -")
+  return testsupport::RunProgram({.argv = {"ffmpeg", "-v", "error", "-i", file.string(), "-map", "0:a", "-f", "s16le",
+                                           "-ac", "1", "-ar", "44100", "-"}})
              .out.size() / 2;
 }
 
-class VideoWriterTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir = testsupport::ScratchPath("video-file-test");
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-  fs::path dir;
-};
-
 }  // namespace
 
-TEST_F(VideoWriterTest, PictureAndSoundStartTogetherAndLastAsLongAsGiven) {
+TEST(VideoWriter, PictureAndSoundStartTogetherAndLastAsLongAsGiven) {
+  const testsupport::ScratchDir dir;
   struct Case {
     const char* name;
     const char* streams;   // ffprobe's codec,type,width,height,frames, and codec,type of the sound
@@ -104,10 +103,7 @@ TEST_F(VideoWriterTest, PictureAndSoundStartTogetherAndLastAsLongAsGiven) {
     SCOPED_TRACE(c.name);
     const fs::path file = dir / c.name;
     Write(file);
-    const std::string streams =
-        testsupport::RunProgram("ffprobe -v error -count_frames -show_entries "
-                                "stream=codec_name,codec_type,width,height,nb_read_frames -of csv=p=0 " + file.string())
-            .out;
+    const std::string streams = testsupport::MediaStreams(file, "codec_name,codec_type,width,height,nb_read_frames");
     EXPECT_EQ(streams.rfind(c.streams, 0), 0u) << streams;
     // Closer than a frame: the WebM muxer puts the picture 7 ms after the
     // sound to make room for the Opus encoder's lead-in.
@@ -130,7 +126,8 @@ TEST_F(VideoWriterTest, PictureAndSoundStartTogetherAndLastAsLongAsGiven) {
 
 // Stand-ins for an ffmpeg that fails, each first leaving a partial file
 // where ffmpeg writes (its last argument, after "file:").
-TEST_F(VideoWriterTest, AFailingFfmpegIsOneLineAndLeavesNoFile) {
+TEST(VideoWriter, AFailingFfmpegIsOneLineAndLeavesNoFile) {
+  const testsupport::ScratchDir dir;
   const fs::path file = dir / "show.mp4";
   const std::string f = file.string();
   struct Case {
