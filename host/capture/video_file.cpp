@@ -315,7 +315,7 @@ void VideoWriter::Frame(const uint8_t* rgb) {
   // The sound of a frame comes before it. A show that has given none by its
   // second frame has no sound card: the sound ends there, as ffmpeg would
   // take no more of the picture while it waits for it.
-  if (frames_ == 1 && sound_.held.empty() && sound_.fd >= 0 && !soundGiven_) Close(sound_);
+  if (frames_ == 1 && !soundGiven_) Close(sound_);
   picture_.held.insert(picture_.held.end(), rgb, rgb + FrameBytes);
   ++frames_;
   // After one Ctrl-C ffmpeg is still waited for, as the frames in hand

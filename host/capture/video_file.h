@@ -24,16 +24,16 @@ std::vector<std::string> VideoOutputArguments(const std::string& path, const std
 // its name only once it is complete.
 class VideoWriter {
  public:
-  // Starts ffmpeg; throws std::runtime_error when it is not on the PATH or
-  // cannot be run.
+  // Starts ffmpeg; throws std::runtime_error for a name without a video
+  // extension, and when ffmpeg is not on the PATH or cannot be run.
   explicit VideoWriter(const std::string& path);
   ~VideoWriter();
   VideoWriter(const VideoWriter&) = delete;
   VideoWriter& operator=(const VideoWriter&) = delete;
 
-  // Both throw std::runtime_error when ffmpeg has failed. Frame returns once
-  // ffmpeg has taken the frame; it throws when a signal says to stop while
-  // ffmpeg is not taking it.
+  // Both throw std::runtime_error when ffmpeg has failed. Frame waits while
+  // a few frames wait for ffmpeg; it throws when a signal says to stop while
+  // ffmpeg is not taking them.
   void Frame(const uint8_t* rgb);   // 320x200 RGB
   void Sound(const int16_t* samples, size_t frames);   // stereo at 44,100 Hz
   // Ends both streams and waits for ffmpeg to write the finished file.
