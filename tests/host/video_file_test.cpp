@@ -4,6 +4,7 @@
 // that fails (stand-ins here) is one line and leaves no file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
