@@ -11,12 +11,18 @@ namespace {
 std::array<InterruptHandler, 256> Vectors{};
 bool InterruptFlag = true;
 bool Delivering = false;
+SNAPSHOT_STATE(Vectors);
+SNAPSHOT_STATE(InterruptFlag);
+SNAPSHOT_STATE(Delivering);
 
-struct InterruptController final : PortDevice {
+struct PicRegisters {
   bool requested = false;   // IRR bit 0
   bool inService = false;   // ISR bit 0
   uint8_t mask = 0;         // IMR
   uint64_t eoiCount = 0;
+};
+
+struct InterruptController final : PortDevice, PicRegisters {
 
   bool Claims(uint16_t port) const override { return port == 0x20 || port == 0x21; }
   void Out8(uint16_t port, uint8_t value) override {
@@ -34,6 +40,7 @@ struct InterruptController final : PortDevice {
 };
 
 InterruptController Pic;
+SNAPSHOT_DEVICE(Pic, PicRegisters);
 
 }  // namespace
 

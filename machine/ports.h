@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "machine/state.h"
+
 namespace machine {
 
 class PortDevice {
@@ -19,11 +21,27 @@ class PortDevice {
 // Later attachments win, so a test can put a recording device in front.
 void AttachDevice(PortDevice* device);
 void DetachDevice(PortDevice* device);
+// Attaches a device that is not on the bus; one that is keeps its place.
+void KeepAttached(PortDevice* device);
 void DetachAllDevices();
 
 void PortOut8(uint16_t port, uint8_t value);
 void PortOut16(uint16_t port, uint16_t value);
 uint8_t PortIn8(uint16_t port);
 uint16_t PortIn16(uint16_t port);
+
+// A device's registers (a plain base of the device) as a snapshot part;
+// restoring them puts the device back on the bus.
+template <auto& Device, class Registers>
+void SaveRegisters(StateWriter& out) {
+  out.Value(static_cast<const Registers&>(Device));
+}
+template <auto& Device, class Registers>
+void RestoreRegisters(StateReader& in) {
+  static_cast<Registers&>(Device) = in.Value<Registers>();
+  KeepAttached(&Device);
+}
+#define SNAPSHOT_DEVICE(device, Registers) \
+  SNAPSHOT_CODED(device, (::machine::SaveRegisters<device, Registers>), (::machine::RestoreRegisters<device, Registers>))
 
 }  // namespace machine

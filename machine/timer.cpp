@@ -7,7 +7,7 @@ namespace machine {
 
 namespace {
 
-struct IntervalTimer final : PortDevice {
+struct PitRegisters {
   uint32_t divisor = BiosTimerDivisor;
   Time next = BiosTimerDivisor * UnitsPerPitClock;
   // Access mode of counter 0 (1 low byte, 2 high byte, 3 low then high) and
@@ -18,7 +18,9 @@ struct IntervalTimer final : PortDevice {
   uint16_t latch = 0;
   bool latched = false, latchHighNext = false;
   uint64_t reprograms = 0;
+};
 
+struct IntervalTimer final : PortDevice, PitRegisters {
   bool Claims(uint16_t port) const override { return port >= 0x40 && port <= 0x43; }
 
   void Load(uint16_t count) {
@@ -76,6 +78,7 @@ struct IntervalTimer final : PortDevice {
 };
 
 IntervalTimer Pit;
+SNAPSHOT_DEVICE(Pit, PitRegisters);
 
 }  // namespace
 

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "machine/clock.h"
 #include "machine/host.h"
 #include "machine/ports.h"
+#include "machine/state.h"
 #include "machine/ultrasound_mix.h"
 #include "machine/ultrasound_voice.h"
 
@@ -44,14 +46,60 @@ struct WriteLog {
   uint8_t pan = 0;
 };
 
-class UltraSound final : public PortDevice, public AudioSource {
+bool Mixing = true;
+std::weak_ptr<const CardMemory> LatestMemory;
+
+// Everything of the card but its memory and its output, as plain bytes for
+// snapshots.
+struct CardRegisters {
+  std::array<Voice, SoundCardVoices> voices_{};
+  std::array<WriteLog, SoundCardVoices> log_{};
+  uint8_t voiceSelect_ = 0, registerSelect_ = 0;
+  uint32_t memoryAddress_ = 0;
+  uint8_t activeVoices_ = 0xCD;
+  uint8_t reset_ = 0;                // held in reset until a driver starts it
+  uint8_t mixControl_ = 0x03;        // line in and out off
+  int64_t framesDone_ = 0;           // host frames rendered since power-on
+  Time syncedAt_ = -1;
+  int phase_ = 0;                    // voice visits owed to the next card sample
+  int32_t lastLeft_ = 0, lastRight_ = 0;
+};
+
+class UltraSound final : public PortDevice, public AudioSource, private CardRegisters {
  public:
   explicit UltraSound(uint16_t base) : base_(base), memory_(MemoryBytes, 0) {
     framesDone_ = FramesBefore(Now());
     ResetSynthesiser();
   }
 
+  uint16_t Base() const { return base_; }
   const WriteLog& Log(uint8_t voice) const { return log_[voice & 31]; }
+
+  void Save(StateWriter& out) {
+    out.Value(static_cast<const CardRegisters&>(*this));
+    out.Elements(std::span<const int16_t>(pending_));
+    if (!memoryCopy_) {
+      // Zeros from the last byte that is not zero on: sample data sits low.
+      const auto end = std::find_if(memory_.rbegin() + (MemoryBytes - MemorySize), memory_.rend(),
+                                    [](uint8_t b) { return b != 0; });
+      memoryCopy_ = ShareCardMemory(std::vector<uint8_t>(memory_.begin(), end.base()));
+    }
+    out.cardMemory = memoryCopy_;
+  }
+
+  void Restore(StateReader& in) {
+    if (!in.cardMemory) throw SnapshotError("a snapshot with a card but without its memory");
+    static_cast<CardRegisters&>(*this) = in.Value<CardRegisters>();
+    pending_ = in.Elements<int16_t>();
+    if (memoryCopy_ != in.cardMemory) {
+      const std::vector<uint8_t>& bytes = in.cardMemory->bytes;
+      if (bytes.size() > MemorySize) throw SnapshotError("card memory of a wrong size");
+      std::copy(bytes.begin(), bytes.end(), memory_.begin());
+      std::fill(memory_.begin() + ptrdiff_t(bytes.size()), memory_.end(), uint8_t(0));
+      memory_[MemorySize] = memory_[0];
+      memoryCopy_ = in.cardMemory;
+    }
+  }
 
   bool Claims(uint16_t port) const override {
     const uint16_t p = uint16_t(port - base_);
@@ -81,6 +129,7 @@ class UltraSound final : public PortDevice, public AudioSource {
         break;
       case 0x107:   // card memory data at the address of 43h/44h (no increment)
         Sync();
+        memoryCopy_.reset();
         memory_[memoryAddress_ & AddressMask] = value;
         if ((memoryAddress_ & AddressMask) == 0) memory_[MemorySize] = value;   // the wrap's mirror
         break;
@@ -294,11 +343,20 @@ class UltraSound final : public PortDevice, public AudioSource {
       if (voices == HostVoices) phase_ = 0;
       const int visits = (phase_ + HostVoices * block) / voices;   // card samples in the block
       const bool running = reset_ & ResetRun;
-      std::fill_n(mix_.begin(), 2 * visits, 0);
+      // Not mixing, the voices only move on, but the block's last card sample
+      // is made: a change to a slower rate holds it. At other rates every
+      // frame depends on earlier samples, so they are mixed and not heard.
+      const bool quiet = !Mixing && voices == HostVoices;
+      const int skipped = quiet ? visits - 1 : 0;
+      std::fill_n(mix_.begin() + 2 * skipped, 2 * (visits - skipped), 0);
       if (running)
-        for (int i = 0; i < voices; ++i)
-          if (voices_[i].Running()) MixVoice(voices_[i], memory_.data(), mix_.data(), visits, mixer_);
-      const bool audible = running && (reset_ & ResetDacEnable) && !(mixControl_ & MixOutputOff);
+        for (int i = 0; i < voices; ++i) {
+          Voice& v = voices_[i];
+          if (!v.Running()) continue;
+          if (skipped) AdvanceVoice(v, skipped);
+          MixVoice(v, memory_.data(), mix_.data() + 2 * skipped, visits - skipped, mixer_);
+        }
+      const bool audible = running && (reset_ & ResetDacEnable) && !(mixControl_ & MixOutputOff) && Mixing;
       const size_t at = pending_.size();
       pending_.resize(at + size_t(2 * block));
       int16_t* out = pending_.data() + at;
@@ -338,44 +396,79 @@ class UltraSound final : public PortDevice, public AudioSource {
   uint16_t base_;
   const Mixer mixer_ = FastestMixer();
   std::vector<uint8_t> memory_;     // MemoryBytes: 1 MiB, a mirror of byte 0, padding
-  std::array<Voice, SoundCardVoices> voices_{};
-  std::array<WriteLog, SoundCardVoices> log_{};
-  uint8_t voiceSelect_ = 0, registerSelect_ = 0;
-  uint32_t memoryAddress_ = 0;
-  uint8_t activeVoices_ = 0xCD;
-  uint8_t reset_ = 0;                // held in reset until a driver starts it
-  uint8_t mixControl_ = 0x03;        // line in and out off
-  int64_t framesDone_ = 0;           // host frames rendered since power-on
-  Time syncedAt_ = -1;
-  int phase_ = 0;                    // voice visits owed to the next card sample
-  int32_t lastLeft_ = 0, lastRight_ = 0;
+  std::shared_ptr<const CardMemory> memoryCopy_;   // equal to memory_ while set
   std::array<int32_t, 2 * BlockFrames * HostVoices> mix_{};   // room for a single active voice
   std::vector<int16_t> pending_;     // rendered, not yet handed to the clock
 };
 
 std::unique_ptr<UltraSound> Card;
 
-}  // namespace
-
-void AttachSoundCard(uint16_t base) {
-  if (Card) DetachSoundCard();
+void Fit(uint16_t base) {
   Card = std::make_unique<UltraSound>(base);
   AttachDevice(Card.get());
   SetAudioSource(Card.get());
 }
 
-void DetachSoundCard() {
-  if (!Card) return;
-  FlushAudio();
+void TakeOut() {
   DetachDevice(Card.get());
   SetAudioSource(nullptr);
   Card.reset();
+}
+
+// Whether a card is fitted, its base, then the card itself.
+void SaveCard(StateWriter& out) {
+  out.Value(bool(Card));
+  if (!Card) return;
+  out.Value(Card->Base());
+  Card->Save(out);
+}
+
+void RestoreCard(StateReader& in) {
+  const bool fitted = in.Value<bool>();
+  if (!fitted) {
+    if (Card) TakeOut();
+    return;
+  }
+  const auto base = in.Value<uint16_t>();
+  if (!Card || Card->Base() != base) {
+    if (Card) TakeOut();
+    Fit(base);
+  }
+  KeepAttached(Card.get());   // a power-on since took it off the bus
+  SetAudioSource(Card.get());
+  Card->Restore(in);
+}
+
+SNAPSHOT_CODED(Card, SaveCard, RestoreCard);
+
+}  // namespace
+
+void AttachSoundCard(uint16_t base) {
+  if (Card) DetachSoundCard();
+  Fit(base);
+}
+
+void DetachSoundCard() {
+  if (!Card) return;
+  FlushAudio();
+  TakeOut();
 }
 
 VoiceWrites LastVoiceWrites(uint8_t voice) {
   if (!Card) return {};
   const WriteLog& log = Card->Log(voice);
   return {log.frequency, log.volume, log.pan, JoinAddress(log.positionHigh, log.positionLow)};
+}
+
+void SetSoundCardMixing(bool on) { Mixing = on; }
+bool SoundCardMixing() { return Mixing; }
+
+std::shared_ptr<const CardMemory> ShareCardMemory(std::vector<uint8_t> bytes) {
+  auto latest = LatestMemory.lock();
+  if (latest && latest->bytes == bytes) return latest;
+  latest = std::make_shared<const CardMemory>(CardMemory{std::move(bytes)});
+  LatestMemory = latest;
+  return latest;
 }
 
 }  // namespace machine

@@ -49,7 +49,7 @@ Palette BuildDefaultPalette() {
   return p;  // the last 8 entries stay black
 }
 
-struct VgaDevice final : PortDevice {
+struct VgaRegisters {
   Palette dac{};
   uint8_t writeIndex = 0, readIndex = 0;
   uint8_t writePhase = 0, readPhase = 0;
@@ -59,7 +59,9 @@ struct VgaDevice final : PortDevice {
   // same answer is a busy poll, so the clock moves on to the next change.
   Time lastReadTime = -1;
   uint8_t lastStatus = 0;
+};
 
+struct VgaDevice final : PortDevice, VgaRegisters {
   bool Claims(uint16_t port) const override {
     return port == 0x3C7 || port == 0x3C8 || port == 0x3C9 || port == 0x3DA;
   }
@@ -123,6 +125,8 @@ struct VgaDevice final : PortDevice {
 
 VgaDevice Vga;
 uint8_t Mode = 0x03;
+SNAPSHOT_DEVICE(Vga, VgaRegisters);
+SNAPSHOT_STATE(Mode);
 
 }  // namespace
 

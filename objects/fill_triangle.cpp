@@ -3,7 +3,10 @@
 #include <cstring>
 #include <utility>
 
+#include "machine/state.h"
+
 Target TriangleTarget;
+SNAPSHOT_STATE(TriangleTarget);
 
 namespace {
 
