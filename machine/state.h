@@ -114,12 +114,12 @@ struct StateRegistration {
 #define SNAPSHOT_STATE_AS(name, object)                                                                \
   static_assert(std::is_trivially_copyable_v<std::remove_cvref_t<decltype(object)>>,                   \
                 #name " is copied as bytes");                                                          \
-  static const ::machine::StateRegistration SNAPSHOT_CONCAT(SnapshotPart, __COUNTER__)(               \
+  static const ::machine::StateRegistration SNAPSHOT_CONCAT(SnapshotRegistration, __COUNTER__)(               \
       ::machine::StatePart{#name, const_cast<void*>(static_cast<const volatile void*>(&(object))), sizeof(object)})
 
 #define SNAPSHOT_STATE(variable) SNAPSHOT_STATE_AS(variable, variable)
 
 // A part that writes and reads its own encoding.
 #define SNAPSHOT_CODED(name, save, restore)                                             \
-  static const ::machine::StateRegistration SNAPSHOT_CONCAT(SnapshotPart, __COUNTER__)( \
+  static const ::machine::StateRegistration SNAPSHOT_CONCAT(SnapshotRegistration, __COUNTER__)( \
       ::machine::StatePart{#name, nullptr, 0, save, restore})
