@@ -31,14 +31,18 @@ uint8_t PortIn8(uint16_t port);
 uint16_t PortIn16(uint16_t port);
 
 // A device's registers (a plain base of the device) as a snapshot part;
-// restoring them puts the device back on the bus.
+// restoring them puts the device back on the bus. Registers with a Valid()
+// are checked before they are taken.
 template <auto& Device, class Registers>
 void SaveRegisters(StateWriter& out) {
   out.Value(static_cast<const Registers&>(Device));
 }
 template <auto& Device, class Registers>
 void RestoreRegisters(StateReader& in) {
-  static_cast<Registers&>(Device) = in.Value<Registers>();
+  const auto r = in.Value<Registers>();
+  if constexpr (requires { r.Valid(); })
+    if (!r.Valid()) throw SnapshotError("device registers that no device can hold");
+  static_cast<Registers&>(Device) = r;
   KeepAttached(&Device);
 }
 #define SNAPSHOT_DEVICE(device, Registers) \

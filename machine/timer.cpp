@@ -18,6 +18,8 @@ struct PitRegisters {
   uint16_t latch = 0;
   bool latched = false, latchHighNext = false;
   uint64_t reprograms = 0;
+
+  bool Valid() const { return divisor >= 1 && divisor <= 65536; }
 };
 
 struct IntervalTimer final : PortDevice, PitRegisters {

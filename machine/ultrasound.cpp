@@ -63,6 +63,15 @@ struct CardRegisters {
   Time syncedAt_ = -1;
   int phase_ = 0;                    // voice visits owed to the next card sample
   int32_t lastLeft_ = 0, lastRight_ = 0;
+
+  // What the registers can hold: indexes in range, addresses on the card.
+  bool Valid() const {
+    const auto onCard = [](const Voice& v) {
+      return v.loopStart <= AddressMask && v.loopEnd <= AddressMask && v.position >> FractionBits <= AddressMask;
+    };
+    return voiceSelect_ < SoundCardVoices && phase_ >= 0 && phase_ < SoundCardVoices &&
+           std::all_of(voices_.begin(), voices_.end(), onCard);
+  }
 };
 
 class UltraSound final : public PortDevice, public AudioSource, private CardRegisters {
@@ -89,7 +98,10 @@ class UltraSound final : public PortDevice, public AudioSource, private CardRegi
 
   void Restore(StateReader& in) {
     if (!in.cardMemory) throw SnapshotError("a snapshot with a card but without its memory");
-    static_cast<CardRegisters&>(*this) = in.Value<CardRegisters>();
+    const auto registers = in.Value<CardRegisters>();
+    if (!registers.Valid()) throw SnapshotError("card registers that no card can hold");
+    static_cast<CardRegisters&>(*this) = registers;
+    for (Voice& v : voices_) UpdateGain(v);
     pending_ = in.Elements<int16_t>();
     if (memoryCopy_ != in.cardMemory) {
       const std::vector<uint8_t>& bytes = in.cardMemory->bytes;

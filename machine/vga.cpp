@@ -59,6 +59,8 @@ struct VgaRegisters {
   // same answer is a busy poll, so the clock moves on to the next change.
   Time lastReadTime = -1;
   uint8_t lastStatus = 0;
+
+  bool Valid() const { return writePhase < 3 && readPhase < 3; }
 };
 
 struct VgaDevice final : PortDevice, VgaRegisters {
