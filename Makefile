@@ -85,6 +85,7 @@ bench: build
 	cmake --build $(BUILD) --target player_bench
 	./$(BUILD)/bench/host/host_bench
 	./$(BUILD)/bench/host/seek_bench
+	./$(BUILD)/bench/driver/keyframe_bench
 	cmake --build $(BUILD) --target capture_bench
 	cmake --build $(BUILD) --target window_bench
 	./$(BUILD)/bench/host/video_bench $(BUILD)/video_bench.mp4
