@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """The page in headless Chromium: the size of what it loads, the time to its
-first frame and the CPU it uses over 10 s of the show (every Chromium
-process counted, as a share of one core).
+first frame, the time a replay of the show takes it (the first frame of a
+run from 75 s against that of a run from the start) and the CPU it uses
+over 10 s of the show (every Chromium process counted, as a share of one
+core).
 
     bench/web/page_bench.py PAGE_FOLDER [RUNS]
 """
@@ -55,10 +57,10 @@ def cpu_seconds(pids):
     return by_kind
 
 
-def first_frame(server):
+def first_frame(server, query='seed=1'):
     browser = Browser()
     try:
-        browser.navigate(server.url + 'index.html?seed=1')
+        browser.navigate(server.url + 'index.html?' + query)
         for _ in range(100):
             mark = browser.evaluate("performance.getEntriesByName('first-frame').map(e => e.startTime)")
             if mark:
@@ -82,6 +84,9 @@ def main():
         times = [first_frame(server) for _ in range(runs)]
         print(f'first frame  median {statistics.median(times):.0f} ms after the page was asked for '
               f'(of {runs}: {min(times):.0f} to {max(times):.0f} ms; target: within 1000)')
+        replays = [first_frame(server, 'seed=1&from=75') for _ in range(runs)]
+        print(f'replay       median {statistics.median(replays) - statistics.median(times):.0f} ms '
+              f'from power-on to 75 s (of {runs}: first frames {min(replays):.0f} to {max(replays):.0f} ms)')
 
         browser = Browser()
         try:
