@@ -30,22 +30,21 @@ void PortOut16(uint16_t port, uint16_t value);
 uint8_t PortIn8(uint16_t port);
 uint16_t PortIn16(uint16_t port);
 
-// A device's registers (a plain base of the device) as a snapshot part;
-// restoring them puts the device back on the bus. Registers with a Valid()
-// are checked before they are taken.
-template <auto& Device, class Registers>
+// A device's registers (its member r, a plain struct) as a snapshot part;
+// restoring them puts the device back on the bus. They are copied whole,
+// padding too, so that a snapshot of a restored machine is the same bytes.
+// Registers with a Valid() are checked.
+template <auto& Device>
 void SaveRegisters(StateWriter& out) {
-  out.Value(static_cast<const Registers&>(Device));
+  out.Value(Device.r);
 }
-template <auto& Device, class Registers>
+template <auto& Device>
 void RestoreRegisters(StateReader& in) {
-  const auto r = in.Value<Registers>();
-  if constexpr (requires { r.Valid(); })
-    if (!r.Valid()) throw SnapshotError("device registers that no device can hold");
-  static_cast<Registers&>(Device) = r;
+  in.Bytes(&Device.r, sizeof Device.r);
+  if constexpr (requires { Device.r.Valid(); })
+    if (!Device.r.Valid()) throw SnapshotError("device registers that no device can hold");
   KeepAttached(&Device);
 }
-#define SNAPSHOT_DEVICE(device, Registers) \
-  SNAPSHOT_CODED(device, (::machine::SaveRegisters<device, Registers>), (::machine::RestoreRegisters<device, Registers>))
+#define SNAPSHOT_DEVICE(device) SNAPSHOT_CODED(device, ::machine::SaveRegisters<device>, ::machine::RestoreRegisters<device>)
 
 }  // namespace machine

@@ -67,7 +67,7 @@ void Walk(StateReader& in, bool restore) {
 
 void TakeSnapshot(Snapshot& into) {
   into.state.clear();
-  into.state.reserve(PlainBytes() + 64 * 1024);
+  into.state.reserve(PlainBytes() + 16 * 1024);   // the coded parts are a few KiB
   StateWriter out(into.state);
   out.Value(Magic);
   out.Value(Version);

@@ -109,17 +109,16 @@ struct StateRegistration {
 #define SNAPSHOT_CONCAT2(a, b) a##b
 #define SNAPSHOT_CONCAT(a, b) SNAPSHOT_CONCAT2(a, b)
 
-// An object copied as its bytes, registered under name (the name the
-// object's symbol has, so that a check of the libraries' symbols finds it).
-#define SNAPSHOT_STATE_AS(name, object)                                                                \
-  static_assert(std::is_trivially_copyable_v<std::remove_cvref_t<decltype(object)>>,                   \
-                #name " is copied as bytes");                                                          \
-  static const ::machine::StateRegistration SNAPSHOT_CONCAT(SnapshotRegistration, __COUNTER__)(               \
-      ::machine::StatePart{#name, const_cast<void*>(static_cast<const volatile void*>(&(object))), sizeof(object)})
-
-#define SNAPSHOT_STATE(variable) SNAPSHOT_STATE_AS(variable, variable)
+// A global copied as its bytes, registered under its name (the name of its
+// symbol, so that a check of the libraries' symbols finds it).
+#define SNAPSHOT_STATE(variable)                                                                         \
+  static_assert(std::is_trivially_copyable_v<std::remove_cvref_t<decltype(variable)>>,                    \
+                #variable " is copied as bytes");                                                         \
+  static const ::machine::StateRegistration SNAPSHOT_CONCAT(SnapshotRegistration, __COUNTER__)(          \
+      ::machine::StatePart{#variable, const_cast<void*>(static_cast<const volatile void*>(&(variable))), \
+                           sizeof(variable)})
 
 // A part that writes and reads its own encoding.
-#define SNAPSHOT_CODED(name, save, restore)                                             \
+#define SNAPSHOT_CODED(name, save, restore)                                                     \
   static const ::machine::StateRegistration SNAPSHOT_CONCAT(SnapshotRegistration, __COUNTER__)( \
       ::machine::StatePart{#name, nullptr, 0, save, restore})

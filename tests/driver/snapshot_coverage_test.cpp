@@ -100,9 +100,10 @@ std::vector<Symbol> WritableObjects(const std::string& library) {
                           !section.starts_with(".data.rel.ro");
     const std::string& name = fields[0];
     // The compiler's own (exception tables' references, the guards of
-    // function statics) and the registrations themselves.
+    // function statics, AddressSanitizer's markers) and the registrations
+    // themselves.
     if (!writable || name.starts_with("DW.ref.") || name.starts_with("guard variable for ") ||
-        ShortName(name).starts_with("SnapshotRegistration"))
+        name.starts_with("__odr_asan") || ShortName(name).starts_with("SnapshotRegistration"))
       continue;
     symbols.push_back({name, library});
   }
