@@ -45,6 +45,7 @@ void RestoreRegisters(StateReader& in) {
     if (!Device.r.Valid()) throw SnapshotError("device registers that no device can hold");
   KeepAttached(&Device);
 }
-#define SNAPSHOT_DEVICE(device) SNAPSHOT_CODED(device, ::machine::SaveRegisters<device>, ::machine::RestoreRegisters<device>)
+#define SNAPSHOT_DEVICE(device) \
+  SNAPSHOT_CODED(device, ::machine::SaveRegisters<device>, ::machine::RestoreRegisters<device>)
 
 }  // namespace machine

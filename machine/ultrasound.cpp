@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -130,7 +129,8 @@ class UltraSound final : public PortDevice, public AudioSource {
         r_.registerSelect = value;
         break;
       case 0x104:   // data low byte: the low half of a 16-bit register
-        if (IsWide(r_.registerSelect)) Write16(r_.registerSelect, uint16_t((Current16(r_.registerSelect) & 0xFF00) | value));
+        if (IsWide(r_.registerSelect))
+          Write16(r_.registerSelect, uint16_t((Current16(r_.registerSelect) & 0xFF00) | value));
         break;
       case 0x105:   // data high byte: an 8-bit register, or the high half of a 16-bit one
         if (IsWide(r_.registerSelect))

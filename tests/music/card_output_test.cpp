@@ -130,7 +130,8 @@ TEST(CardOutput, MixingSwitchedOnAtARetraceGivesTheStraightRunFromThere) {
     const auto from = size_t(2 * ((machine::RetraceEnd(retrace) * machine::AudioRate + machine::UnitsPerSecond - 1) /
                                   machine::UnitsPerSecond));
     EXPECT_TRUE(std::all_of(replay.begin(), replay.begin() + ptrdiff_t(from), [](int16_t s) { return s == 0; }));
-    const auto [differs, _] = std::mismatch(replay.begin() + ptrdiff_t(from), replay.end(), straight.begin() + ptrdiff_t(from));
+    const auto [differs, _] =
+        std::mismatch(replay.begin() + ptrdiff_t(from), replay.end(), straight.begin() + ptrdiff_t(from));
     EXPECT_EQ(differs - replay.begin(), replay.end() - replay.begin()) << "the first sample that differs";
   }
 }
