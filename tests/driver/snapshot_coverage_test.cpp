@@ -73,8 +73,10 @@ std::string Trimmed(std::string_view s) {
 }
 
 // "over_picture::AngleA", "machine::(anonymous namespace)::Vga" and a part
-// registered inside its namespace all come down to the last name.
+// registered inside its namespace all come down to the last name, without
+// an ABI tag ("Directory[abi:cxx11]").
 std::string ShortName(std::string_view name) {
+  if (const size_t tag = name.find("[abi:"); tag != std::string_view::npos) name = name.substr(0, tag);
   const size_t at = name.rfind("::");
   return std::string(at == std::string_view::npos ? name : name.substr(at + 2));
 }
