@@ -35,9 +35,13 @@ void RestoreSnapshot(const Snapshot& snapshot);
 
 // A snapshot as one block of bytes, card memory included, for another
 // process of the same executable (a fork, another instance of the same
-// web module), and back. The bytes are checked as outside input: anything
-// but a whole snapshot of this executable is a SnapshotError. Card memory
-// equal to what an earlier snapshot of this process holds is shared with it.
+// web module), and back. Bytes that are not a whole snapshot of this
+// executable at these addresses are a SnapshotError, and so are devices'
+// registers, heap lists and open files that could not be. The intro's
+// globals are taken as they are, pointers included: the bytes are this
+// program's own memory and must come from a run of it, never from a file or
+// the network. Card memory equal to what an earlier snapshot of this process
+// holds is shared with it.
 std::vector<uint8_t> SnapshotBytes(const Snapshot& snapshot);
 Snapshot SnapshotFromBytes(std::span<const uint8_t> bytes);
 

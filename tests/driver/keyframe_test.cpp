@@ -170,9 +170,9 @@ void WriteAll(int fd, const std::vector<uint8_t>& bytes) {
   }
 }
 
-// In the child: a run from power-on that sends the bytes of its keyframe of
-// `step`, then the hashes of the frames and of the samples it showed from
-// there, after their counts.
+// In the child: a run from power-on that sends a header (the keyframe's
+// size, the number of frames and of samples shown from there, the samples'
+// hash), the bytes of its keyframe of `step`, then the frames' hashes.
 [[noreturn]] void RunAndReport(int step, int fd) {
   Recording r;
   std::vector<uint8_t> keyframe;
@@ -187,9 +187,9 @@ void WriteAll(int fd, const std::vector<uint8_t>& bytes) {
   if (IntroMain() != 0 || keyframe.empty()) _exit(2);
   machine::FlushAudio();
   std::vector<uint8_t> out;
-  const uint64_t sizes[] = {keyframe.size(), r.frames.size() - mark.frames, r.samples.size() - mark.samples,
-                            SamplesHash(r.samples, mark.samples)};
-  Put(out, sizes, 4);
+  const uint64_t header[] = {keyframe.size(), r.frames.size() - mark.frames, r.samples.size() - mark.samples,
+                             SamplesHash(r.samples, mark.samples)};
+  Put(out, header, 4);
   Put(out, keyframe.data(), keyframe.size());
   Put(out, r.frames.data() + mark.frames, r.frames.size() - mark.frames);
   WriteAll(fd, out);
@@ -218,27 +218,28 @@ TEST(Keyframes, AKeyframeFromAnotherProcessResumesTheShow) {
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child's run failed";
 
-  uint64_t sizes[4];
-  ASSERT_GE(in.size(), sizeof sizes);
-  std::memcpy(sizes, in.data(), sizeof sizes);
-  ASSERT_EQ(in.size(), sizeof sizes + sizes[0] + sizes[1] * sizeof(uint64_t));
-  const uint8_t* keyframe = in.data() + sizeof sizes;
-  std::vector<uint64_t> frames(sizes[1]);
-  std::memcpy(frames.data(), keyframe + sizes[0], sizes[1] * sizeof(uint64_t));
+  uint64_t header[4];
+  ASSERT_GE(in.size(), sizeof header);
+  std::memcpy(header, in.data(), sizeof header);
+  const auto [keyframeSize, frameCount, sampleCount, samplesHash] = header;
+  ASSERT_EQ(in.size(), sizeof header + keyframeSize + frameCount * sizeof(uint64_t));
+  const uint8_t* keyframe = in.data() + sizeof header;
+  std::vector<uint64_t> frames(frameCount);
+  std::memcpy(frames.data(), keyframe + keyframeSize, frameCount * sizeof(uint64_t));
 
   // Run on its own (as ctest runs each test), this process has powered on
   // no machine: the snapshot brings everything but the host.
   Recording resumed;
   machine::SetHost(&resumed);
   machine::SetMonitor(&resumed);
-  machine::RestoreSnapshot(machine::SnapshotFromBytes({keyframe, sizes[0]}));
+  machine::RestoreSnapshot(machine::SnapshotFromBytes({keyframe, keyframeSize}));
   ASSERT_EQ(ResumeIntro(step), 0);
   machine::FlushAudio();
   machine::SetHost(nullptr);
   machine::SetMonitor(nullptr);
   EXPECT_EQ(FirstDifference(frames, 0, resumed.frames), -1) << "first frame that differs";
-  EXPECT_EQ(resumed.samples.size(), sizes[2]);
-  EXPECT_EQ(SamplesHash(resumed.samples, 0), sizes[3]) << "the samples differ";
+  EXPECT_EQ(resumed.samples.size(), sampleCount);
+  EXPECT_EQ(SamplesHash(resumed.samples, 0), samplesHash) << "the samples differ";
 }
 
 }  // namespace
