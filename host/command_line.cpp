@@ -84,14 +84,4 @@ CLI::Validator SecondsCheck() {
       "");
 }
 
-CLI::Validator SeedCheck() {
-  return CLI::Validator(
-      [](std::string& text) -> std::string {
-        const auto v = Number<uint64_t>(text);
-        if (!v || *v > UINT32_MAX) return Quoted(text) + " is not a whole number from 0 to 4294967295";
-        return {};
-      },
-      "");
-}
-
 }  // namespace host

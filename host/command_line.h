@@ -25,7 +25,5 @@ int UsageFault(const std::string& message);
 
 // A number of seconds, 0 or more, that the clock can hold.
 CLI::Validator SecondsCheck();
-// A whole number from 0 to 4294967295.
-CLI::Validator SeedCheck();
 
 }  // namespace host

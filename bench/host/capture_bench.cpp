@@ -113,7 +113,7 @@ void BM_CaptureHost(benchmark::State& state) {
     uint64_t n = 0;
     for (const auto& f : ShowFrames()) {
       capture.Sound(sound.data(), sound.size() / 2);
-      capture.Frame({n, machine::FromSeconds(double(n) / ShowRate)}, 0, f.pixels.data(), f.dac);
+      capture.Present({n, machine::FromSeconds(double(n) / ShowRate)}, f.pixels.data(), f.dac);
       ++n;
     }
     capture.Finish();

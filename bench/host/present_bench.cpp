@@ -64,7 +64,7 @@ bool OpenWindow(host::WindowHost& window, benchmark::State& state) {
 
 // Frames of the show in turn; all but the still differ from the one before.
 void BM_PresentFrame(benchmark::State& state) {
-  host::WindowHost window(nullptr, false);
+  host::WindowHost window(false);
   if (!OpenWindow(window, state)) return;
   size_t i = 0;
   for (auto _ : state) {
@@ -75,7 +75,7 @@ void BM_PresentFrame(benchmark::State& state) {
 BENCHMARK(BM_PresentFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_PresentSameFrame(benchmark::State& state) {
-  host::WindowHost window(nullptr, false);
+  host::WindowHost window(false);
   if (!OpenWindow(window, state)) return;
   const auto& f = ShowFrames().front();
   for (auto _ : state) window.Present(f.pixels.data(), f.dac);

@@ -12,28 +12,31 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // Plays to the last frame, asks for the seek, and ends once it has landed.
-class SeekBack final : public host::ShowOutput {
+class SeekBack final : public host::Face {
  public:
-  host::RunController* controller = nullptr;
   double target = 0;
-  Clock::time_point asked;
   double seconds = -1;   // the seek's wall time, once landed
 
-  void Frame(const host::FrameInfo& info, double, const uint8_t*, const machine::Palette&) override {
-    if (info.retrace == LastFrame && seconds < 0) {
-      asked = Clock::now();
-      controller->Seek(host::ShowTarget::Seconds(target));
+  void Present(const host::FrameInfo& info, const uint8_t*, const machine::Palette&) override {
+    if (!asked_ && info.retrace == LastFrame) {
+      asked_ = true;
+      at_ = Clock::now();
+    } else if (asked_ && seconds < 0) {
+      seconds = std::chrono::duration<double>(Clock::now() - at_).count();
     }
   }
   void Sound(const int16_t*, size_t) override {}
-  double Jump() override {
-    seconds = std::chrono::duration<double>(Clock::now() - asked).count();
-    return 0;
+  void Listen(host::Requests& requests, std::vector<uint16_t>&) override {
+    if (asked_ && !sent_) requests.push_back(host::SeekTo(host::ShowTarget::Seconds(target)));
+    sent_ = asked_;
+    if (seconds >= 0) requests.push_back(host::Asked(host::ViewerAction::Quit));
   }
-  bool Poll(std::vector<uint16_t>&) override { return seconds < 0; }
-  bool Console(std::string_view) override { return true; }
 
   static constexpr uint64_t LastFrame = 5314;
+
+ private:
+  bool asked_ = false, sent_ = false;
+  Clock::time_point at_;
 };
 
 void BM_SeekBackFromTheEnd(benchmark::State& state) {
@@ -42,8 +45,7 @@ void BM_SeekBackFromTheEnd(benchmark::State& state) {
     host::Session session;
     session.seed = 1;
     session.dir = OBJECT_DIR;
-    host::RunController controller(session, output);
-    output.controller = &controller;
+    host::RunController controller(session, output, nullptr, [](std::string_view) { return true; });
     output.target = double(state.range(0));
     controller.Run();
     if (output.seconds < 0) {

@@ -9,9 +9,16 @@
 #include <optional>
 #include <vector>
 
-#include "host/controller/show_output.h"
+#include "host/controller/requests.h"
+#include "machine/vga.h"
 
 namespace host {
+
+// The display's refreshes, where a present waits for the next one.
+struct Refresh {
+  double period = 0;               // seconds; 0: no vertical sync
+  std::optional<double> seen;      // wall seconds of a refresh, once one is known
+};
 
 class FramePacer {
  public:
@@ -22,30 +29,25 @@ class FramePacer {
     machine::Palette dac{};
   };
 
-  void Add(const FrameInfo& info, double at, const uint8_t* pixels, const machine::Palette& dac);
+  // heard: play seconds of the sound being heard now. A frame that a newer
+  // one due by then supersedes is dropped at once (a page that is not shown
+  // gets no refreshes that would take them).
+  void Add(const FrameInfo& info, double at, const uint8_t* pixels, const machine::Palette& dac, double heard);
   // The newest frame due when a present made now would appear, the ones
-  // before it dropped; null when none is due yet. heard: play seconds of the
-  // sound being heard now; wall: seconds on the wall clock now.
-  const Frame* Take(double heard, double wall);
+  // before it dropped; null when none is due yet. wall: seconds on the wall
+  // clock now.
+  const Frame* Take(double heard, double wall, const Refresh& refresh);
   // The last frame queued, or null.
   const Frame* Newest() const { return pending_.empty() ? nullptr : &pending_.back(); }
   bool Empty() const { return pending_.empty(); }
   void Clear();
 
-  // The display's refresh period with vertical sync; 0 without it.
-  void SetRefresh(double period);
-  double Refresh() const { return period_; }
-  // A present with vertical sync returned at wall seconds: a refresh began.
-  void Presented(double wall);
-
  private:
-  double UntilNextRefresh(double wall) const;
+  void Drop(size_t count);
 
   std::deque<Frame> pending_;
   std::vector<std::vector<uint8_t>> spare_;   // pixel buffers of frames gone, for reuse
   Frame taken_;                               // the last frame Take returned
-  double period_ = 0;
-  std::optional<double> refreshAt_;           // wall seconds of a known refresh
 };
 
 }  // namespace host

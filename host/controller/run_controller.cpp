@@ -4,12 +4,10 @@
 
 #include "driver/intro.h"
 #include "driver/timeline.h"
-#include "machine/clock.h"
+#include "host/controller/show_survey.h"
 #include "machine/dos.h"
+#include "machine/clock.h"
 #include "machine/errors.h"
-#include "machine/machine.h"
-#include "machine/runtime.h"
-#include "machine/ultrasound.h"
 #include "music/player_clock.h"
 
 namespace host {
@@ -17,20 +15,53 @@ namespace host {
 namespace {
 
 // Left and Right move this far.
-constexpr double SeekStep = 5;
+constexpr machine::Time SeekStep = 5 * machine::UnitsPerSecond;
+
+// Up and Down change the sound level by this many percent.
+constexpr int VolumeStep = 10;
 
 // Page Up this far into a step goes back to its start instead of to the step
 // before.
 constexpr machine::Time StepRestartSpan = 2 * machine::UnitsPerSecond;
 
+// The longest nap of a wait: the user's requests are taken at least this
+// often.
+constexpr double NapLimit = 0.01;
+
+// A change of the sound level shows in the status this long.
+constexpr double SoundNoteSeconds = 1;
+
 StepMark MarkNow() { return {machine::RetracesEnded(), machine::Now(), CurrentOrder, CurrentRow}; }
 
 }  // namespace
 
-RunController::RunController(const Session& session, ShowOutput& output, machine::Monitor* trace)
-    : session_(session), output_(output), trace_(trace), landing_(session.from), marks_(size_t(TimelineSteps())) {}
+RunController::RunController(const Session& session, Face& face, machine::Monitor* trace, ConsoleSink console)
+    : session_(session),
+      face_(face),
+      trace_(trace),
+      console_(console ? std::move(console) : ConsoleSink(machine::WriteStandardOutput)),
+      clocked_(face.OnTheClock()),
+      clock_(face),
+      landing_(session.from) {
+  status_.loop = session.loop;
+  status_.seed = session.seed;
+}
+
+void RunController::Surveyed(const ShowMap& map) {
+  map_ = map;
+  Mapped();
+}
+
+// The status shows what the map knows: the show's length and the steps.
+void RunController::Mapped() {
+  if (map_.End()) status_.length = map_.End()->time;
+  status_.steps.resize(size_t(TimelineSteps()));
+  for (int i = 0; i < TimelineSteps(); ++i) status_.steps[size_t(i)] = map_.Step(i) ? map_.Step(i)->time : -1;
+}
 
 int RunController::Run() {
+  // A viewer shows the show's length and its steps from the start.
+  if (clocked_ && !map_.Complete()) Surveyed(SurveyShow(session_).map);
   int code = 0;
   for (;;) {
     PowerOn();
@@ -46,8 +77,8 @@ int RunController::Run() {
     const bool stopped = quit_ || machine::StopRequested();
     if (code != 0 || stopped) break;
     const bool pastTheEnd = landing_.has_value();   // a seek went beyond the last frame
-    if (!session_.loop) {
-      if (pastTheEnd) output_.Jump();   // nothing of the old place plays on
+    if (!status_.loop) {
+      if (pastTheEnd && clocked_) clock_.Jump();   // nothing of the old place plays on
       break;
     }
     // Start over: the first frame follows the last on the play clock, or is
@@ -59,25 +90,15 @@ int RunController::Run() {
       anchorTime_ = 0;
     }
   }
-  if (!heldConsole_.empty()) output_.Console(heldConsole_);
+  PlayOut();
+  if (!heldConsole_.empty()) console_(heldConsole_);
   machine::SetHost(nullptr);
   machine::SetMonitor(nullptr);
   return code;
 }
 
 void RunController::PowerOn() {
-  // A Ctrl-C must survive the reset, or a replay would eat it.
-  const bool stop = machine::StopRequested();
-  machine::ResetMachine(session_.timeOfDay);
-  if (stop) machine::RequestStop();
-  machine::SetDosDirectory(session_.dir);
-  machine::SetFixedSeed(session_.seed);
-  if (session_.until) machine::SetShowEnd(machine::FromSeconds(*session_.until));
-  // Without a card the probe finds nothing (an empty bus reads FFh) and the
-  // show keeps its timing, silently.
-  if (session_.sound) machine::AttachSoundCard();
-  machine::SetHost(this);
-  machine::SetMonitor(this);
+  PowerOnShow(session_, this, this);
   step_ = -1;
   landingRetrace_.reset();
   if (landing_ && landing_->kind == ShowTarget::Kind::Time) landingRetrace_ = FirstFrameAtOrAfter(landing_->time);
@@ -93,22 +114,47 @@ void RunController::Land(machine::Time t) {
   landing_.reset();
   landingRetrace_.reset();
   anchorTime_ = t;
-  anchorPlay_ = output_.Jump();
+  anchorPlay_ = clocked_ ? clock_.Jump() : 0;
+  showAtOnce_ = true;
 }
 
-// A seek asked for during the output's last call begins here: on from where
-// the machine is when the target still lies ahead, else over from power-on.
-void RunController::Act() {
-  if (!request_) return;
-  const ShowTarget target = *request_;
-  request_.reset();
-  bool ahead = true;
-  if (target.kind == ShowTarget::Kind::Time) ahead = FirstFrameAtOrAfter(target.time) >= machine::RetracesEnded();
-  if (target.kind == ShowTarget::Kind::Step) ahead = target.step > step_;
-  landing_ = target;
-  landingRetrace_.reset();
-  if (!ahead) throw Replay{};
-  if (target.kind == ShowTarget::Kind::Time) landingRetrace_ = FirstFrameAtOrAfter(target.time);
+// The frames and sound still queued when the show ends: the frames as their
+// sound is heard, unless the sound stops short.
+void RunController::PlayOut() {
+  if (!clocked_) return;
+  if (quit_) {
+    clock_.Clear();
+    face_.DropSound();
+    return;
+  }
+  const double deadline = face_.WallSeconds() + 1;
+  double played = clock_.Now(), movedAt = face_.WallSeconds();
+  while (clock_.Waiting() && face_.WallSeconds() < deadline && face_.WallSeconds() - movedAt < 0.2) {
+    PresentDue();
+    face_.Nap(0.005);
+    if (clock_.Now() != played) played = clock_.Now(), movedAt = face_.WallSeconds();
+  }
+  if (const FramePacer::Frame* last = clock_.Newest()) Shown(last->info, last->pixels.data(), last->dac);
+  clock_.Clear();
+}
+
+void RunController::Tell() {
+  if (toldOnce_ && status_ == told_) return;
+  told_ = status_;
+  toldOnce_ = true;
+  face_.Show(status_);
+}
+
+// The status first, so that a face draws the frame with its line at once.
+void RunController::Shown(const FrameInfo& info, const uint8_t* pixels, const machine::Palette& dac) {
+  shownAny_ = true;
+  status_.shown = info;
+  Tell();
+  face_.Present(info, pixels, dac);
+}
+
+void RunController::PresentDue() {
+  if (const FramePacer::Frame* f = clock_.TakeDue()) Shown(f->info, f->pixels.data(), f->dac);
 }
 
 void RunController::ShowFrame(uint64_t retrace, machine::Time t, const uint8_t* pixels, const machine::Palette& dac) {
@@ -117,30 +163,48 @@ void RunController::ShowFrame(uint64_t retrace, machine::Time t, const uint8_t* 
     Land(t);
   }
   const FrameInfo info{retrace, t, step_, CurrentOrder, CurrentRow};
-  output_.Frame(info, PlaySeconds(t), pixels, dac);
+  // Off the clock every frame is shown as it comes; on it, the frame a seek
+  // landed on and those before the sound can start are shown at once, the
+  // rest when their sound is heard.
+  if (!clocked_ || showAtOnce_ || face_.SoundWaits()) {
+    showAtOnce_ = false;
+    Shown(info, pixels, dac);
+    return;
+  }
+  clock_.Add(info, PlaySeconds(t), pixels, dac);
+  PresentDue();
 }
 
 void RunController::QueueAudio(const int16_t* samples, size_t frames) {
-  if (Live()) output_.Sound(samples, frames);
+  if (!Live()) return;
+  face_.Sound(samples, frames);
+  if (tap_) tap_(samples, frames);
 }
 
 void RunController::WaitUntil(machine::Time t) {
-  if (!Live()) return;
-  output_.WaitUntil(PlaySeconds(t));
-  Act();
+  if (!Live() || !clocked_) return;
+  for (;;) {
+    TakeRequests();
+    if (quit_ || paused_ || !Live()) return;
+    // Until the sound may start, the show holds on its first frame.
+    const double early = face_.SoundWaits() && shownAny_ ? NapLimit : clock_.Early(PlaySeconds(t));
+    if (early <= 0) return;
+    PresentDue();
+    face_.Nap(std::min(early, NapLimit));
+  }
 }
 
 bool RunController::Poll(std::vector<uint16_t>& keys) {
   if (!Live()) return true;
   for (;;) {
-    if (!output_.Poll(keys)) {
-      quit_ = true;
-      return false;
-    }
-    if (!paused_ || request_) break;
-    output_.WaitWhilePaused();
+    TakeRequests();
+    if (quit_) return false;
+    // Paused, the machine stands here; a seek still goes where it was asked.
+    if (!paused_ || !Live()) break;
+    face_.Nap(NapLimit);
   }
-  Act();
+  keys.insert(keys.end(), keys_.begin(), keys_.end());
+  keys_.clear();
   return true;
 }
 
@@ -149,12 +213,12 @@ bool RunController::Poll(std::vector<uint16_t>& keys) {
 bool RunController::Console(std::string_view text) {
   if (!consoleThisPass_) heldConsole_.clear();
   consoleThisPass_ = true;
-  if (session_.loop) {
+  if (status_.loop) {
     heldConsole_ += text;
     return true;
   }
   heldConsole_.clear();
-  return output_.Console(text);
+  return console_(text);
 }
 
 void RunController::OnTick() {
@@ -169,53 +233,116 @@ void RunController::OnEvent(std::string_view text) {
   constexpr std::string_view Begin = "begin ";
   if (text.substr(0, Begin.size()) == Begin) {
     step_ = StepIndex(std::string(text.substr(Begin.size())));
-    if (step_ >= 0) marks_[size_t(step_)] = MarkNow();
+    if (step_ >= 0 && !map_.Step(step_)) {
+      map_.StepBegins(step_, MarkNow());
+      Mapped();
+    }
     if (landing_ && landing_->kind == ShowTarget::Kind::Step && landing_->step == step_)
       landingRetrace_ = machine::RetracesEnded();
-  } else if (text == "end") {
-    end_ = MarkNow();
+  } else if (text == "end" && !map_.End()) {
+    map_.ClosingBegins(MarkNow(), machine::RetracesEnded() - 1);
+    Mapped();
   }
   if (Traced(machine::RetracesEnded())) trace_->OnEvent(text);
 }
 
-void RunController::TogglePause() {
-  paused_ = !paused_;
-  output_.Pause(paused_);
+// --- The user's requests -----------------------------------------------------
+
+// What has been asked since the last look, in order: moves that come
+// together each count from where the one before lands, and the last one is
+// where the show goes.
+void RunController::TakeRequests() {
+  requests_.clear();
+  face_.Listen(requests_, keys_);
+  std::optional<Landing> cursor;
+  for (const Request& r : requests_) Apply(r, cursor);
+  if (status_.soundChanged && face_.WallSeconds() - soundChangedAt_ > SoundNoteSeconds) status_.soundChanged = false;
+  Tell();
+  Act();
 }
 
-void RunController::Seek(ShowTarget target) { request_ = target; }
-
-void RunController::SeekBy(const FrameInfo& shown, double seconds) {
-  Seek(ShowTarget::At(shown.time + machine::Time(seconds * double(machine::UnitsPerSecond))));
-}
-
-void RunController::NextStep(const FrameInfo& shown) {
-  const int next = shown.step + 1;
-  Seek(next < TimelineSteps() ? ShowTarget::Step(next) : ShowTarget::End());
-}
-
-void RunController::Request(ViewerAction action, const FrameInfo& shown, bool repeat) {
-  switch (action) {
+void RunController::Apply(const Request& r, std::optional<Landing>& cursor) {
+  FrameInfo from = r.shown;
+  if (cursor) from = FrameInfo{cursor->retrace, cursor->time, cursor->step};
+  switch (r.action) {
     case ViewerAction::TogglePause:
-      if (!repeat) TogglePause();
+      if (!r.repeat) TogglePause();
       break;
-    case ViewerAction::Back: SeekBy(shown, -SeekStep); break;
-    case ViewerAction::Forward: SeekBy(shown, SeekStep); break;
-    case ViewerAction::PreviousStep: PreviousStep(shown); break;
-    case ViewerAction::NextStep: NextStep(shown); break;
-    case ViewerAction::StartOver: StartOver(); break;
     case ViewerAction::ToggleLoop:
-      if (!repeat) ToggleLoop();
+      if (!r.repeat) status_.loop = !status_.loop;
       break;
+    case ViewerAction::Quit: quit_ = true; break;
+    case ViewerAction::Back: Move(ShowTarget::At(from.time - SeekStep), cursor); break;
+    case ViewerAction::Forward: Move(ShowTarget::At(from.time + SeekStep), cursor); break;
+    case ViewerAction::PreviousStep: Move(PreviousStep(from), cursor); break;
+    case ViewerAction::NextStep: Move(NextStep(from), cursor); break;
+    case ViewerAction::StartOver: Move(ShowTarget::At(0), cursor); break;
+    case ViewerAction::Seek: Move(r.target, cursor); break;
+    case ViewerAction::FrameForward:
+    case ViewerAction::FrameBack: {
+      if (!paused_) TogglePause();
+      const bool back = r.action == ViewerAction::FrameBack;
+      if (back ? from.retrace == 0 : map_.LastFrame() && from.retrace >= *map_.LastFrame()) break;
+      Move(ShowTarget::Frame(back ? from.retrace - 1 : from.retrace + 1), cursor);
+      break;
+    }
+    case ViewerAction::ToggleMute:
+      if (!r.repeat) SoundChanged(status_.volume, !status_.muted);
+      break;
+    case ViewerAction::Louder: SoundChanged(std::min(status_.volume + VolumeStep, 100), status_.muted); break;
+    case ViewerAction::Softer: SoundChanged(std::max(status_.volume - VolumeStep, 0), status_.muted); break;
   }
 }
 
-void RunController::PreviousStep(const FrameInfo& shown) {
-  const int step = shown.step;
-  if (step < 0) return Seek(ShowTarget::At(0));
-  const auto& mark = marks_[size_t(step)];
-  const bool wellInto = mark && shown.time - mark->time > StepRestartSpan;
-  Seek(ShowTarget::Step(wellInto ? step : std::max(step - 1, 0)));
+void RunController::SoundChanged(int volume, bool muted) {
+  status_.volume = volume;
+  status_.muted = muted;
+  status_.soundChanged = true;
+  soundChangedAt_ = face_.WallSeconds();
+}
+
+void RunController::Move(const ShowTarget& target, std::optional<Landing>& cursor) {
+  seek_ = target;
+  cursor = map_.Land(target);
+}
+
+// The step before, or the start of this one when more than 2 s of it have
+// been seen; steps that begin on the frame shown are passed over, as
+// several can begin on one frame.
+ShowTarget RunController::PreviousStep(const FrameInfo& from) const {
+  if (from.step < 0) return ShowTarget::At(0);
+  const auto& mark = map_.Step(from.step);
+  int step = mark && from.time - mark->time > StepRestartSpan ? from.step : std::max(from.step - 1, 0);
+  while (step >= 0 && map_.Step(step) && map_.Step(step)->retrace == from.retrace) --step;
+  return step < 0 ? ShowTarget::At(0) : ShowTarget::Step(step);
+}
+
+// The next step that does not begin on the frame shown, or past the end.
+ShowTarget RunController::NextStep(const FrameInfo& from) const {
+  int step = from.step + 1;
+  while (step < TimelineSteps() && map_.Step(step) && map_.Step(step)->retrace <= from.retrace) ++step;
+  return step < TimelineSteps() ? ShowTarget::Step(step) : ShowTarget::End();
+}
+
+void RunController::TogglePause() {
+  paused_ = !paused_;
+  status_.paused = paused_;
+  if (clocked_) clock_.Pause(paused_);
+}
+
+// A seek begins here: on from where the machine is when the target still
+// lies ahead, else over from power-on.
+void RunController::Act() {
+  if (!seek_) return;
+  const ShowTarget target = *seek_;
+  seek_.reset();
+  bool ahead = true;
+  if (target.kind == ShowTarget::Kind::Time) ahead = FirstFrameAtOrAfter(target.time) >= machine::RetracesEnded();
+  if (target.kind == ShowTarget::Kind::Step) ahead = target.step > step_;
+  landing_ = target;
+  landingRetrace_.reset();
+  if (!ahead) throw Replay{};
+  if (target.kind == ShowTarget::Kind::Time) landingRetrace_ = FirstFrameAtOrAfter(target.time);
 }
 
 }  // namespace host

@@ -1,7 +1,7 @@
 // The run controller: one place that decides what the show does next (play,
-// pause, seek, loop) and drives the emulated PC under it. It knows no
-// window, file or terminal; an output (ShowOutput) shows what it is given and
-// passes the user's requests back through the calls below.
+// pause, seek, steps, loop) and drives the emulated PC under it. It knows no
+// window, file or terminal: a face shows what it is given and queues what
+// its user asks for, and the controller takes that queue at its own points.
 //
 // The show is deterministic for a seed, so a seek is a replay: the machine
 // is reset and run to the target with nothing shown, no sound played and no
@@ -11,27 +11,19 @@
 // same seed holds at that retrace.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "host/controller/show_output.h"
+#include "host/controller/face.h"
+#include "host/controller/play_clock.h"
+#include "host/controller/show_map.h"
 #include "host/controller/show_target.h"
 #include "machine/host.h"
 
 namespace host {
-
-// What the viewers' keys ask for; each host maps its own keys to these.
-enum class ViewerAction {
-  TogglePause,    // Space, P
-  Back,           // Left: 5 s back
-  Forward,        // Right: 5 s on
-  PreviousStep,   // Page Up
-  NextStep,       // Page Down
-  StartOver,      // Home
-  ToggleLoop,     // L
-};
 
 struct Session {
   uint32_t seed = 0;                // drawn once a session: every replay shows the same show
@@ -43,43 +35,30 @@ struct Session {
   bool loop = false;                // start over after the end
 };
 
-// Where a step begins, as the trace's begin line says.
-struct StepMark {
-  uint64_t retrace = 0;
-  machine::Time time = 0;
-  unsigned order = 0, row = 0;
-};
+// Where the program's console text goes; false when it could not be written.
+using ConsoleSink = std::function<bool(std::string_view)>;
+// Where the sound the face is given goes as well: a recording of the run.
+using SoundTap = std::function<void(const int16_t* samples, size_t frames)>;
 
 class RunController final : public machine::Host, public machine::Monitor {
  public:
   // trace: sees the clock and the events of the show as it is played, from
-  // the place the run starts on (nothing of a replay).
-  RunController(const Session& session, ShowOutput& output, machine::Monitor* trace = nullptr);
+  // the place the run starts on (nothing of a replay). console: the closing
+  // lines and a run-time error's line; standard output when not given.
+  RunController(const Session& session, Face& face, machine::Monitor* trace = nullptr, ConsoleSink console = {});
 
   // Plays the session to its end; the exit code: 0, or a run-time error's.
   int Run();
 
-  // The user's requests, made from inside the output's calls. `shown` is the
-  // frame on screen, from which relative moves count.
-  void TogglePause();
-  void Seek(ShowTarget target);
-  void SeekBy(const FrameInfo& shown, double seconds);
-  // Page Down and Page Up: the next step; the step before, or the start of
-  // this one when more than 2 s of it have been seen.
-  void NextStep(const FrameInfo& shown);
-  void PreviousStep(const FrameInfo& shown);
-  void StartOver() { Seek(ShowTarget::At(0)); }
-  void ToggleLoop() { session_.loop = !session_.loop; }
-  // A viewer's key: a held key repeats the moves, never the toggles.
-  void Request(ViewerAction action, const FrameInfo& shown, bool repeat);
-
-  bool Paused() const { return paused_; }
-  bool Looping() const { return session_.loop; }
-  // The steps' beginnings seen so far this session, by step; an unseen one
-  // has no value.
-  const std::vector<std::optional<StepMark>>& StepMarks() const { return marks_; }
-  // Where the closing began in the last pass that got there.
-  const std::optional<StepMark>& EndMark() const { return end_; }
+  // Also records the sound the face is given.
+  void RecordSound(SoundTap tap) { tap_ = std::move(tap); }
+  // The map of a survey made beforehand.
+  void Surveyed(const ShowMap& map);
+  // What the passes so far have found of the show.
+  const ShowMap& Map() const { return map_; }
+  const ViewerStatus& Status() const { return status_; }
+  // The user ended the show.
+  bool Quit() const { return quit_; }
 
   // machine::Host
   void ShowFrame(uint64_t retrace, machine::Time t, const uint8_t* pixels, const machine::Palette& dac) override;
@@ -98,25 +77,49 @@ class RunController final : public machine::Host, public machine::Monitor {
   void PowerOn();
   bool Live() const { return !landing_; }
   bool Traced(uint64_t retrace) const;
-  void Act();
-  void Land(machine::Time t);
   double PlaySeconds(machine::Time t) const;
+  void Land(machine::Time t);
+  void Shown(const FrameInfo& info, const uint8_t* pixels, const machine::Palette& dac);
+  void PresentDue();
+  void PlayOut();
+  void Tell();
+
+  // The user's requests, taken at the controller's points, and what they do.
+  void TakeRequests();
+  void Apply(const Request& request, std::optional<Landing>& cursor);
+  void Move(const ShowTarget& target, std::optional<Landing>& cursor);
+  ShowTarget PreviousStep(const FrameInfo& from) const;
+  ShowTarget NextStep(const FrameInfo& from) const;
+  void TogglePause();
+  void SoundChanged(int volume, bool muted);
+  void Mapped();
+  void Act();
 
   Session session_;
-  ShowOutput& output_;
+  Face& face_;
   machine::Monitor* trace_;
+  ConsoleSink console_;
+  SoundTap tap_;
+  const bool clocked_;                       // the face is on the play clock
+  PlayClock clock_;
+  ShowMap map_;
+  ViewerStatus status_, told_;
+  bool toldOnce_ = false;
+  Requests requests_;
+  std::vector<uint16_t> keys_;
+  std::optional<ShowTarget> seek_;           // a seek asked for, not yet begun
   std::optional<ShowTarget> landing_;        // a replay runs to this target
   std::optional<uint64_t> landingRetrace_;   // and lands on this frame, once known
-  std::optional<ShowTarget> request_;        // a seek asked for, not yet begun
+  bool showAtOnce_ = false;                  // the next frame is one a seek landed on
+  bool shownAny_ = false;
   bool paused_ = false;
   bool quit_ = false;
   int step_ = -1;                            // the step running in the machine
-  std::vector<std::optional<StepMark>> marks_;
-  std::optional<StepMark> end_;
   machine::Time anchorTime_ = 0;             // show time that plays at anchorPlay_
   double anchorPlay_ = 0;
   std::string heldConsole_;                  // a looping pass's closing lines
   bool consoleThisPass_ = false;
+  double soundChangedAt_ = 0;                // wall seconds
 };
 
 }  // namespace host

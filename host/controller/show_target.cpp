@@ -18,15 +18,32 @@ int StepIndex(const std::string& name) {
 
 namespace {
 
-// A plain decimal number of seconds, with an exponent if any ("12.5",
-// ".5", "1e2"); no sign, space, hexadecimal, infinity or NaN.
-std::optional<double> Seconds(const std::string& text) {
+// A plain decimal number, with an exponent if any ("12.5", ".5", "1e2"); no
+// sign, space, hexadecimal, infinity or NaN.
+std::optional<double> Decimal(const std::string& text) {
   if (text.empty() || !(std::isdigit(uint8_t(text[0])) || text[0] == '.')) return std::nullopt;
   if (text.find_first_not_of("0123456789.eE+-") != std::string::npos) return std::nullopt;
   char* stop = nullptr;
-  const double seconds = std::strtod(text.c_str(), &stop);
-  if (stop != text.c_str() + text.size() || !std::isfinite(seconds)) return std::nullopt;
-  return seconds;
+  const double value = std::strtod(text.c_str(), &stop);
+  if (stop != text.c_str() + text.size() || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+bool AllDigits(const std::string& text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return std::isdigit(uint8_t(c)); });
+}
+
+// Seconds, or minutes and two-digit seconds with tenths or more if any.
+std::optional<double> Seconds(const std::string& text) {
+  const size_t colon = text.find(':');
+  if (colon == std::string::npos) return Decimal(text);
+  const std::string minutes = text.substr(0, colon), rest = text.substr(colon + 1);
+  const size_t point = rest.find('.');
+  const std::string whole = rest.substr(0, point);
+  if (!AllDigits(minutes) || minutes.size() > 6 || whole.size() != 2 || !AllDigits(whole) || whole[0] > '5')
+    return std::nullopt;
+  if (point != std::string::npos && !AllDigits(rest.substr(point + 1))) return std::nullopt;
+  return std::stod(minutes) * 60 + std::stod(rest);
 }
 
 }  // namespace

@@ -17,12 +17,15 @@ struct ShowTarget {
 
   static ShowTarget At(machine::Time t) { return {Kind::Time, t < 0 ? 0 : t, 0}; }
   static ShowTarget Seconds(double s) { return At(machine::FromSeconds(s)); }
+  // Frame n, displayed from the end of retrace n.
+  static ShowTarget Frame(uint64_t retrace) { return At(machine::RetraceEnd(retrace)); }
   static ShowTarget Step(int index) { return {Kind::Step, 0, index}; }
   static ShowTarget End() { return {Kind::End, 0, 0}; }
 };
 
-// "12.5" (seconds) or a step's name as the trace gives it ("LandscapeScene",
-// in any case); nothing when the text is neither.
+// A time as people type it, "65", "65.5", "1:05" or "1:05.5" (the title's
+// m:ss.t), or a step's name as the trace gives it ("LandscapeScene", in any
+// case); nothing when the text is neither.
 std::optional<ShowTarget> ParseShowTarget(const std::string& text);
 
 // The step of that name, in any case, or -1.

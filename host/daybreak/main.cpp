@@ -1,4 +1,6 @@
 // The show's program, daybreak: the emulated PC under the show, and the host above it.
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -11,8 +13,11 @@
 #include "host/capture/export_assets.h"
 #include "host/capture/video_file.h"
 #include "host/capture/wav_file.h"
+#include "host/command_line.h"
+#include "host/console.h"
 #include "host/controller/run_controller.h"
-#include "host/controller/status_text.h"
+#include "host/controller/show_survey.h"
+#include "host/controller/start_options.h"
 #include "host/messages.h"
 #include "host/daybreak/object_files.h"
 #include "host/daybreak/options.h"
@@ -28,7 +33,7 @@
 
 namespace {
 
-host::SongPlace SongPosition() { return {CurrentOrder, CurrentRow}; }
+host::SongPosition PlayerPosition() { return {CurrentOrder, CurrentRow}; }
 
 // The trace file, checked when it is closed.
 class TraceFile {
@@ -60,42 +65,36 @@ host::Session SessionOf(const host::Options& o) {
   s.dir = o.dir;
   s.sound = !o.noSound;
   s.until = o.until;
-  s.from = o.from;
   s.loop = o.loop;
   return s;
 }
 
-// A fast run that only notes where the steps begin.
-class Nowhere final : public host::ShowOutput {
- public:
-  void Frame(const host::FrameInfo&, double, const uint8_t*, const machine::Palette&) override {}
-  void Sound(const int16_t*, size_t) override {}
-  bool Console(std::string_view) override { return true; }
-};
+// The whole show's map, whatever --until cuts off.
+host::Survey SurveyWhole(const host::Session& session) {
+  host::Session whole = session;
+  whole.until.reset();
+  return host::SurveyShow(whole);
+}
 
-int ListSteps(const host::Options& o) {
-  Nowhere nowhere;
-  host::RunController controller(SessionOf(o), nowhere);
-  const int code = controller.Run();
-  if (code != 0) {
+int ListSteps(const host::Session& session) {
+  const host::Survey survey = host::SurveyShow(session);
+  if (survey.code != 0) {
     std::printf("%s\n", machine::RunErrorLine(machine::LastRunError()).c_str());
-    return code;
+    return survey.code;
   }
   const auto line = [](const char* number, const char* name, const host::StepMark& m) {
     std::printf("%2s  %-18s %7.3f s  retrace %5llu  song %u:%u\n", number, name, machine::ToSeconds(m.time),
                 static_cast<unsigned long long>(m.retrace), m.order, m.row);
   };
   for (int i = 0; i < TimelineSteps(); ++i)
-    if (const auto& mark = controller.StepMarks()[size_t(i)]) line(std::to_string(i + 1).c_str(), TimelineStepName(i), *mark);
-  if (const auto& end = controller.EndMark()) line("", "end", *end);
+    if (const auto& mark = survey.map.Step(i)) line(std::to_string(i + 1).c_str(), TimelineStepName(i), *mark);
+  if (const auto& end = survey.map.End()) line("", "end", *end);
   if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
   host::Complain("cannot write to standard output: %s", std::strerror(errno));
   return 1;
 }
 
-int Run(const host::Options& o) {
-  const host::Session session = SessionOf(o);
-
+int Run(const host::Options& o, const host::Session& session, const std::optional<host::Survey>& survey) {
   // The video first: it checks for ffmpeg before anything is written.
   std::optional<host::VideoWriter> video;
   if (o.video) video.emplace(*o.video);
@@ -104,7 +103,7 @@ int Run(const host::Options& o) {
   std::optional<host::TraceWriter> trace;
   if (o.trace) {
     traceFile.emplace(*o.trace);
-    trace.emplace(traceFile->Get(), o.traceClock, SongPosition);
+    trace.emplace(traceFile->Get(), o.traceClock, PlayerPosition);
   }
   machine::Monitor* traceOut = trace ? &*trace : nullptr;
 
@@ -112,25 +111,29 @@ int Run(const host::Options& o) {
   if (o.wav) wav.emplace(*o.wav, machine::AudioRate);
   host::WavWriter* wavOut = wav ? &*wav : nullptr;
 
-  int code = 0;
   const bool textAside = host::WavOnStandardOutput(o);
+  const host::ConsoleSink console = [textAside](std::string_view text) { return host::WriteConsole(text, textAside); };
+  int code = 0;
   if (o.RealTime()) {
-    host::WindowHost window(wavOut, !o.noSound);
-    if (textAside) window.ConsoleToStandardError();
+    host::WindowHost window(!o.noSound);
     std::string error;
     if (!window.Open("Daybreak", error)) {
       host::Complain("no display (%s); use --capture DIR or --headless", error.c_str());
       return 1;
     }
-    host::RunController controller(session, window, traceOut);
-    window.Drive(&controller);
+    host::RunController controller(session, window, traceOut, console);
+    if (wavOut) controller.RecordSound([wavOut](const int16_t* samples, size_t frames) { wavOut->Write(samples, frames); });
+    if (survey) controller.Surveyed(survey->map);
     code = controller.Run();
     window.Finish();
   } else {
+    // The bar measures against the show's length, or the part of it asked for.
+    double seconds = 0;
+    if (survey && survey->map.End()) seconds = machine::ToSeconds(survey->map.End()->time);
+    if (o.until && (seconds == 0 || *o.until < seconds)) seconds = *o.until;
     std::optional<host::CaptureHost> capture;
-    capture.emplace(o.capture, wavOut, video ? &*video : nullptr, o.until.value_or(host::ShowSeconds), !o.until);
-    if (textAside) capture->ConsoleToStandardError();
-    host::RunController controller(session, *capture, traceOut);
+    capture.emplace(o.capture, wavOut, video ? &*video : nullptr, seconds, seconds == 0);
+    host::RunController controller(session, *capture, traceOut, console);
     code = controller.Run();
     capture->Finish();
     capture.reset();   // ends the progress line
@@ -146,10 +149,10 @@ int Run(const host::Options& o) {
   return code;
 }
 
-// After the run-time error line of a missing object file, where they were
-// looked for.
+// After the run-time error line of an object file, where they were looked
+// for.
 int Checked(int code, const host::ObjectFileSearch& objects) {
-  if (code == machine::DosFileNotFound && !objects.found) host::Complain("%s", objects.MissingLine().c_str());
+  if (host::ObjectFileError(code)) host::Complain("%s", objects.MissingLine().c_str());
   return code;
 }
 
@@ -162,14 +165,25 @@ int main(int argc, char** argv) {
   if (auto exit = host::ParseOptions(argc, argv, options)) return *exit;
   const host::ObjectFileSearch objects = host::SearchObjectFiles(options.dir, host::ExecutableDir());
   options.dir = objects.Folder();
+  host::Session session = SessionOf(options);
+  // Where a run may start is known from the show itself; a progress bar
+  // measures against its length.
+  std::optional<host::Survey> survey;
+  if (options.from || (!options.RealTime() && !options.listSteps && isatty(STDERR_FILENO)))
+    survey = SurveyWhole(session);
+  if (options.from) {
+    const host::Start start = host::CheckStart("--from", *options.from, survey->map, options.until);
+    if (!start.target) return host::UsageFault(start.problem);
+    session.from = start.target;
+  }
   if (auto exit = host::PrepareOutputs(options)) return *exit;
-  if (options.listSteps) return Checked(ListSteps(options), objects);
+  if (options.listSteps) return Checked(ListSteps(session), objects);
   try {
     if (options.exportAssets) {
       host::ExportAssets(*options.exportAssets);
       return 0;
     }
-    return Checked(Run(options), objects);
+    return Checked(Run(options, session, survey), objects);
   } catch (const std::exception& e) {
     host::Complain("%s", e.what());
     return host::Interrupted() ? 130 : 1;

@@ -3,9 +3,9 @@
 #include <CLI/CLI.hpp>
 #include <filesystem>
 
-#include "host/command_line.h"
-#include "host/controller/status_text.h"
 #include "host/capture/video_file.h"
+#include "host/command_line.h"
+#include "host/controller/start_options.h"
 
 namespace host {
 
@@ -22,18 +22,23 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
       "  Space, P             pause / resume\n"
       "  Left, Right          5 s back / forward\n"
       "  Page Up, Page Down   the step before (or the start of this one) / the next step\n"
+      "  . ,                  one frame forward / back, paused\n"
       "  Home                 start over\n"
       "  L                    loop on or off\n"
+      "  M; Up, Down          sound off or on; its level 10% up / down\n"
       "  F12                  screenshot: daybreak-NNNNNN.png in the current folder\n"
       "  Tab                  the status line over the picture, on or off\n"
       "  F11, Alt+Enter       full screen\n"
-      "  Esc, closing         end"};
+      "  Esc, closing         end\n"
+      "Moving the mouse shows a control bar with a seek bar; a click on the picture\n"
+      "pauses or resumes, a double-click is full screen, the wheel moves 5 s."};
   app.set_version_flag("--version", std::string("daybreak ") + INTRO_VERSION);
   app.add_option("--capture", o.capture, "Write every displayed frame as DIR/frame-NNNNNN.png, without a window")
       ->type_name("DIR");
   app.add_flag("--overwrite", o.overwrite, "Let --capture remove the frames an earlier capture left in DIR");
   app.add_flag("--headless", o.headless, "Run without a window and without writing frames");
-  app.add_option("--wav", o.wav, "Write the sound card's output (44,100 Hz stereo) to FILE")->type_name("FILE");
+  app.add_option("--wav", o.wav, "Write the sound card's output (44,100 Hz stereo) to FILE (- for standard output)")
+      ->type_name("FILE");
   app.add_option("--video", o.video,
                  "Record the show with its sound as a video FILE (" + VideoExtensions() + "), without a window")
       ->type_name("FILE")
@@ -45,14 +50,9 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
   app.add_option("--until", o.until, "End the show after SECONDS of show time")
       ->type_name("SECONDS")
       ->check(SecondsCheck());
-  std::string from;
-  app.add_option("--from", from, "Start the run at a time in show seconds, or at a step (as in --list-steps)")
-      ->type_name("SECONDS|STEP")
-      ->check(CLI::Validator(
-          [](std::string& text) {
-            return ParseShowTarget(text) ? std::string() : "\"" + text + "\" is neither seconds nor a step's name";
-          },
-          ""));
+  app.add_option("--from", o.from, "Start the run at a time (seconds or m:ss.s) or at a step (as in --list-steps)")
+      ->type_name("TIME|STEP")
+      ->check(CLI::Validator([](std::string& text) { return FromProblem(text).value_or(""); }, ""));
   app.add_flag("--loop", o.loop, "In the window, start over after the end");
   app.add_flag("--list-steps", o.listSteps, "Print where each step of the show begins, then exit");
   app.add_option("--trace", o.trace, "Write one line per event to FILE (- for standard error)")->type_name("FILE");
@@ -64,7 +64,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
   app.add_flag("--no-sound", o.noSound, "Run as on a PC without a sound card");
   app.add_option("--seed", o.seed, "Seed the random numbers with N instead of the clock")
       ->type_name("N")
-      ->check(SeedCheck());
+      ->check(CLI::Validator([](std::string& text) { return SeedProblem(text).value_or(""); }, ""));
   app.add_option("--export-assets", o.exportAssets,
                  "Write the embedded module, pictures and font into DIR and exit")
       ->type_name("DIR");
@@ -76,14 +76,6 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
   if (o.noSound && o.wav) return UsageFault("--no-sound makes no sound; leave it out with --wav");
   if (o.traceClock && !o.trace) return UsageFault("--trace-clock adds to a trace; give --trace FILE with it");
   if (o.overwrite && !o.capture) return UsageFault("--overwrite is for --capture; give --capture DIR with it");
-  if (!from.empty()) {
-    o.from = ParseShowTarget(from);
-    const double seconds = machine::ToSeconds(o.from->time);
-    if (o.from->kind == ShowTarget::Kind::Time && seconds > ShowSeconds)
-      return UsageFault("--from " + from + " is past the end of the show, at " + ClockText(ShowSeconds));
-    if (o.from->kind == ShowTarget::Kind::Time && o.until && seconds > *o.until)
-      return UsageFault("--from " + from + " is past --until");
-  }
   return std::nullopt;
 }
 

@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 
-#include "host/controller/show_target.h"
 
 namespace host {
 
@@ -18,10 +17,10 @@ struct Options {
   std::string dir;                      // --dir, empty when not given
   bool noSound = false;
   std::optional<uint32_t> seed;
-  std::optional<std::string> wav;
+  std::optional<std::string> wav;       // "-" is standard output
   std::optional<std::string> video;     // recorded through ffmpeg
   std::optional<std::string> exportAssets;   // write the embedded blobs here, then exit
-  std::optional<ShowTarget> from;       // the run starts here
+  std::optional<std::string> from;      // the run starts here, as given (CheckStart)
   bool loop = false;                    // the window starts over after the end
   bool listSteps = false;               // print where the steps begin, then exit
 

@@ -11,7 +11,7 @@
 
 namespace host {
 
-TraceWriter::TraceWriter(std::FILE* out, bool clock, SongPlaceProbe probe)
+TraceWriter::TraceWriter(std::FILE* out, bool clock, SongPositionProbe probe)
     : out_(out), clock_(clock), probe_(probe) {}
 
 void TraceWriter::OnTick() {
@@ -25,7 +25,7 @@ void TraceWriter::OnFrame(uint64_t retrace) {
 void TraceWriter::OnEvent(std::string_view text) { Line(machine::RetracesEnded(), text); }
 
 void TraceWriter::Line(uint64_t retrace, std::string_view text) {
-  const SongPlace p = probe_ ? probe_() : SongPlace{};
+  const SongPosition p = probe_ ? probe_() : SongPosition{};
   if (out_ == stderr) ClearProgressLine();
   const int written =
       std::fprintf(out_, "%.3f %" PRIu64 " %" PRIu64 " %u:%u %.*s\n", machine::ToSeconds(machine::Now()), retrace,

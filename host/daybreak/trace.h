@@ -10,17 +10,18 @@
 
 namespace host {
 
-struct SongPlace {
+// The song position the player shows: CurrentOrder and CurrentRow.
+struct SongPosition {
   unsigned order = 0, row = 0;
 };
-using SongPlaceProbe = SongPlace (*)();
+using SongPositionProbe = SongPosition (*)();
 
 // A line that cannot be written throws std::runtime_error; the caller
 // checks the closing of the file.
 class TraceWriter final : public machine::Monitor {
  public:
   // clock: also a line after every timer interrupt and at every retrace end.
-  TraceWriter(std::FILE* out, bool clock, SongPlaceProbe probe);
+  TraceWriter(std::FILE* out, bool clock, SongPositionProbe probe);
   void OnTick() override;
   void OnFrame(uint64_t retrace) override;
   void OnEvent(std::string_view text) override;
@@ -29,7 +30,7 @@ class TraceWriter final : public machine::Monitor {
   void Line(uint64_t retrace, std::string_view text);
   std::FILE* out_;
   bool clock_;
-  SongPlaceProbe probe_;
+  SongPositionProbe probe_;
 };
 
 }  // namespace host

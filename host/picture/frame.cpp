@@ -30,11 +30,19 @@ void FrameToArgb32(const uint8_t* pixels, const machine::Palette& dac, uint32_t*
   for (int i = 0; i < FramePixels; ++i) argb[i] = lut[pixels[i]];
 }
 
-std::string FrameFileName(uint64_t retrace) {
-  char name[32];
-  std::snprintf(name, sizeof name, "frame-%06llu.png", static_cast<unsigned long long>(retrace));
+namespace {
+
+std::string Numbered(const char* prefix, uint64_t retrace) {
+  char name[48];
+  std::snprintf(name, sizeof name, "%s-%06llu.png", prefix, static_cast<unsigned long long>(retrace));
   return name;
 }
+
+}  // namespace
+
+std::string FrameFileName(uint64_t retrace) { return Numbered("frame", retrace); }
+
+std::string ScreenshotFileName(uint64_t retrace) { return Numbered("daybreak", retrace); }
 
 bool IsFrameFileName(const std::string& name) { return name.starts_with("frame-") && name.ends_with(".png"); }
 

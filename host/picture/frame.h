@@ -23,6 +23,8 @@ void FrameToArgb32(const uint8_t* pixels, const machine::Palette& dac, uint32_t*
 
 // A capture's file for the frame of a retrace: frame-NNNNNN.png.
 std::string FrameFileName(uint64_t retrace);
+// A viewer's screenshot of that frame, the same pixels: daybreak-NNNNNN.png.
+std::string ScreenshotFileName(uint64_t retrace);
 // Whether a file name is a capture's frame-*.png.
 bool IsFrameFileName(const std::string& name);
 

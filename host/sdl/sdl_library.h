@@ -14,13 +14,13 @@ namespace host {
   X(Init) X(InitSubSystem) X(WasInit) X(Quit) X(GetError) X(GetCurrentVideoDriver) X(SetHintWithPriority)   \
   X(PollEvent) X(Delay)                                                                                   \
   X(CreateWindow) X(DestroyWindow) X(GetWindowFlags) X(GetWindowPixelFormat) X(SetWindowFullscreen)       \
-  X(SetWindowMinimumSize) X(SetWindowTitle) X(ShowCursor)                                                                   \
+  X(SetWindowMinimumSize) X(SetWindowTitle) X(ShowCursor) X(GetWindowSize)                                                                 \
   X(CreateRenderer) X(DestroyRenderer) X(GetRendererInfo) X(GetRendererOutputSize) X(SetRenderTarget)     \
   X(SetRenderDrawColor) X(RenderClear) X(RenderCopy) X(RenderPresent) X(RenderSetVSync)                   \
   X(GL_GetCurrentContext) X(GL_GetProcAddress) X(GL_GetSwapInterval)                                      \
   X(GetWindowDisplayIndex) X(GetCurrentDisplayMode) X(GetWindowWMInfo)                                                    \
   X(CreateTexture) X(DestroyTexture) X(SetTextureScaleMode) X(SetTextureBlendMode) X(UpdateTexture)       \
-  X(LockTexture) X(UnlockTexture)                                                                         \
+  X(LockTexture) X(UnlockTexture) X(QueryTexture)                                                                       \
   X(OpenAudioDevice) X(PauseAudioDevice) X(QueueAudio) X(GetQueuedAudioSize) X(ClearQueuedAudio)          \
   X(LockAudioDevice) X(UnlockAudioDevice) X(CloseAudioDevice)
 

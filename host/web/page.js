@@ -143,7 +143,7 @@ class Page {
     this.screen = new Screen(document.getElementById('screen'), document.getElementById('status'));
     this.notice = document.getElementById('notice');
     this.keys = [];
-    this.retrace = 0;
+    this.screenshotName = '';
     this.drawn = false;
     this.console = '';
     this.finished = false;
@@ -183,7 +183,7 @@ class Page {
     } else if (code === 'F11' || (code === 'Enter' && e.altKey)) {
       if (!e.repeat) toggleFullscreen();
     } else if (code === 'F12') {
-      if (!e.repeat) this.screen.screenshot(`daybreak-${String(this.retrace).padStart(6, '0')}.png`);
+      if (!e.repeat && this.screenshotName) this.screen.screenshot(this.screenshotName);
     } else if (code === 'Space' && this.sound.state() === 1) {
       this.start();
     } else {
@@ -208,8 +208,8 @@ class Page {
     if (!this.drawn) performance.mark('first-frame');
     this.drawn = true;
   }
-  shown(retrace, step, crc) {
-    this.retrace = retrace;
+  shown(retrace, step, crc, screenshotName) {
+    this.screenshotName = screenshotName;
     const data = document.body.dataset;
     data.retrace = retrace;
     data.step = step;
@@ -243,12 +243,13 @@ class Page {
   }
 }
 
-// The address's options, as the show takes them: ?seed=N&from=SECONDS|STEP.
+// The address's options, ?seed=N&from=TIME|STEP, for the show to check as
+// the command line's are: all of them, in order, percent-encoded so that
+// a NUL in one reaches the check instead of cutting it short.
 function showArguments() {
   const args = [];
-  for (const [name, value] of new URLSearchParams(location.search)) {
-    if (name === 'seed' || name === 'from') args.push(name, value);
-  }
+  for (const [name, value] of new URLSearchParams(location.search))
+    args.push(encodeURIComponent(name), encodeURIComponent(value));
   return args;
 }
 
@@ -264,13 +265,6 @@ var Module = {
     Module.addRunDependency('sound');
     soundReady.then(() => Module.removeRunDependency('sound'));
   }],
-  onRuntimeInitialized() {
-    const present = () => {
-      Module._web_present();
-      requestAnimationFrame(present);
-    };
-    requestAnimationFrame(present);
-  },
 };
 
 if (soundReady) {

@@ -16,8 +16,8 @@ EM_JS(void, page_queue_sound, (const int16_t* samples, size_t frames), {
 EM_JS(double, page_jump_sound, (), { return Module.page.sound.jump(); });
 EM_JS(void, page_pause_sound, (bool paused), { Module.page.sound.pause(paused); });
 EM_JS(void, page_draw, (const uint8_t* rgba), { Module.page.draw(HEAPU8.subarray(rgba, rgba + 320 * 200 * 4)); });
-EM_JS(void, page_shown, (double retrace, const char* step, uint32_t crc), {
-  Module.page.shown(retrace, UTF8ToString(step), crc >>> 0);
+EM_JS(void, page_shown, (double retrace, const char* step, uint32_t crc, const char* screenshot), {
+  Module.page.shown(retrace, UTF8ToString(step), crc >>> 0, UTF8ToString(screenshot));
 });
 EM_JS(void, page_status, (const char* text, const uint32_t* argb, int width, int height), {
   Module.page.status(UTF8ToString(text), HEAPU32.subarray(argb >> 2, (argb >> 2) + width * height), width, height);
@@ -40,7 +40,9 @@ void QueueSound(const int16_t* samples, size_t frames) { page_queue_sound(sample
 double JumpSound() { return page_jump_sound(); }
 void PauseSound(bool paused) { page_pause_sound(paused); }
 void Draw(const uint8_t* rgba) { page_draw(rgba); }
-void Shown(uint64_t retrace, const char* step, uint32_t crc) { page_shown(double(retrace), step, crc); }
+void Shown(uint64_t retrace, const char* step, uint32_t crc, const std::string& screenshot) {
+  page_shown(double(retrace), step, crc, screenshot.c_str());
+}
 void Status(const std::string& text, const uint32_t* argb, int width, int height) {
   page_status(text.c_str(), argb, width, height);
 }

@@ -1,4 +1,4 @@
-// What the web host asks of its page (page.js): the sound, the picture and
+// What the page's face asks of the page (page.js): the sound, the picture and
 // the keys. Each call is a few lines of JavaScript in page_calls.cpp.
 #pragma once
 #include <cstddef>
@@ -22,9 +22,10 @@ void QueueSound(const int16_t* samples, size_t frames);
 double JumpSound();
 void PauseSound(bool paused);
 
-// The frame on screen: 320x200 RGBA, its retrace, step and CRC for the page's dataset.
+// The frame on screen: 320x200 RGBA; its retrace, step and CRC for the
+// page's dataset, and the name its screenshot gets.
 void Draw(const uint8_t* rgba);
-void Shown(uint64_t retrace, const char* step, uint32_t crc);
+void Shown(uint64_t retrace, const char* step, uint32_t crc, const std::string& screenshot);
 // The status line, as text and as its strip in the intro's font (ARGB).
 void Status(const std::string& text, const uint32_t* argb, int width, int height);
 // The run is over: the page says so and offers to start it again; or a new

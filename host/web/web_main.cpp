@@ -1,7 +1,7 @@
-// The intro as a web page: the emulated PC under the show and the page above
-// it. The page passes its address options as arguments (name, value...),
-// calls web_present at each animation frame and web_status_scale when the
-// picture's size changes.
+// The show as a web page: the emulated PC under the show, the viewer core
+// over it and the page's face above. The page passes its address options as
+// arguments (name, value...) and calls web_status_scale when the picture's
+// size changes.
 //
 // The machine's waits sleep through Asyncify, which hands the page its events
 // meanwhile. The show's work between two waits is a fraction of a
@@ -10,14 +10,18 @@
 // server does not send. The sound plays on the audio thread, from a queue.
 #include <emscripten.h>
 
+#include <cctype>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/controller/run_controller.h"
-#include "host/web/page_calls.h"
-#include "host/web/page_options.h"
-#include "host/web/web_host.h"
+#include "host/controller/show_survey.h"
+#include "host/controller/start_options.h"
 #include "host/picture/status_overlay.h"
+#include "host/web/page_calls.h"
+#include "host/web/web_host.h"
 #include "machine/machine.h"
 #include "machine/runtime.h"
 
@@ -26,13 +30,39 @@ namespace {
 // Where the object files travel with the page, read through the DOS calls.
 constexpr const char* ObjectDir = "/show";
 
-host::WebHost* TheHost = nullptr;
+// The page hands each name and value percent-encoded.
+std::string Decoded(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(uint8_t(text[i + 1])) &&
+        std::isxdigit(uint8_t(text[i + 2]))) {
+      out.push_back(char(std::stoi(text.substr(i + 1, 2), nullptr, 16)));
+      i += 2;
+    } else {
+      out.push_back(text[i]);
+    }
+  }
+  return out;
+}
+
+// After a run: the user asks for the show again (Space, Home or a click).
+void WaitForRestart(host::WebHost& web) {
+  host::page::Over(true);
+  for (;;) {
+    host::Requests requests;
+    std::vector<uint16_t> keys;
+    web.Listen(requests, keys);
+    bool again = false;
+    for (const host::Request& r : requests)
+      again = again || r.action == host::ViewerAction::TogglePause || r.action == host::ViewerAction::StartOver;
+    if (again) break;
+    web.Nap(0.05);
+  }
+  web.PauseSound(false);   // a run ended while paused leaves the sound paused
+  host::page::Over(false);
+}
 
 }  // namespace
-
-extern "C" EMSCRIPTEN_KEEPALIVE void web_present() {
-  if (TheHost) TheHost->PresentDue();
-}
 
 // The status line's blow-up over a picture of that size, as in the window.
 extern "C" EMSCRIPTEN_KEEPALIVE int web_status_scale(int pictureWidth, int pictureHeight) {
@@ -40,9 +70,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_status_scale(int pictureWidth, int pictu
 }
 
 int main(int argc, char** argv) {
-  host::PageOptions options;
-  if (const auto error = host::ParsePageOptions(std::vector<std::string>(argv + 1, argv + argc), options)) {
-    host::page::Refused(*error);
+  if (argc % 2 != 1) {
+    host::page::Refused("the options come in pairs of a name and a value");
+    return 64;
+  }
+  std::vector<std::pair<std::string, std::string>> pairs;
+  for (int i = 1; i + 1 < argc; i += 2) pairs.emplace_back(Decoded(argv[i]), Decoded(argv[i + 1]));
+  host::AddressOptions options;
+  if (const auto problem = host::ParseAddressOptions(pairs, options)) {
+    host::page::Refused(*problem);
     return 64;
   }
   host::Session session;
@@ -50,18 +86,25 @@ int main(int argc, char** argv) {
   session.seed = options.seed ? *options.seed : machine::ClockSeed();
   session.timeOfDay = machine::HostTimeOfDay();
   session.dir = ObjectDir;
-  session.from = options.from;
+  std::optional<host::ShowMap> map;
+  if (options.from) {
+    map = host::SurveyShow(session).map;
+    const host::Start start = host::CheckStart("from", *options.from, *map, std::nullopt);
+    if (!start.target) {
+      host::page::Refused(start.problem);
+      return 64;
+    }
+    session.from = start.target;
+  }
 
   static host::WebHost web;
-  TheHost = &web;
   for (;;) {
     host::RunController controller(session, web);
-    web.Drive(&controller);
+    if (map) controller.Surveyed(*map);
     controller.Run();
-    web.Drive(nullptr);
-    web.Finish();
-    session.loop = controller.Looping();
-    web.WaitForRestart();
+    map = controller.Map();
+    session.loop = controller.Status().loop;
+    WaitForRestart(web);
     // The play clock goes on from where the last run left it: the new run
     // lands on its first frame there.
     session.from = host::ShowTarget::At(0);

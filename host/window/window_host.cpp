@@ -8,30 +8,26 @@
 #include <optional>
 #include <stdexcept>
 
-#include "host/png/png_file.h"
-#include "host/controller/run_controller.h"
-#include "host/controller/status_text.h"
-#include "host/picture/frame.h"
 #include "host/messages.h"
-#include "host/signals.h"
+#include "host/picture/frame.h"
+#include "host/png/png_file.h"
 #include "host/sdl/audio_device.h"
 #include "host/sdl/quiet_stderr.h"
 #include "host/sdl/sdl_library.h"
+#include "host/signals.h"
 #include "host/window/renderer_choice.h"
+#include "machine/host.h"
 
 namespace host {
 
 namespace {
 
 // How far the emulation runs ahead of the sound device; with the device's own
-// buffer (512 frames) the sound is under 50 ms behind. The frames wait in a
-// short queue so that each is shown when its sound is heard.
+// buffer (512 frames) the sound is under 50 ms behind. The frames wait in the
+// play clock's queue so that each is shown when its sound is heard.
 constexpr double AudioLead = 0.035;
-// Behind the wall clock by more than this (a stall), the clock is re-anchored
-// instead of racing to catch up.
-constexpr double MaxLag = 0.25;
 
-double WallSeconds() {
+double Wall() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
@@ -40,7 +36,7 @@ uint16_t KeyCode(const SDL_Keysym& k) {
   return uint16_t(uint16_t(k.scancode & 0xFF) << 8 | ascii);
 }
 
-// The keys the run controller takes.
+// The keys the viewer core takes.
 std::optional<ViewerAction> ActionOf(SDL_Keycode key) {
   switch (key) {
     case SDLK_SPACE: case SDLK_p: return ViewerAction::TogglePause;
@@ -50,6 +46,12 @@ std::optional<ViewerAction> ActionOf(SDL_Keycode key) {
     case SDLK_PAGEDOWN: return ViewerAction::NextStep;
     case SDLK_HOME: return ViewerAction::StartOver;
     case SDLK_l: return ViewerAction::ToggleLoop;
+    case SDLK_PERIOD: return ViewerAction::FrameForward;
+    case SDLK_COMMA: return ViewerAction::FrameBack;
+    case SDLK_m: return ViewerAction::ToggleMute;
+    case SDLK_UP: return ViewerAction::Louder;
+    case SDLK_DOWN: return ViewerAction::Softer;
+    case SDLK_ESCAPE: return ViewerAction::Quit;
     default: return std::nullopt;
   }
 }
@@ -69,12 +71,13 @@ bool Damages(const SDL_Event& e) {
 
 }  // namespace
 
-WindowHost::WindowHost(WavWriter* wav, bool sound, std::unique_ptr<SoundDevice> device)
-    : wav_(wav), wantSound_(sound), audio_(device ? std::move(device) : std::make_unique<AudioDevice>()) {}
+WindowHost::WindowHost(bool sound, std::unique_ptr<SoundDevice> device)
+    : wantSound_(sound), audio_(device ? std::move(device) : std::make_unique<AudioDevice>()) {}
 
 WindowHost::~WindowHost() {
   audio_->Close();
   if (!sdl_) return;
+  if (barTexture_) sdl_->DestroyTexture(barTexture_);
   if (strip_) sdl_->DestroyTexture(strip_);
   if (output_) sdl_->DestroyTexture(output_);
   if (scaled_) sdl_->DestroyTexture(scaled_);
@@ -124,7 +127,7 @@ bool WindowHost::Open(const std::string& title, std::string& error) {
     ChooseVsync();
   }
   sdl_->SetWindowMinimumSize(window_, FrameWidth, FrameHeight * 6 / 5);
-  sdl_->ShowCursor(SDL_DISABLE);
+  sdl_->ShowCursor(SDL_DISABLE);   // until the pointer moves over the picture
   if (wantSound_) {
     std::string why;
     if (!audio_->Open(why)) Complain("no sound device (%s); the show runs silently", why.c_str());
@@ -168,11 +171,11 @@ void WindowHost::ChooseVsync() {
     sdl_->RenderSetVSync(renderer_, 0);
     return;
   }
-  pacer_.SetRefresh(RefreshPeriod());
+  refresh_ = DisplayRefresh();
 }
 
 // The refresh period of the window's display; 60 Hz where it is not known.
-double WindowHost::RefreshPeriod() const {
+double WindowHost::DisplayRefresh() const {
   SDL_DisplayMode mode{};
   const int display = sdl_->GetWindowDisplayIndex(window_);
   const bool known = display >= 0 && sdl_->GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0;
@@ -187,21 +190,30 @@ void WindowHost::Present(const uint8_t* pixels, const machine::Palette& dac) {
   Draw();
 }
 
+// 320x200 shown at 4:3, as large as fits, centred.
+SDL_Rect WindowHost::PictureRect() const {
+  int outW = 0, outH = 0;
+  sdl_->GetRendererOutputSize(renderer_, &outW, &outH);
+  int w = outW, h = outW * 3 / 4;
+  if (h > outH) h = outH, w = outH * 4 / 3;
+  return SDL_Rect{(outW - w) / 2, (outH - h) / 2, std::max(w, 1), std::max(h, 1)};
+}
+
 void WindowHost::Draw() {
   damaged_ = false;
   ++draws_;
   int outW = 0, outH = 0;
   sdl_->GetRendererOutputSize(renderer_, &outW, &outH);
-  // 320x200 shown at 4:3, as large as fits, centred.
-  int w = outW, h = outW * 3 / 4;
-  if (h > outH) h = outH, w = outH * 4 / 3;
-  const SDL_Rect dest{(outW - w) / 2, (outH - h) / 2, std::max(w, 1), std::max(h, 1)};
+  const SDL_Rect dest = PictureRect();
+  barOnScreen_ = BarShown();
   sdl_->SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   if (software_) {
-    DrawOnCpu(dest, w < outW || h < outH);
+    DrawOnCpu(dest, dest.w < outW || dest.h < outH);
   } else {
     DrawOnGpu(dest);
-    if (overlayOn_) DrawOverlayOnGpu(dest);
+    const ControlBarLayout layout(dest.w, dest.h);
+    if (barOnScreen_) DrawBarOnGpu(dest, layout);
+    if (overlayOn_) DrawOverlayOnGpu(dest, barOnScreen_ ? layout.Height() : 0);
   }
   if (Vsync())
     PresentSynced();
@@ -216,10 +228,11 @@ void WindowHost::PresentSynced() {
   const double before = WallSeconds();
   sdl_->RenderPresent(renderer_);
   const double after = WallSeconds();
-  pacer_.Presented(after);
-  if (after - before > 2 * pacer_.Refresh()) {
+  refreshSeen_ = after;
+  if (after - before > 2 * refresh_) {
     sdl_->RenderSetVSync(renderer_, 0);
-    pacer_.SetRefresh(0);
+    refresh_ = 0;
+    refreshSeen_.reset();
   }
 }
 
@@ -238,8 +251,17 @@ void WindowHost::DrawOnCpu(const SDL_Rect& dest, bool bars) {
   void* texels = nullptr;
   int pitch = 0;
   if (sdl_->LockTexture(output_, nullptr, &texels, &pitch) != 0) return;
-  scaler_.Scale(shown_.data(), shownDac_, static_cast<uint32_t*>(texels), pitch / 4);
-  if (overlayOn_) overlay_.BlendInto(static_cast<uint32_t*>(texels), pitch / 4, dest.w, dest.h);
+  uint32_t* out = static_cast<uint32_t*>(texels);
+  scaler_.Scale(shown_.data(), shownDac_, out, pitch / 4);
+  int barHeight = 0;
+  if (barOnScreen_) {
+    const ControlBarLayout layout(dest.w, dest.h);
+    DrawControlBar(layout, viewer_, bar_.Hover(), barArgb_);
+    BlendControlBar(barArgb_, layout, out, pitch / 4);
+    barHeight = layout.Height();
+  }
+  // The status line sits on the bar when both show.
+  if (overlayOn_) overlay_.BlendInto(out, pitch / 4, dest.w, dest.h - barHeight);
   sdl_->UnlockTexture(output_);
   if (bars) sdl_->RenderClear(renderer_);   // black beside the picture
   sdl_->RenderCopy(renderer_, output_, nullptr, &dest);
@@ -269,12 +291,30 @@ void WindowHost::DrawOnGpu(const SDL_Rect& dest) {
   }
 }
 
+// The GPU path's control bar: a texture of its size over the picture.
+void WindowHost::DrawBarOnGpu(const SDL_Rect& dest, const ControlBarLayout& layout) {
+  DrawControlBar(layout, viewer_, bar_.Hover(), barArgb_);
+  int w = 0, h = 0;
+  if (barTexture_) sdl_->QueryTexture(barTexture_, nullptr, nullptr, &w, &h);
+  if (!barTexture_ || w != layout.Width() || h != layout.Height()) {
+    if (barTexture_) sdl_->DestroyTexture(barTexture_);
+    barTexture_ = sdl_->CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, layout.Width(),
+                                      layout.Height());
+    if (!barTexture_) return;
+    sdl_->SetTextureBlendMode(barTexture_, SDL_BLENDMODE_BLEND);
+  }
+  sdl_->UpdateTexture(barTexture_, nullptr, barArgb_.data(), layout.Width() * 4);
+  const SDL_Rect to{dest.x, dest.y + layout.Top(), layout.Width(), layout.Height()};
+  sdl_->RenderCopy(renderer_, barTexture_, nullptr, &to);
+}
+
 // The GPU path's status line: a small texture of the strip, blown up over
-// the picture with nearest neighbour.
-void WindowHost::DrawOverlayOnGpu(const SDL_Rect& dest) {
+// the picture with nearest neighbour; on the bar when both show.
+void WindowHost::DrawOverlayOnGpu(const SDL_Rect& dest, int barHeight) {
   const TextStrip& strip = overlay_.Strip();
   if (stripStale_ || !strip_) {
-    if (strip_) sdl_->DestroyTexture(strip_);
+    if (barTexture_) sdl_->DestroyTexture(barTexture_);
+  if (strip_) sdl_->DestroyTexture(strip_);
     strip_ = sdl_->CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, strip.width, strip.height);
     if (!strip_) return;
     sdl_->SetTextureBlendMode(strip_, SDL_BLENDMODE_BLEND);
@@ -283,7 +323,7 @@ void WindowHost::DrawOverlayOnGpu(const SDL_Rect& dest) {
     stripStale_ = false;
   }
   const int k = StatusOverlay::Scale(dest.w, dest.h);
-  const Box box = overlay_.Place(dest.w, dest.h);
+  const Box box = overlay_.Place(dest.w, dest.h - barHeight);
   const SDL_Rect from{0, 0, (box.w + k - 1) / k, (box.h + k - 1) / k};
   const SDL_Rect to{dest.x + box.x, dest.y + box.y, from.w * k, from.h * k};
   sdl_->RenderCopy(renderer_, strip_, &from, &to);
@@ -294,88 +334,56 @@ std::optional<uint64_t> WindowHost::OnScreen() const {
   return shownInfo_.retrace;
 }
 
-void WindowHost::Shown(const FrameInfo& info, const uint8_t* pixels, const machine::Palette& dac) {
+void WindowHost::Present(const FrameInfo& info, const uint8_t* pixels, const machine::Palette& dac) {
   shownInfo_ = info;
-  UpdateStatus(false);
   Present(pixels, dac);
 }
 
-void WindowHost::Frame(const FrameInfo& info, double at, const uint8_t* pixels, const machine::Palette& dac) {
-  if (showAtOnce_) {
-    showAtOnce_ = false;
-    Shown(info, pixels, dac);
-    return;
-  }
-  pacer_.Add(info, at, pixels, dac);
-  PresentDue();
-}
-
+// At the level the user asked for: after the mix, so that a WAV or a capture
+// of the same run never changes.
 void WindowHost::Sound(const int16_t* samples, size_t frames) {
-  if (wav_) wav_->Write(samples, frames);
   if (!audio_->IsOpen()) return;
+  const int level = viewer_.muted ? 0 : viewer_.volume;
+  if (level < 100) {
+    levelled_.resize(2 * frames);
+    for (size_t i = 0; i < 2 * frames; ++i) levelled_[i] = int16_t(samples[i] * level / 100);
+    samples = levelled_.data();
+  }
   audio_->Queue(samples, frames);
   audioActive_ = true;
 }
 
-double WindowHost::MasterSeconds() const {
-  if (audioActive_) return double(audio_->ConsumedFrames()) / machine::AudioRate;
-  return (pausedAt_ >= 0 ? pausedAt_ : WallSeconds()) - wallStart_;
+std::optional<double> WindowHost::SoundPlayed() const {
+  if (!audioActive_) return std::nullopt;
+  return double(audio_->ConsumedFrames()) / machine::AudioRate;
 }
 
-// A frame is due when the sound of its moment leaves the device buffer, or
-// in a silent run when the wall clock reaches it. Paused, the picture holds
-// what was on screen when the pause came.
-void WindowHost::PresentDue() {
-  if (pausedAt_ >= 0) return;
-  const double heard = MasterSeconds() - (audioActive_ ? audio_->BufferSeconds() : 0.0);
-  if (const FramePacer::Frame* f = pacer_.Take(heard, WallSeconds())) Shown(f->info, f->pixels.data(), f->dac);
-}
+double WindowHost::SoundLatency() const { return audio_->BufferSeconds(); }
 
-void WindowHost::WaitUntil(double at) {
-  // A present with vertical sync may wait for a refresh: the sound is that
-  // much further ahead, so that it never runs dry meanwhile.
-  const double target = at - (audioActive_ ? AudioLead + pacer_.Refresh() : 0.0);
-  if (!audioActive_) {
-    if (wallStart_ < 0 || WallSeconds() - wallStart_ - target > MaxLag) wallStart_ = WallSeconds() - target;
-  }
-  for (double early; !quit_ && pausedAt_ < 0 && (early = target - MasterSeconds()) > 0;) {
-    Service();
-    // On the wall clock the wait is known: sleep through it (in pieces short
-    // enough for the keys). The sound device's clock moves in its own steps.
-    sdl_->Delay(audioActive_ ? 1 : uint32_t(std::clamp(early * 1000, 1.0, 10.0)));
-  }
-  PumpEvents();
-}
+void WindowHost::DropSound() { audio_->Clear(); }
 
-double WindowHost::Jump() {
-  pacer_.Clear();
-  audio_->Clear();
-  showAtOnce_ = true;
-  if (wallStart_ < 0) wallStart_ = WallSeconds();
-  return MasterSeconds();
-}
+void WindowHost::PauseSound(bool paused) { audio_->Pause(paused); }
 
-void WindowHost::Pause(bool paused) {
-  audio_->Pause(paused);
-  if (paused) {
-    pausedAt_ = WallSeconds();
-  } else if (pausedAt_ >= 0) {
-    if (wallStart_ >= 0) wallStart_ += WallSeconds() - pausedAt_;
-    pausedAt_ = -1;
-  }
-  UpdateStatus(true);
-}
+// A present with vertical sync may wait for a refresh: the sound is that
+// much further ahead, so that it never runs dry meanwhile.
+double WindowHost::Lead() const { return audioActive_ ? AudioLead + refresh_ : 0.0; }
 
-void WindowHost::WaitWhilePaused() {
-  PumpEvents();
-  sdl_->Delay(10);
+double WindowHost::WallSeconds() const { return Wall(); }
+
+// On the wall clock the wait is known: sleep through it (in pieces short
+// enough for the keys). The sound device's clock moves in its own steps.
+void WindowHost::Nap(double seconds) {
+  sdl_->Delay(audioActive_ ? 1 : uint32_t(std::clamp(seconds * 1000, 1.0, 10.0)));
 }
 
 // The overlay follows every frame shown; the title a few times a second at
 // most, as a title change costs the window system.
-void WindowHost::UpdateStatus(bool now) {
-  status_ = StatusText(shownInfo_, controller_ && controller_->Paused());
+void WindowHost::Show(const ViewerStatus& status) {
+  const bool now = status.paused != viewer_.paused;
+  viewer_ = status;
+  status_ = StatusText(status);
   if (overlayOn_ && overlay_.SetText(status_)) damaged_ = stripStale_ = true;
+  if (barOnScreen_) damaged_ = true;
   WriteTitle(now);
 }
 
@@ -392,7 +400,7 @@ void WindowHost::WriteTitle(bool now) {
 
 void WindowHost::Screenshot() {
   if (shown_.empty()) return;
-  const std::string name = "daybreak-" + FrameFileName(shownInfo_.retrace).substr(6);
+  const std::string name = ScreenshotFileName(shownInfo_.retrace);
   std::vector<uint8_t> rgb(FramePixels * 3);
   FrameToRgb24(shown_.data(), shownDac_, rgb.data());
   try {
@@ -403,12 +411,10 @@ void WindowHost::Screenshot() {
   }
 }
 
-// The viewer's own keys; false for any other, which goes to the program.
-bool WindowHost::ViewerKey(const SDL_Keysym& k, bool repeat) {
+// The window's own keys and the viewer's; false for any other, which goes to
+// the program.
+bool WindowHost::ViewerKey(const SDL_Keysym& k, bool repeat, Requests& requests) {
   switch (k.sym) {
-    case SDLK_ESCAPE:
-      quit_ = true;
-      return true;
     case SDLK_F11:
       if (!repeat) ToggleFullscreen();
       return true;
@@ -423,41 +429,96 @@ bool WindowHost::ViewerKey(const SDL_Keysym& k, bool repeat) {
       if (repeat) return true;
       overlayOn_ = !overlayOn_;
       damaged_ = true;
-      UpdateStatus(true);
+      if (overlayOn_ && overlay_.SetText(status_)) stripStale_ = true;
       return true;
     default:
       break;
   }
   const std::optional<ViewerAction> action = ActionOf(k.sym);
-  if (!controller_ || !action) return false;
-  controller_->Request(*action, shownInfo_, repeat);
+  if (!action) return false;
+  requests.push_back(Asked(*action, shownInfo_, repeat));
   return true;
 }
 
-void WindowHost::PumpEvents() {
+void WindowHost::Listen(Requests& requests, std::vector<uint16_t>& keys) {
   SDL_Event e;
   while (sdl_->PollEvent(&e)) {
-    if (e.type == SDL_QUIT) quit_ = true;
+    if (e.type == SDL_QUIT) requests.push_back(Asked(ViewerAction::Quit, shownInfo_));
     if (Damages(e)) damaged_ = true;
-    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED && Vsync())
-      pacer_.SetRefresh(RefreshPeriod());
-    if (e.type == SDL_KEYDOWN && !ViewerKey(e.key.keysym, e.key.repeat)) keys_.push_back(KeyCode(e.key.keysym));
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED && Vsync()) {
+      refresh_ = DisplayRefresh();
+      refreshSeen_.reset();
+    }
+    if (e.type == SDL_KEYDOWN && !ViewerKey(e.key.keysym, e.key.repeat, requests))
+      keys.push_back(KeyCode(e.key.keysym));
+    Pointer(e, requests);
+  }
+  // The bar comes and goes with the pointer, and the cursor with it.
+  if (BarShown() != barOnScreen_) {
+    damaged_ = true;
+    sdl_->ShowCursor(BarShown() ? SDL_ENABLE : SDL_DISABLE);
   }
   if (damaged_ && !shown_.empty()) Draw();
   WriteTitle(false);
-  if (Interrupted()) quit_ = true;
+  if (Interrupted()) requests.push_back(Asked(ViewerAction::Quit, shownInfo_));
 }
 
-void WindowHost::Service() {
-  PumpEvents();
-  PresentDue();
-}
+bool WindowHost::BarShown() const { return bar_.Shown(Wall(), viewer_.paused); }
 
-bool WindowHost::Poll(std::vector<uint16_t>& keys) {
-  Service();
-  keys.insert(keys.end(), keys_.begin(), keys_.end());
-  keys_.clear();
-  return !quit_;
+// A click on the seek bar seeks there and a drag scrubs (each new place
+// asked for replaces the last one not yet taken); a click on a control does
+// what it says, elsewhere on the picture it pauses or resumes, and a double
+// click toggles full screen; the wheel moves 5 s.
+void WindowHost::Pointer(const SDL_Event& e, Requests& requests) {
+  if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_LEAVE) {
+    bar_.Left();
+    return;
+  }
+  int x = 0, y = 0;
+  if (e.type == SDL_MOUSEMOTION) x = e.motion.x, y = e.motion.y;
+  else if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) x = e.button.x, y = e.button.y;
+  else if (e.type != SDL_MOUSEWHEEL) return;
+  if (e.type == SDL_MOUSEWHEEL) {
+    if (e.wheel.y != 0) requests.push_back(Asked(e.wheel.y > 0 ? ViewerAction::Forward : ViewerAction::Back, shownInfo_));
+    return;
+  }
+  // From window coordinates to the renderer's pixels, relative to the picture.
+  int winW = 1, winH = 1, outW = 1, outH = 1;
+  sdl_->GetWindowSize(window_, &winW, &winH);
+  sdl_->GetRendererOutputSize(renderer_, &outW, &outH);
+  const SDL_Rect picture = PictureRect();
+  const int px = x * outW / std::max(winW, 1) - picture.x, py = y * outH / std::max(winH, 1) - picture.y;
+  const ControlBarLayout layout(picture.w, picture.h);
+  const Control under = layout.At(px, py);
+  const bool onPicture = px >= 0 && py >= 0 && px < picture.w && py < picture.h;
+  const std::optional<double> place = under == Control::Seek || dragging_ ? std::optional(layout.Place(px)) : std::nullopt;
+  const auto seek = [&] {
+    if (viewer_.length) requests.push_back(SeekTo(ShowTarget::At(SeekBarTime(*place, *viewer_.length)), shownInfo_));
+  };
+  if (e.type == SDL_MOUSEMOTION) {
+    if (onPicture || dragging_) bar_.Moved(Wall(), under);
+    bar_.HoverAt(place);
+    if (dragging_) seek();
+    if (barOnScreen_) damaged_ = true;
+    return;
+  }
+  if (e.button.button != SDL_BUTTON_LEFT) return;
+  if (e.type == SDL_MOUSEBUTTONUP) {
+    dragging_ = false;
+    return;
+  }
+  if (!onPicture) return;
+  bar_.Moved(Wall(), under);
+  if (under == Control::Seek) {
+    dragging_ = true;
+    seek();
+  } else if (under == Control::Fullscreen || (under == Control::Picture && e.button.clicks == 2)) {
+    ToggleFullscreen();
+    // The first click of the two paused or resumed; the second undoes it.
+    if (under == Control::Picture) requests.push_back(Asked(ViewerAction::TogglePause, shownInfo_));
+  } else if (const std::optional<ViewerAction> action = ControlAction(under)) {
+    requests.push_back(Asked(*action, shownInfo_));
+  }
 }
 
 void WindowHost::ToggleFullscreen() {
@@ -465,18 +526,6 @@ void WindowHost::ToggleFullscreen() {
   sdl_->SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
-void WindowHost::Finish() {
-  if (quit_) {
-    audio_->Close();
-    return;
-  }
-  while (!pacer_.Empty() && audio_->QueuedFrames() > 0) {
-    PresentDue();
-    sdl_->Delay(1);
-  }
-  if (const FramePacer::Frame* last = pacer_.Newest()) Shown(last->info, last->pixels.data(), last->dac);
-  pacer_.Clear();
-  audio_->Drain(0.5);
-}
+void WindowHost::Finish() { audio_->Drain(0.5); }
 
 }  // namespace host

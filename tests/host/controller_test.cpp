@@ -1,8 +1,11 @@
-// The run controller over the real show, on the virtual clock: a seek lands
-// on the frame a straight run shows at that retrace and goes on with its
-// sound from the same sample; pause, seeks while paused and the loop.
+// The viewer core over the real show, on a play clock that runs as fast as
+// the test: a seek lands on the frame a straight run shows at that retrace
+// and goes on with its sound from the same sample; requests that come
+// together each count from where the one before lands; pause, seeks while
+// paused, steps that begin on one frame, and the loop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <ostream>
@@ -16,10 +19,13 @@
 
 namespace {
 
+using host::Asked;
 using host::FrameInfo;
 using host::RunController;
+using host::SeekTo;
 using host::ShowTarget;
 using host::StepIndex;
+using host::ViewerAction;
 
 // A frame by its pixels and DAC (FNV-1a): equal frames give equal PNGs.
 uint64_t FrameHash(const uint8_t* pixels, const machine::Palette& dac) {
@@ -34,40 +40,66 @@ uint64_t FrameHash(const uint8_t* pixels, const machine::Palette& dac) {
 
 struct Seen {
   FrameInfo info;
-  double at;   // on the play clock
+  double wall;            // when it was shown, on the face's clock
   uint64_t hash;
-  size_t samplesBefore;   // samples delivered before this frame
+  size_t samplesBefore;   // samples played before this frame
   bool paused;
 };
 
-// Records what it is given; a script runs after each frame and while paused.
-class Recorder final : public host::ShowOutput {
+// A silent face whose wall clock moves only when the core naps, so the show
+// runs as fast as the machine allows and every frame is due when it comes.
+// It records what it is shown; a script runs after each frame and at each
+// nap while paused, and asks for what the test wants at the core's next look.
+class Recorder final : public host::Face {
  public:
-  RunController* controller = nullptr;
   std::function<void(Recorder&)> afterFrame, whilePaused;
   std::vector<Seen> frames;
   std::vector<int16_t> sound;
   std::string console;
-  int jumps = 0, pausedWaits = 0;
-  bool quit = false;
+  host::ViewerStatus status;
+  int jumps = 0, pausedNaps = 0;
 
-  void Frame(const FrameInfo& info, double at, const uint8_t* pixels, const machine::Palette& dac) override {
-    frames.push_back({info, at, FrameHash(pixels, dac), sound.size() / 2, controller && controller->Paused()});
+  void Ask(const host::Request& r) {
+    if (r.action == ViewerAction::Quit) quitting_ = true;
+    asked_.push_back(r);
+  }
+  void Ask(ViewerAction action) { Ask(Asked(action, Last())); }
+  void Quit() { Ask(Asked(ViewerAction::Quit)); }
+  const FrameInfo& Last() const { return frames.back().info; }
+
+  void Present(const FrameInfo& info, const uint8_t* pixels, const machine::Palette& dac) override {
+    frames.push_back({info, wall_, FrameHash(pixels, dac), sound.size() / 2, status.paused});
     if (afterFrame) afterFrame(*this);
   }
   void Sound(const int16_t* samples, size_t n) override { sound.insert(sound.end(), samples, samples + 2 * n); }
-  bool Poll(std::vector<uint16_t>&) override { return !quit; }
-  // The play clock when the show jumps: a value of its own for each jump.
-  double Jump() override { return 1000.0 * ++jumps; }
-  void WaitWhilePaused() override {
-    ++pausedWaits;
+  void Listen(host::Requests& requests, std::vector<uint16_t>&) override {
+    requests.insert(requests.end(), asked_.begin(), asked_.end());
+    asked_.clear();
+  }
+  void Show(const host::ViewerStatus& s) override { status = s; }
+  bool OnTheClock() const override { return true; }
+  double WallSeconds() const override { return wall_; }
+  // At least a microsecond, as a real nap is never shorter than asked.
+  void Nap(double seconds) override {
+    wall_ += std::max(seconds, 1e-6);
+    if (!status.paused) return;
+    ++pausedNaps;
     if (whilePaused) whilePaused(*this);
   }
-  bool Console(std::string_view text) override {
-    console += text;
-    return true;
+  // The play clock jumps: a seek landed (or the user quit).
+  void DropSound() override { jumps += !quitting_; }
+
+  host::ConsoleSink Console() {
+    return [this](std::string_view text) {
+      console += text;
+      return true;
+    };
   }
-  const FrameInfo& Last() const { return frames.back().info; }
+
+ private:
+  host::Requests asked_;
+  double wall_ = 0;
+  bool quitting_ = false;
 };
 
 host::Session Session(double until = 0) {
@@ -81,10 +113,8 @@ host::Session Session(double until = 0) {
 const Recorder& Straight() {
   static const Recorder straight = [] {
     Recorder r;
-    RunController c(Session(), r);
-    r.controller = &c;
+    RunController c(Session(), r, nullptr, r.Console());
     EXPECT_EQ(c.Run(), 0);
-    r.controller = nullptr;
     return r;
   }();
   return straight;
@@ -113,6 +143,19 @@ void ExpectAsStraight(const Recorder& r, size_t from, size_t count) {
   EXPECT_EQ(0, std::memcmp(r.sound.data() + 2 * base, s.sound.data() + 2 * straightBase, n * sizeof(int16_t)));
 }
 
+// The retrace of each frame a seek landed on, in order.
+struct Landings {
+  std::vector<size_t> at;   // indexes into the recording
+  void Note(const Recorder& r) {
+    if (r.jumps > int(at.size())) at.push_back(r.frames.size() - 1);
+  }
+  std::vector<uint64_t> Retraces(const Recorder& r) const {
+    std::vector<uint64_t> out;
+    for (size_t i : at) out.push_back(r.frames[i].info.retrace);
+    return out;
+  }
+};
+
 TEST(Controller, AStraightRunShowsEveryFrameOnceInOrderWithItsStep) {
   const Recorder& s = Straight();
   ASSERT_EQ(s.frames.size(), 5315u);
@@ -120,6 +163,11 @@ TEST(Controller, AStraightRunShowsEveryFrameOnceInOrderWithItsStep) {
   EXPECT_EQ(s.frames.front().info.step, -1) << "start-up comes before the first step";
   EXPECT_EQ(s.frames.back().info.step, TimelineSteps() - 1);
   EXPECT_EQ(s.console, "Done!\nGeeze, only 30mins left til deadline! Argh!!!\n");
+  EXPECT_EQ(s.jumps, 0);
+  // The status knows the show's length from the start: where the closing begins.
+  ASSERT_TRUE(s.status.length);
+  EXPECT_NEAR(machine::ToSeconds(*s.status.length), 75.929, 0.0005);
+  EXPECT_EQ(s.status.seed, 1u);
 }
 
 struct SeekCase {
@@ -136,19 +184,17 @@ class Seeking : public ::testing::TestWithParam<SeekCase> {};
 TEST_P(Seeking, LandsOnTheStraightRunsFrameAndSound) {
   const SeekCase& c = GetParam();
   Recorder r;
-  RunController controller(Session(), r);
-  r.controller = &controller;
-  size_t landedAt = 0;
+  RunController controller(Session(), r, nullptr, r.Console());
+  Landings landings;
   r.afterFrame = [&](Recorder& rec) {
-    const uint64_t retrace = rec.Last().retrace;
-    if (rec.jumps == 0 && retrace == c.requestAt) controller.Seek(c.target);
-    if (rec.jumps == 1 && landedAt == 0) landedAt = rec.frames.size() - 1;
-    if (landedAt && rec.frames.size() > landedAt + 140) rec.quit = true;
+    landings.Note(rec);
+    if (rec.jumps == 0 && rec.Last().retrace == c.requestAt) rec.Ask(SeekTo(c.target, rec.Last()));
+    if (!landings.at.empty() && rec.frames.size() == landings.at[0] + 141) rec.Quit();
   };
   EXPECT_EQ(controller.Run(), 0);
   ASSERT_EQ(r.jumps, 1);
-  EXPECT_EQ(r.frames[landedAt].info.retrace, c.lands);
-  ExpectAsStraight(r, landedAt, 140);
+  EXPECT_EQ(landings.Retraces(r), std::vector<uint64_t>{c.lands});
+  ExpectAsStraight(r, landings.at[0], 140);
   EXPECT_EQ(r.console, "") << "the user ended it early";
 }
 
@@ -169,79 +215,123 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Controller, BackThenForwardLandsOnTheSameFrame) {
   Recorder r;
   RunController controller(Session(), r);
-  r.controller = &controller;
-  std::vector<size_t> landings;
+  Landings landings;
   r.afterFrame = [&](Recorder& rec) {
-    if (rec.jumps > int(landings.size())) landings.push_back(rec.frames.size() - 1);
+    landings.Note(rec);
     const uint64_t retrace = rec.Last().retrace;
-    if (rec.jumps == 0 && retrace == 900) controller.Seek(ShowTarget::Seconds(5));      // back
-    if (rec.jumps == 1 && retrace == 400) controller.Seek(ShowTarget::Seconds(20));     // forward
-    if (rec.jumps == 2 && retrace == 1500) controller.Seek(ShowTarget::Seconds(20));    // back again
-    if (rec.jumps == 3 && retrace == 1450) rec.quit = true;
+    if (rec.jumps == 0 && retrace == 900) rec.Ask(SeekTo(ShowTarget::Seconds(5)));     // back
+    if (rec.jumps == 1 && retrace == 400) rec.Ask(SeekTo(ShowTarget::Seconds(20)));    // forward
+    if (rec.jumps == 2 && retrace == 1500) rec.Ask(SeekTo(ShowTarget::Seconds(20)));   // back again
+    if (rec.jumps == 3 && retrace == 1450) rec.Quit();
   };
   controller.Run();
-  ASSERT_EQ(landings.size(), 3u);
-  EXPECT_EQ(r.frames[landings[1]].info.retrace, r.frames[landings[2]].info.retrace);
-  EXPECT_EQ(r.frames[landings[1]].hash, r.frames[landings[2]].hash);
-  for (size_t l : landings) ExpectAsStraight(r, l, 40);
+  ASSERT_EQ(landings.at.size(), 3u);
+  EXPECT_EQ(r.frames[landings.at[1]].info.retrace, r.frames[landings.at[2]].info.retrace);
+  EXPECT_EQ(r.frames[landings.at[1]].hash, r.frames[landings.at[2]].hash);
+  for (size_t l : landings.at) ExpectAsStraight(r, l, 40);
 }
 
-TEST(Controller, RelativeMovesCountFromTheFrameOnScreen) {
+// Each move is asked for at one frame of the straight show and lands where
+// it should; the next move is asked for once the show has gone on a little
+// from there.
+struct MovesCase {
+  const char* name;
+  std::vector<std::pair<uint64_t, std::vector<host::Request>>> script;   // at a retrace: what is asked
+  std::vector<uint64_t> lands;
+};
+
+void PrintTo(const MovesCase& c, std::ostream* os) { *os << c.name; }
+
+class Moving : public ::testing::TestWithParam<MovesCase> {};
+
+TEST_P(Moving, CountFromTheFrameOnScreenOrFromWhereTheMoveBeforeLands) {
+  const MovesCase& c = GetParam();
   Recorder r;
   RunController controller(Session(), r);
-  r.controller = &controller;
-  std::vector<uint64_t> landed;
+  Landings landings;
+  size_t next = 0;
   r.afterFrame = [&](Recorder& rec) {
-    const FrameInfo shown = rec.Last();
-    if (rec.jumps > int(landed.size())) landed.push_back(shown.retrace);
-    if (rec.jumps == 0 && shown.retrace == 1400) controller.SeekBy(shown, 5);         // ParticleRain + 5 s
-    if (rec.jumps == 1 && shown.retrace == 1800) controller.SeekBy(shown, -60);       // before the start
-    if (rec.jumps == 2 && shown.retrace == 1792) controller.PreviousStep(shown);  // just into CaptionWait
-    if (rec.jumps == 3 && shown.retrace == 2082) controller.PreviousStep(shown);  // well into SunriseCaption
-    if (rec.jumps == 4 && shown.retrace == 1900) controller.NextStep(shown);
-    if (rec.jumps == 5) rec.quit = true;
+    landings.Note(rec);
+    if (next < c.script.size() && size_t(rec.jumps) == next && rec.Last().retrace == c.script[next].first) {
+      for (host::Request q : c.script[next].second) {
+        q.shown = rec.Last();
+        rec.Ask(q);
+      }
+      ++next;
+    }
+    if (next == c.script.size() && size_t(rec.jumps) == next) rec.Quit();
   };
   controller.Run();
-  // 1400 is displayed at 1401/70 s, so 5 s on is frame 1750; far back is
-  // frame 0. Thicket, CaptionSetup and CaptionWait all begin at 1782: just
-  // into CaptionWait, Page Up goes to CaptionSetup; 261 frames (3.7 s) into
-  // SunriseCaption (1821) it goes to its start; Page Down to BouncingBars.
-  EXPECT_EQ(landed, (std::vector<uint64_t>{1750, 0, 1782, 1821, 2427}));
+  EXPECT_EQ(landings.Retraces(r), c.lands);
+  for (size_t l : landings.at) {
+    const Seen& got = r.frames[l];
+    EXPECT_EQ(got.hash, Straight().frames[got.info.retrace].hash) << "frame " << got.info.retrace;
+    EXPECT_EQ(got.info.step, Straight().frames[got.info.retrace].info.step) << "frame " << got.info.retrace;
+  }
 }
+
+const host::Request Left = Asked(ViewerAction::Back), Right = Asked(ViewerAction::Forward),
+                    PageUp = Asked(ViewerAction::PreviousStep), PageDown = Asked(ViewerAction::NextStep);
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, Moving,
+    ::testing::Values(
+        // 1400 is displayed at 1401/70 s, so 5 s on is frame 1750; far back
+        // is frame 0. Just into CaptionWait (1782) Page Up goes to
+        // CaptionSetup, which begins on the same frame; 3.7 s into
+        // SunriseCaption (1821) to its start; Page Down to BouncingBars.
+        MovesCase{"OneAtATime",
+                  {{1400, {Right}}, {1800, {SeekTo(ShowTarget::Seconds(-35))}}, {1792, {PageUp}}, {2082, {PageUp}},
+                   {1900, {PageDown}}},
+                  {1750, 0, 1782, 1821, 2427}},
+        // Ten presses that arrive together go 50 s, each from where the one
+        // before lands: 100 + 10 x 350 frames.
+        MovesCase{"TenRightsInOneBatch", {{100, std::vector<host::Request>(10, Right)}}, {3600}},
+        MovesCase{"RightsAndLeftsInOneBatch", {{2000, {Right, Right, Left, Right}}}, {2700}},
+        // Thicket, CaptionSetup and CaptionWait all begin at 1782, and the
+        // frame there is CaptionWait's: Page Up from it passes over the two
+        // to Sky, Page Down from Sky stops there again, and from there goes
+        // on to SunriseCaption.
+        MovesCase{"StepsThatBeginOnOneFrame",
+                  {{1830, {PageUp}}, {1782, {PageUp}}, {1719, {PageDown}}, {1782, {PageDown}}},
+                  {1782, 1719, 1782, 1821}},
+        MovesCase{"StepsInOneBatch", {{1750, {PageDown, PageDown, PageDown}}}, {2427}},
+        MovesCase{"PageUpInOneBatch", {{2500, {PageUp, PageUp, PageUp}}}, {1719}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Controller, PauseHoldsTheClockAndResumesWithoutASkip) {
   Recorder r;
   RunController controller(Session(), r);
-  r.controller = &controller;
   machine::Time pausedAt = -1;
   r.afterFrame = [&](Recorder& rec) {
     if (rec.Last().retrace == 500) {
-      controller.TogglePause();
+      rec.Ask(ViewerAction::TogglePause);
       pausedAt = machine::Now();
     }
-    if (rec.Last().retrace == 600) rec.quit = true;
+    if (rec.Last().retrace == 600) rec.Quit();
   };
   r.whilePaused = [&](Recorder& rec) {
     EXPECT_EQ(machine::Now(), pausedAt) << "the virtual clock stands";
-    if (rec.pausedWaits == 50) controller.TogglePause();
+    if (rec.pausedNaps == 50) rec.Ask(ViewerAction::TogglePause);
   };
   controller.Run();
-  EXPECT_EQ(r.pausedWaits, 50);
+  EXPECT_EQ(r.pausedNaps, 50);
   EXPECT_EQ(r.jumps, 0);
   ExpectAsStraight(r, 0, 600);   // every frame, none skipped or repeated
+  EXPECT_GE(r.frames[501].wall - r.frames[500].wall, 50 * 0.01) << "the play clock stood while paused";
+  EXPECT_LT(r.frames[503].wall - r.frames[502].wall, 2.0 / 70) << "and goes on at its pace after";
 }
 
 TEST(Controller, ASeekWhilePausedLandsAndStaysPaused) {
   Recorder r;
   RunController controller(Session(), r);
-  r.controller = &controller;
   r.afterFrame = [&](Recorder& rec) {
-    if (rec.Last().retrace == 300 && rec.jumps == 0) controller.TogglePause();
+    if (rec.Last().retrace == 300 && rec.jumps == 0) rec.Ask(ViewerAction::TogglePause);
   };
   r.whilePaused = [&](Recorder& rec) {
-    if (rec.pausedWaits == 3) controller.Seek(ShowTarget::Seconds(30));
-    if (rec.pausedWaits == 6) controller.StartOver();
-    if (rec.pausedWaits == 9) rec.quit = true;
+    if (rec.pausedNaps == 3) rec.Ask(SeekTo(ShowTarget::Seconds(30)));
+    if (rec.pausedNaps == 6) rec.Ask(ViewerAction::StartOver);
+    if (rec.pausedNaps == 9) rec.Quit();
   };
   controller.Run();
   ASSERT_EQ(r.jumps, 2);
@@ -252,22 +342,72 @@ TEST(Controller, ASeekWhilePausedLandsAndStaysPaused) {
   EXPECT_EQ(r.frames[301].hash, Straight().frames[2099].hash);
 }
 
+TEST(Controller, FrameStepsPauseAndGoOneFrameOnOrBack) {
+  Recorder r;
+  RunController controller(Session(), r);
+  Landings landings;
+  r.afterFrame = [&](Recorder& rec) {
+    landings.Note(rec);
+    if (rec.jumps == 0 && rec.Last().retrace == 500) rec.Ask(ViewerAction::FrameForward);
+  };
+  r.whilePaused = [&](Recorder& rec) {
+    if (rec.pausedNaps == 3) rec.Ask(ViewerAction::FrameBack);
+    if (rec.pausedNaps == 6) rec.Ask(ViewerAction::FrameBack);
+    if (rec.pausedNaps == 9) rec.Quit();
+  };
+  controller.Run();
+  EXPECT_EQ(landings.Retraces(r), (std::vector<uint64_t>{501, 500, 499}));
+  for (size_t l : landings.at) {
+    EXPECT_TRUE(r.frames[l].paused);
+    EXPECT_EQ(r.frames[l].hash, Straight().frames[r.frames[l].info.retrace].hash);
+  }
+}
+
+TEST(Controller, TheSoundLevelChangesInStepsAndShowsForASecond) {
+  Recorder r;
+  RunController controller(Session(), r);
+  std::vector<host::ViewerStatus> seen;
+  r.afterFrame = [&](Recorder& rec) {
+    const uint64_t retrace = rec.Last().retrace;
+    if (retrace == 100)
+      for (int i = 0; i < 4; ++i) rec.Ask(ViewerAction::Softer);
+    if (retrace == 102) seen.push_back(rec.status);
+    if (retrace == 102 + 75) seen.push_back(rec.status);   // over a second later
+    if (retrace == 200) rec.Ask(ViewerAction::ToggleMute);
+    if (retrace == 202) seen.push_back(rec.status);
+    if (retrace == 300)
+      for (int i = 0; i < 12; ++i) rec.Ask(ViewerAction::Louder);
+    if (retrace == 302) seen.push_back(rec.status);
+    if (retrace == 303) rec.Quit();
+  };
+  controller.Run();
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_EQ(seen[0].volume, 60);
+  EXPECT_TRUE(seen[0].soundChanged);
+  EXPECT_EQ(seen[1].volume, 60);
+  EXPECT_FALSE(seen[1].soundChanged) << "shown for a second";
+  EXPECT_TRUE(seen[2].muted && seen[2].soundChanged);
+  EXPECT_EQ(seen[3].volume, 100) << "at most 100%";
+  EXPECT_TRUE(seen[3].muted) << "the level does not unmute";
+  ExpectAsStraight(r, 0, 300);   // the show's own sound never changes
+}
+
 TEST(Controller, TheLoopStartsOverAndTheClosingLinesComeOnce) {
   Recorder r;
   host::Session session = Session();
   session.loop = true;
-  RunController controller(session, r);
-  r.controller = &controller;
+  RunController controller(session, r, nullptr, r.Console());
   int passes = 0;
   r.afterFrame = [&](Recorder& rec) {
     if (rec.Last().retrace == 0) ++passes;
-    if (passes == 3 && rec.Last().retrace == 10) rec.quit = true;
+    if (passes == 3 && rec.Last().retrace == 10) rec.Quit();
   };
   EXPECT_EQ(controller.Run(), 0);
   EXPECT_EQ(passes, 3);
   EXPECT_EQ(r.jumps, 0) << "a loop goes on, it does not jump";
   EXPECT_EQ(r.console, "Done!\nGeeze, only 30mins left til deadline! Argh!!!\n");
   ExpectAsStraight(r, 5315, 11);   // the second pass is the show again
+  EXPECT_TRUE(r.status.loop);
 }
 
 TEST(Controller, ASeekPastTheEndEndsTheShowOrStartsItOver) {
@@ -275,11 +415,10 @@ TEST(Controller, ASeekPastTheEndEndsTheShowOrStartsItOver) {
     Recorder r;
     host::Session session = Session();
     session.loop = loop;
-    RunController controller(session, r);
-    r.controller = &controller;
+    RunController controller(session, r, nullptr, r.Console());
     r.afterFrame = [&](Recorder& rec) {
-      if (rec.Last().retrace == 4700 && rec.jumps == 0) controller.NextStep(rec.Last());   // from the last step
-      if (rec.jumps == 1 && rec.Last().retrace == 100) rec.quit = true;
+      if (rec.Last().retrace == 4700 && rec.jumps == 0) rec.Ask(ViewerAction::NextStep);   // from the last step
+      if (rec.jumps == 1 && rec.Last().retrace == 100) rec.Quit();
     };
     EXPECT_EQ(controller.Run(), 0);
     EXPECT_EQ(r.jumps, 1) << "what was queued for the old place is dropped";
@@ -291,8 +430,7 @@ TEST(Controller, ASeekPastTheEndEndsTheShowOrStartsItOver) {
     }
     ASSERT_EQ(r.frames.size(), 4701u + 101u);
     ExpectAsStraight(r, 4701, 101);   // the show again from its first frame
-    EXPECT_EQ(r.frames[4701].at, 1000.0) << "landed on at the play clock's moment";
-    EXPECT_NEAR(r.frames[4801].at - r.frames[4701].at, 100 / 70.0, 1e-9);
+    EXPECT_NEAR(r.frames[4801].wall - r.frames[4701].wall, 100 / 70.0, 0.011) << "at the show's pace from there";
   }
 }
 
@@ -305,7 +443,6 @@ TEST(Controller, StartsFromATargetAndTracesOnlyFromThere) {
   host::Session session = Session(40);
   session.from = ShowTarget::Step(StepIndex("BouncingBars"));
   RunController controller(session, r, &events);
-  r.controller = &controller;
   EXPECT_EQ(controller.Run(), 0);
   ASSERT_FALSE(r.frames.empty());
   EXPECT_EQ(r.frames.front().info.retrace, 2427u);

@@ -33,24 +33,24 @@ std::vector<Shown> PlayASecond(const PacingCase& c) {
   host::FramePacer pacer;
   const double period = c.hz > 0 ? 1 / c.hz : 0;
   const double phase = period * 0.37;   // the display's refreshes do not begin at the show's
-  pacer.SetRefresh(period);
+  host::Refresh refresh{period, std::nullopt};
   for (uint64_t r = 0; r < 80; r += uint64_t(c.framesApart)) {
     host::FrameInfo info;
     info.retrace = r;
-    pacer.Add(info, double(r) / 70, pixels.data(), machine::Palette{});
+    pacer.Add(info, double(r) / 70, pixels.data(), machine::Palette{}, -1);
   }
   std::vector<Shown> shown;
   for (double t = 0; t < 1;) {
-    const host::FramePacer::Frame* f = pacer.Take(t, t);
+    const host::FramePacer::Frame* f = pacer.Take(t, t, refresh);
     if (!f) {
       t += 0.001;
       continue;
     }
     // The refresh after t: a present made at a refresh waits for the next.
-    const double refresh = period > 0 ? phase + (std::floor((t - phase) / period + 1e-6) + 1) * period : t;
-    shown.push_back({refresh, f->at, f->info.retrace});
-    pacer.Presented(refresh);
-    t = refresh;
+    const double at = period > 0 ? phase + (std::floor((t - phase) / period + 1e-6) + 1) * period : t;
+    shown.push_back({at, f->at, f->info.retrace});
+    if (period > 0) refresh.seen = at;
+    t = at;
   }
   return shown;
 }
@@ -92,16 +92,34 @@ TEST(Pacer, ClearDropsTheQueueAndTheNextFramesStillCome) {
   const std::vector<uint8_t> pixels(host::FramePixels, 7);
   host::FramePacer pacer;
   host::FrameInfo info;
-  for (info.retrace = 0; info.retrace < 3; ++info.retrace) pacer.Add(info, 0.01 * double(info.retrace), pixels.data(), {});
+  for (info.retrace = 0; info.retrace < 3; ++info.retrace)
+    pacer.Add(info, 0.01 * double(info.retrace), pixels.data(), {}, -1);
   pacer.Clear();
   EXPECT_TRUE(pacer.Empty());
-  EXPECT_EQ(pacer.Take(1, 1), nullptr);
+  EXPECT_EQ(pacer.Take(1, 1, {}), nullptr);
   info.retrace = 9;
-  pacer.Add(info, 0.5, pixels.data(), {});
-  const auto* f = pacer.Take(0.5, 0.5);
+  pacer.Add(info, 0.5, pixels.data(), {}, 0);
+  const auto* f = pacer.Take(0.5, 0.5, {});
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(f->info.retrace, 9u);
   EXPECT_EQ(f->pixels, pixels);
+}
+
+// A page that is not shown gets no refreshes: the frames its sound has
+// passed are dropped as new ones come, so the queue stays short.
+TEST(Pacer, FramesTheSoundHasPassedGoAsNewOnesCome) {
+  const std::vector<uint8_t> pixels(host::FramePixels, 0);
+  host::FramePacer pacer;
+  host::FrameInfo info;
+  for (info.retrace = 0; info.retrace < 100; ++info.retrace)
+    pacer.Add(info, double(info.retrace) / 70, pixels.data(), {}, double(info.retrace) / 70);
+  const auto* f = pacer.Newest();
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->info.retrace, 99u);
+  f = pacer.Take(98.5 / 70, 0, {});
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->info.retrace, 98u) << "the newest due";
+  EXPECT_FALSE(pacer.Empty()) << "99 is not due yet";
 }
 
 }  // namespace

@@ -1,20 +1,23 @@
 // Where a run starts or a seek goes, as the command line's --from and the
-// page's ?from= and ?seed= give it.
+// page's ?from= and ?seed= give it, and where such a start lands against
+// the show itself.
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "driver/timeline.h"
+#include "host/controller/show_survey.h"
 #include "host/controller/show_target.h"
-#include "host/web/page_options.h"
+#include "host/controller/start_options.h"
 
 namespace {
 
 using host::ShowTarget;
 
-TEST(ShowTarget, SecondsOrAStepsName) {
+TEST(ShowTarget, ATimeAsPeopleTypeItOrAStepsName) {
   struct Case {
     const char* text;
     std::optional<double> seconds;   // a time
@@ -27,6 +30,11 @@ TEST(ShowTarget, SecondsOrAStepsName) {
       {"7.", 7.0, nullptr},
       {"1e1", 10.0, nullptr},
       {"1e12", 1e9, nullptr},   // far past the end stays within the clock
+      {"1:05", 65.0, nullptr},
+      {"1:05.5", 65.5, nullptr},
+      {"0:47.2", 47.2, nullptr},
+      {"12:00", 720.0, nullptr},
+      {"0:00", 0.0, nullptr},
       {"LandscapeScene", std::nullopt, "LandscapeScene"},
       {"landscapescene", std::nullopt, "LandscapeScene"},
       {"", std::nullopt, nullptr},
@@ -41,6 +49,14 @@ TEST(ShowTarget, SecondsOrAStepsName) {
       {"nan", std::nullopt, nullptr},
       {"12s", std::nullopt, nullptr},
       {"Landscape", std::nullopt, nullptr},
+      {"1:5", std::nullopt, nullptr},      // two digits of seconds
+      {"1:60", std::nullopt, nullptr},
+      {":05", std::nullopt, nullptr},
+      {"1:05:00", std::nullopt, nullptr},
+      {"1:05.", std::nullopt, nullptr},
+      {"1:05.x", std::nullopt, nullptr},
+      {"-1:05", std::nullopt, nullptr},
+      {"1:-5", std::nullopt, nullptr},
   };
   for (const Case& c : cases) {
     const auto target = host::ParseShowTarget(c.text);
@@ -56,47 +72,106 @@ TEST(ShowTarget, SecondsOrAStepsName) {
   }
 }
 
-TEST(PageOptions, TheAddressOptionsOrWhyNot) {
+// The map of the real show, from a fast pass.
+const host::ShowMap& Map() {
+  static const host::ShowMap map = [] {
+    host::Session s;
+    s.seed = 1;
+    return host::SurveyShow(s).map;
+  }();
+  return map;
+}
+
+TEST(ShowMap, KnowsWhereEachStepBeginsAndWhereTheShowEnds) {
+  const host::ShowMap& map = Map();
+  ASSERT_TRUE(map.Complete());
+  EXPECT_EQ(map.LastFrame(), 5314u);
+  EXPECT_EQ(map.End()->retrace, 5315u);
+  EXPECT_EQ(map.Step(host::StepIndex("LandscapeScene"))->retrace, 3120u);
+  // Three steps begin on frame 1782; it is the last one's.
+  EXPECT_EQ(map.StepOfFrame(1782), host::StepIndex("CaptionWait"));
+  EXPECT_EQ(map.StepOfFrame(1781), host::StepIndex("Sky"));
+  EXPECT_EQ(map.StepOfFrame(30), -1);
+  const auto thicket = map.Land(ShowTarget::Step(host::StepIndex("Thicket")));
+  ASSERT_TRUE(thicket);
+  EXPECT_EQ(thicket->retrace, 1782u);
+  EXPECT_EQ(thicket->step, host::StepIndex("CaptionWait"));
+  EXPECT_FALSE(map.Land(ShowTarget::Frame(5315))) << "no frame after the last";
+}
+
+TEST(CheckStart, LandsWithinTheShowOrSaysWhyNot) {
   struct Case {
-    std::vector<std::string> args;
+    const char* text;
+    std::optional<double> until;
+    std::optional<uint64_t> lands;   // the frame the run starts on
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"65", std::nullopt, 4549, nullptr},
+      {"1:05", std::nullopt, 4549, nullptr},
+      {"ObjectParade", std::nullopt, 4634, nullptr},
+      // The last frame is displayed at 5315/70 s, 75.92857, as the closing begins.
+      {"75.9285", std::nullopt, 5314, nullptr},
+      {"1:15.9", std::nullopt, 5312, nullptr},
+      {"75.929", std::nullopt, std::nullopt, "--from 75.929 is past the end of the show, at 1:15.928"},
+      {"1e300", std::nullopt, std::nullopt, "--from 1e300 is past the end of the show, at 1:15.928"},
+      {"20", 10.0, std::nullopt, "--from 20 is past --until"},
+      {"ObjectParade", 10.0, std::nullopt, "--from ObjectParade is past --until"},
+      // The first frame at or after 10.001 s is displayed after 10.005 s.
+      {"10.001", 10.005, std::nullopt, "--from 10.001 is past --until"},
+      {"10", 10.0, 699, nullptr},
+      {"soon", std::nullopt, std::nullopt, "--from soon: \"soon\" is neither a time nor a step's name"},
+  };
+  for (const Case& c : cases) {
+    const host::Start start = host::CheckStart("--from", c.text, Map(), c.until);
+    if (c.problem) {
+      EXPECT_FALSE(start.target) << c.text;
+      EXPECT_EQ(start.problem, c.problem);
+      continue;
+    }
+    ASSERT_TRUE(start.target) << c.text << ": " << start.problem;
+    EXPECT_EQ(Map().Land(*start.target)->retrace, c.lands) << c.text;
+  }
+}
+
+TEST(AddressOptions, TheCommandLinesChecksInTheSameWords) {
+  using Pairs = std::vector<std::pair<std::string, std::string>>;
+  struct Case {
+    Pairs options;
     std::optional<uint32_t> seed;
-    std::optional<double> from;   // seconds
+    const char* from;
     const char* refused;
   };
   const Case cases[] = {
-      {{}, std::nullopt, std::nullopt, nullptr},
-      {{"seed", "7"}, 7u, std::nullopt, nullptr},
-      {{"seed", "4294967295", "from", "20"}, 4294967295u, 20.0, nullptr},
-      {{"from", "75.9"}, std::nullopt, 75.9, nullptr},
-      {{"seed", "4294967296"}, std::nullopt, std::nullopt, "seed=4294967296: the seed is a whole number from 0 to 4294967295"},
-      {{"seed", "-1"}, std::nullopt, std::nullopt, "seed=-1: the seed is a whole number from 0 to 4294967295"},
-      {{"seed", ""}, std::nullopt, std::nullopt, "seed=: the seed is a whole number from 0 to 4294967295"},
-      {{"seed", "7x"}, std::nullopt, std::nullopt, "seed=7x: the seed is a whole number from 0 to 4294967295"},
-      {{"from", "soon"}, std::nullopt, std::nullopt, "from=soon: neither seconds nor a step's name"},
-      {{"from", "76"}, std::nullopt, std::nullopt, "from=76: past the end of the show, at 1:15.9"},
-      {{"from", "1e300"}, std::nullopt, std::nullopt, "from=1e300: past the end of the show, at 1:15.9"},
-      {{"speed", "2"}, std::nullopt, std::nullopt, "unknown option speed"},
-      {{"seed"}, std::nullopt, std::nullopt, "the options come in pairs of a name and a value"},
+      {{}, std::nullopt, nullptr, nullptr},
+      {{{"seed", "7"}}, 7u, nullptr, nullptr},
+      {{{"seed", "4294967295"}, {"from", "20"}}, 4294967295u, "20", nullptr},
+      {{{"from", "1:05.5"}}, std::nullopt, "1:05.5", nullptr},
+      {{{"from", "ObjectParade"}}, std::nullopt, "ObjectParade", nullptr},
+      {{{"seed", "4294967296"}}, std::nullopt, nullptr, "seed: \"4294967296\" is not a whole number from 0 to 4294967295"},
+      {{{"seed", "-1"}}, std::nullopt, nullptr, "seed: \"-1\" is not a whole number from 0 to 4294967295"},
+      {{{"seed", "7x"}}, std::nullopt, nullptr, "seed: \"7x\" is not a whole number from 0 to 4294967295"},
+      {{{"seed", ""}}, std::nullopt, nullptr, "seed: the value is empty"},
+      {{{"seed", std::string("1\0junk", 6)}}, std::nullopt, nullptr, "seed: the value holds a NUL byte"},
+      {{{"seed", "1"}, {"seed", "2"}}, std::nullopt, nullptr, "seed is given more than once"},
+      {{{"from", "1"}, {"from", "1"}}, std::nullopt, nullptr, "from is given more than once"},
+      {{{"from", "soon"}}, std::nullopt, nullptr, "from: \"soon\" is neither a time nor a step's name"},
+      {{{"speed", "2"}}, std::nullopt, nullptr, "unknown option speed"},
   };
   for (const Case& c : cases) {
-    const std::string name = c.args.empty() ? "none" : c.args[0] + (c.args.size() > 1 ? "=" + c.args[1] : "");
-    host::PageOptions o;
-    const auto refused = host::ParsePageOptions(c.args, o);
+    const std::string name = c.options.empty() ? "none" : c.options[0].first + "=" + c.options[0].second;
+    host::AddressOptions o;
+    const auto refused = host::ParseAddressOptions(c.options, o);
     if (c.refused) {
       EXPECT_EQ(refused.value_or("accepted"), c.refused) << name;
       continue;
     }
     ASSERT_FALSE(refused) << name << ": " << *refused;
     EXPECT_EQ(o.seed, c.seed) << name;
-    ASSERT_EQ(o.from.has_value(), c.from.has_value()) << name;
-    if (c.from) {
-      EXPECT_EQ(o.from->time, machine::FromSeconds(*c.from)) << name;
-    }
+    EXPECT_EQ(o.from.value_or(""), c.from ? c.from : "") << name;
   }
-  host::PageOptions step;
-  ASSERT_FALSE(host::ParsePageOptions({"from", "ObjectParade"}, step));
-  EXPECT_EQ(step.from->kind, ShowTarget::Kind::Step);
-  EXPECT_STREQ(TimelineStepName(step.from->step), "ObjectParade");
+  // Where the page starts is checked as the command line's --from is.
+  EXPECT_EQ(host::CheckStart("from", "76", Map(), std::nullopt).problem, "from 76 is past the end of the show, at 1:15.928");
 }
 
 }  // namespace

@@ -16,11 +16,12 @@
 #include <vector>
 
 #include "host/png/png_file.h"
-#include "host/controller/run_controller.h"
+#include "host/controller/play_clock.h"
 #include "host/picture/frame.h"
 #include "host/window/renderer_choice.h"
 #include "host/picture/status_overlay.h"
 #include "host/window/window_host.h"
+#include "tests/support/scratch.h"
 
 namespace {
 
@@ -60,9 +61,14 @@ class Window : public ::testing::Test {
     for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t(i / 320);
     for (size_t i = 0; i < dac.size(); ++i) dac[i] = uint8_t(i & 63);
   }
-  void Look() {
+  // What the window's user asked for since the last look; and the frame
+  // that is due by the sound the device took, shown as the core shows it.
+  host::Requests Look() {
+    host::Requests requests;
     std::vector<uint16_t> keys;
-    window.Poll(keys);
+    window.Listen(requests, keys);
+    if (const host::FramePacer::Frame* f = clock.TakeDue()) window.Present(f->info, f->pixels.data(), f->dac);
+    return requests;
   }
   // A window event as the window system would send it, then a look at the events.
   void Send(uint8_t windowEvent) {
@@ -72,15 +78,16 @@ class Window : public ::testing::Test {
     SDL_PushEvent(&e);
     Look();
   }
-  void Press(SDL_Keycode key) {
+  host::Requests Press(SDL_Keycode key) {
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
     e.key.keysym.sym = key;
     SDL_PushEvent(&e);
-    Look();
+    return Look();
   }
   HandDevice* device = new HandDevice;
-  host::WindowHost window{nullptr, true, std::unique_ptr<host::SoundDevice>(device)};
+  host::WindowHost window{true, std::unique_ptr<host::SoundDevice>(device)};
+  host::PlayClock clock{window};
   std::vector<uint8_t> pixels = std::vector<uint8_t>(host::FramePixels);
   machine::Palette dac{};
 };
@@ -132,10 +139,10 @@ void PrintTo(const SoundCase& c, std::ostream* os) { *os << c.name; }
 
 class FollowingTheSound : public Window, public ::testing::WithParamInterface<SoundCase> {};
 
-// Each frame comes after its 1/70 s of sound and is due once that sound has
-// left the device's buffer (512 frames): frame r after 630 (r + 1) + 512
-// frames have been taken. The frame a jump lands on comes first and is
-// shown at once.
+// The play clock over the window's sound device. Each frame comes after its
+// 1/70 s of sound and is due once that sound has left the device's buffer
+// (512 frames): frame r after 630 (r + 1) + 512 frames have been taken. The
+// frame a jump lands on comes first and is shown at once.
 TEST_P(FollowingTheSound, ShowsTheNewestFrameWhoseSoundIsHeard) {
   const std::vector<int16_t> sound(2 * FrameOfSound, 0);
   uint64_t next = 0;   // the next frame's retrace
@@ -160,14 +167,17 @@ TEST_P(FollowingTheSound, ShowsTheNewestFrameWhoseSoundIsHeard) {
           host::FrameInfo info;
           info.retrace = next;
           pixels[0] = uint8_t(next);
-          window.Frame(info, play, pixels.data(), dac);
+          if (landed == next)
+            window.Present(info, pixels.data(), dac);
+          else
+            clock.Add(info, play, pixels.data(), dac);
         }
         break;
       case Act::Take: device->Take(a.n); break;
-      case Act::Pause: window.Pause(true); break;
-      case Act::Resume: window.Pause(false); break;
+      case Act::Pause: clock.Pause(true); break;
+      case Act::Resume: clock.Pause(false); break;
       case Act::Jump:
-        play = window.Jump();
+        play = clock.Jump();
         landing = true;
         break;
     }
@@ -237,7 +247,10 @@ TEST_F(Window, TabLaysTheStatusLineOverThePictureOnScreenOnly) {
   info.retrace = 4242;
   info.time = 10 * machine::UnitsPerSecond;
   info.step = 3;
-  window.Frame(info, 0, pixels.data(), dac);
+  host::ViewerStatus status;
+  status.shown = info;
+  window.Show(status);
+  window.Present(info, pixels.data(), dac);
   int w = 0, h = 0;
   const auto plain = Screen(window, w, h);
   const int k = host::StatusOverlay::Scale(w, h);
@@ -258,8 +271,7 @@ TEST_F(Window, TabLaysTheStatusLineOverThePictureOnScreenOnly) {
   EXPECT_GT(band, w / 4) << "on a dark band";
 
   // A screenshot holds the frame as the show drew it, line or no line.
-  const fs::path dir = fs::temp_directory_path() / ("window-test-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const testsupport::ScratchDir dir;
   const fs::path before = fs::current_path();
   fs::current_path(dir);
   Press(SDLK_F12);
@@ -267,11 +279,12 @@ TEST_F(Window, TabLaysTheStatusLineOverThePictureOnScreenOnly) {
   std::vector<uint8_t> rgb(host::FramePixels * 3);
   host::FrameToRgb24(pixels.data(), dac, rgb.data());
   EXPECT_EQ(host::ReadPngRgb((dir / "daybreak-004242.png").string()).rgb, rgb);
-  fs::remove_all(dir);
 
   // The line follows the show: another time shows another line.
   info.time = 20 * machine::UnitsPerSecond;
-  window.Frame(info, 0, pixels.data(), dac);
+  status.shown = info;
+  window.Show(status);
+  window.Present(info, pixels.data(), dac);
   const auto later = Screen(window, w, h);
   EXPECT_TRUE(Same(over, later, w, above));
   EXPECT_FALSE(Same(over, later, w, strip)) << "0:20.0 instead of 0:10.0";
@@ -280,18 +293,24 @@ TEST_F(Window, TabLaysTheStatusLineOverThePictureOnScreenOnly) {
   EXPECT_EQ(Screen(window, w, h), plain) << "and Tab again takes it away";
 }
 
-TEST_F(Window, TheStatusLineSaysPausedWhileTheShowIs) {
-  host::Session session;
-  host::RunController controller(session, window);
-  window.Drive(&controller);
-  window.Frame(host::FrameInfo{}, 0, pixels.data(), dac);
+TEST_F(Window, SpaceAsksToPauseAndTheLineSaysPaused) {
+  host::ViewerStatus status;
+  window.Present(status.shown, pixels.data(), dac);
+  window.Show(status);
   Press(SDLK_TAB);
   int w = 0, h = 0;
   const auto playing = Screen(window, w, h);
-  Press(SDLK_SPACE);
-  ASSERT_TRUE(controller.Paused());
+  const host::Requests asked = Press(SDLK_SPACE);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].action, host::ViewerAction::TogglePause);
+  EXPECT_EQ(Screen(window, w, h), playing) << "the window only asks; the core decides";
+  status.paused = true;
+  window.Show(status);
+  Look();
   EXPECT_NE(Screen(window, w, h), playing) << "paused is written on the line";
-  Press(SDLK_SPACE);
+  status.paused = false;
+  window.Show(status);
+  Look();
   EXPECT_EQ(Screen(window, w, h), playing);
 }
 

@@ -5,7 +5,9 @@ capture with the same seed holds at the same retraces; Space pauses, seeks
 land where the window's would; the address's options; the click that starts
 the sound where the browser asks for one; without Web Audio, the page's clock.
 
-    page_test.py --page BUILD_WEB --daybreak INTRO
+    page_test.py --page SITE --daybreak INTRO
+
+SITE is the folder of the page's files alone, build-web/site/.
 """
 import argparse
 import os
@@ -140,6 +142,10 @@ class PageTest(unittest.TestCase):
             time.sleep(0.05)
         return samples
 
+    def test_the_site_holds_the_pages_files_and_nothing_else(self):
+        self.assertEqual(sorted(os.listdir(Page)),
+                         ['daybreak.js', 'daybreak.wasm', 'index.html', 'page.js', 'sound.js'])
+
     def test_plays_70_frames_a_second_by_its_sound_with_the_captures_frames(self):
         browser = self.open(f'seed={Seed}')
         self.wait_for(browser, lambda d: int(d['retrace']) >= 35)
@@ -191,16 +197,21 @@ class PageTest(unittest.TestCase):
         self.assertNotIn('paused', browser.evaluate('document.title'))
 
     def test_the_address_options(self):
+        # The command line's checks, in its words.
         cases = [
-            ('from=LandscapeScene', 'LandscapeScene', None),
-            ('from=44.6', 'LandscapeScene', None),
-            ('from=abc', None, 'from=abc: neither seconds nor a step\'s name'),
-            ('from=76', None, 'from=76: past the end of the show, at 1:15.9'),
-            ('seed=-1', None, 'seed=-1: the seed is a whole number from 0 to 4294967295'),
+            (f'seed={Seed}&from=LandscapeScene', 'LandscapeScene', None),
+            (f'seed={Seed}&from=44.6', 'LandscapeScene', None),
+            (f'seed={Seed}&from=0:44.6', 'LandscapeScene', None),
+            (f'seed={Seed}&from=abc', None, 'from: "abc" is neither a time nor a step\'s name'),
+            (f'seed={Seed}&from=76', None, 'from 76 is past the end of the show, at 1:15.928'),
+            ('seed=-1', None, 'seed: "-1" is not a whole number from 0 to 4294967295'),
+            (f'seed={Seed}&seed=2', None, 'seed is given more than once'),
+            (f'seed={Seed}&speed=2', None, 'unknown option speed'),
+            (f'seed={Seed}&from=1%00junk', None, 'from: the value holds a NUL byte'),
         ]
         for query, step, refused in cases:
             with self.subTest(query):
-                browser = self.open(f'seed={Seed}&{query}')
+                browser = self.open(query)
                 if refused:
                     deadline = time.monotonic() + 10
                     notice = ''
@@ -245,7 +256,7 @@ class PageTest(unittest.TestCase):
 
 if __name__ == '__main__':
     parser = argparse.ArgumentParser()
-    parser.add_argument('--page', required=True, help='the folder make web builds')
+    parser.add_argument('--page', required=True, help="the page's folder, build-web/site/")
     parser.add_argument('--daybreak', required=True, help='the native program, for captures')
     options, rest = parser.parse_known_args()
     Page, Daybreak = options.page, options.daybreak

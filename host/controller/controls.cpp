@@ -1,0 +1,58 @@
+#include "host/controller/controls.h"
+
+#include <algorithm>
+
+namespace host {
+
+void ControlBar::Moved(double now, Control under) {
+  movedAt_ = now;
+  onBar_ = under != Control::Picture;
+}
+
+void ControlBar::Left() {
+  onBar_ = false;
+  hover_.reset();
+}
+
+void ControlBar::Tapped(double now, bool paused) {
+  if (Shown(now, paused)) {
+    movedAt_.reset();
+    onBar_ = false;
+  } else {
+    movedAt_ = now;
+  }
+}
+
+bool ControlBar::Shown(double now, bool paused) const {
+  if (!movedAt_) return false;
+  return paused || onBar_ || now - *movedAt_ < HideAfter;
+}
+
+machine::Time SeekBarTime(double fraction, machine::Time length) {
+  return machine::Time(std::clamp(fraction, 0.0, 1.0) * double(length));
+}
+
+double SeekBarPlace(machine::Time t, machine::Time length) {
+  return length > 0 ? std::clamp(double(t) / double(length), 0.0, 1.0) : 0.0;
+}
+
+std::optional<ViewerAction> ControlAction(Control control) {
+  switch (control) {
+    case Control::Picture:
+    case Control::Play: return ViewerAction::TogglePause;
+    case Control::Loop: return ViewerAction::ToggleLoop;
+    case Control::Sound: return ViewerAction::ToggleMute;
+    case Control::Bar:
+    case Control::Fullscreen:
+    case Control::Seek: return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+std::string SeekBarLabel(double fraction, const ViewerStatus& status) {
+  if (!status.length) return "";
+  const machine::Time t = SeekBarTime(fraction, *status.length);
+  return ClockText(machine::ToSeconds(t)) + " " + StepLabel(status.StepAt(t));
+}
+
+}  // namespace host

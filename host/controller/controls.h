@@ -1,0 +1,54 @@
+// The control bar a viewer shows over the bottom of its picture: play and
+// pause, the time, the step, a seek bar across the picture's width with a
+// mark where each step begins, loop, sound and full screen. Each face draws
+// it its own way; when it shows and what the pointer does on it is here.
+#pragma once
+#include <optional>
+#include <string>
+
+#include "host/controller/requests.h"
+#include "host/controller/viewer_status.h"
+
+namespace host {
+
+// What lies under the pointer: the picture away from the bar, the bar
+// between its controls, or one of them.
+enum class Control { Picture, Bar, Play, Loop, Sound, Fullscreen, Seek };
+
+class ControlBar {
+ public:
+  // The bar hides this long after the pointer last moved, while the show plays.
+  static constexpr double HideAfter = 2.0;
+
+  // The pointer moved over the picture at wall seconds `now`, over `under`.
+  void Moved(double now, Control under);
+  // The pointer left the picture.
+  void Left();
+  // A tap on the picture, away from the bar's controls: shows the bar, or
+  // hides it if it showed.
+  void Tapped(double now, bool paused);
+  bool Shown(double now, bool paused) const;
+  // Where the pointer is on the seek bar, as a fraction of its width, while
+  // it is over the bar.
+  std::optional<double> Hover() const { return hover_; }
+  void HoverAt(std::optional<double> fraction) { hover_ = fraction; }
+
+ private:
+  std::optional<double> movedAt_;   // wall seconds of the last move or tap that showed it
+  bool onBar_ = false;              // the pointer rests on the bar's controls
+  std::optional<double> hover_;
+};
+
+// The seek bar: a place along it (0 at the left edge, 1 at the right) as a
+// time of the show, and the place of a time.
+machine::Time SeekBarTime(double fraction, machine::Time length);
+double SeekBarPlace(machine::Time t, machine::Time length);
+
+// What a click or tap on a control asks for; nothing for full screen, which
+// is the face's own, or for the seek bar, which seeks where it is pressed.
+std::optional<ViewerAction> ControlAction(Control control);
+
+// The hover label: the time and the step at a place on the seek bar.
+std::string SeekBarLabel(double fraction, const ViewerStatus& status);
+
+}  // namespace host

@@ -1,0 +1,66 @@
+#include "host/controller/show_survey.h"
+
+#include "driver/intro.h"
+#include "machine/clock.h"
+#include "machine/dos.h"
+#include "machine/errors.h"
+#include "machine/machine.h"
+#include "machine/runtime.h"
+#include "machine/ultrasound.h"
+#include "music/player_clock.h"
+
+namespace host {
+
+void PowerOnShow(const Session& session, machine::Host* host, machine::Monitor* monitor) {
+  // A Ctrl-C must survive the reset, or a replay would eat it.
+  const bool stop = machine::StopRequested();
+  machine::ResetMachine(session.timeOfDay);
+  if (stop) machine::RequestStop();
+  machine::SetDosDirectory(session.dir);
+  machine::SetFixedSeed(session.seed);
+  if (session.until) machine::SetShowEnd(machine::FromSeconds(*session.until));
+  // Without a card the probe finds nothing (an empty bus reads FFh) and the
+  // show keeps its timing, silently.
+  if (session.sound) machine::AttachSoundCard();
+  machine::SetHost(host);
+  machine::SetMonitor(monitor);
+}
+
+namespace {
+
+// Takes the begin lines and the closing; the frames, the sound and the
+// console text go nowhere.
+class Surveyor final : public machine::Host, public machine::Monitor {
+ public:
+  explicit Surveyor(ShowMap& map) : map_(map) {}
+  bool Console(std::string_view) override { return true; }
+  void OnEvent(std::string_view text) override {
+    constexpr std::string_view Begin = "begin ";
+    const StepMark now{machine::RetracesEnded(), machine::Now(), CurrentOrder, CurrentRow};
+    if (text.substr(0, Begin.size()) == Begin) {
+      if (const int step = StepIndex(std::string(text.substr(Begin.size()))); step >= 0) map_.StepBegins(step, now);
+    } else if (text == "end") {
+      map_.ClosingBegins(now, machine::RetracesEnded() - 1);
+    }
+  }
+
+ private:
+  ShowMap& map_;
+};
+
+}  // namespace
+
+Survey SurveyShow(const Session& session) {
+  Survey s;
+  Surveyor surveyor(s.map);
+  PowerOnShow(session, &surveyor, &surveyor);
+  try {
+    s.code = IntroMain();
+  } catch (const machine::EarlyEnd&) {
+  }
+  machine::SetHost(nullptr);
+  machine::SetMonitor(nullptr);
+  return s;
+}
+
+}  // namespace host

@@ -1,0 +1,70 @@
+#include "host/controller/start_options.h"
+
+#include <charconv>
+
+#include "host/controller/viewer_status.h"
+
+namespace host {
+
+namespace {
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+}  // namespace
+
+std::optional<uint32_t> ParseSeed(const std::string& text) {
+  uint32_t seed = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, seed);
+  if (text.empty() || error != std::errc() || stop != end) return std::nullopt;
+  return seed;
+}
+
+std::optional<std::string> SeedProblem(const std::string& text) {
+  if (ParseSeed(text)) return std::nullopt;
+  return Quoted(text) + " is not a whole number from 0 to 4294967295";
+}
+
+std::optional<std::string> FromProblem(const std::string& text) {
+  if (ParseShowTarget(text)) return std::nullopt;
+  return Quoted(text) + " is neither a time nor a step's name";
+}
+
+Start CheckStart(const std::string& option, const std::string& text, const ShowMap& map,
+                 std::optional<double> until) {
+  const std::string said = option + " " + text;
+  const std::optional<ShowTarget> target = ParseShowTarget(text);
+  if (!target) return {std::nullopt, said + ": " + *FromProblem(text)};
+  // A pass cut short by an error has no end to check against; the run
+  // fails the same way.
+  if (!map.End()) return {target, {}};
+  const std::optional<Landing> landing = map.Land(*target);
+  if (!landing)
+    return {std::nullopt, said + " is past the end of the show, at " + ClockText(machine::ToSeconds(map.End()->time), 3)};
+  if (until && landing->time > machine::FromSeconds(*until)) return {std::nullopt, said + " is past --until"};
+  return {target, {}};
+}
+
+std::optional<std::string> ParseAddressOptions(const std::vector<std::pair<std::string, std::string>>& options,
+                                               AddressOptions& out) {
+  bool seedGiven = false, fromGiven = false;
+  for (const auto& [name, value] : options) {
+    const bool seed = name == "seed", from = name == "from";
+    if (!seed && !from) return "unknown option " + name;
+    bool& given = seed ? seedGiven : fromGiven;
+    if (given) return name + " is given more than once";
+    given = true;
+    if (value.empty()) return name + ": the value is empty";
+    if (value.find('\0') != std::string::npos) return name + ": the value holds a NUL byte";
+    if (seed) {
+      if (const auto problem = SeedProblem(value)) return name + ": " + *problem;
+      out.seed = ParseSeed(value);
+    } else {
+      if (const auto problem = FromProblem(value)) return name + ": " + *problem;
+      out.from = value;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace host

@@ -1,0 +1,44 @@
+// What a viewer's user may say about the run before it starts: the seed and
+// where to start. The command line (--seed, --from) and the page's address
+// (?seed=, ?from=) take them through these checks, so both refuse the same
+// values with the same words.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/controller/show_map.h"
+#include "host/controller/show_target.h"
+
+namespace host {
+
+// The seed, a whole number from 0 to 4294967295; or why not.
+std::optional<uint32_t> ParseSeed(const std::string& text);
+std::optional<std::string> SeedProblem(const std::string& text);
+
+// A time or a step's name (ParseShowTarget); or why not.
+std::optional<std::string> FromProblem(const std::string& text);
+
+// Whether a run can start at that place, against the map of the show: a
+// time after the last frame or a frame after `until` has nothing to show.
+// option: how the user wrote it ("--from", "from"), for the message.
+struct Start {
+  std::optional<ShowTarget> target;
+  std::string problem;   // when there is no target
+};
+Start CheckStart(const std::string& option, const std::string& text, const ShowMap& map, std::optional<double> until);
+
+// The page's address: its options as name and value, in order.
+struct AddressOptions {
+  std::optional<uint32_t> seed;
+  std::optional<std::string> from;   // as given, for CheckStart
+};
+// Nothing when they are all good, else the message for the first that is
+// not: an unknown name, a repeated one, an empty value or one with a NUL, a
+// bad seed or an unreadable place to start.
+std::optional<std::string> ParseAddressOptions(const std::vector<std::pair<std::string, std::string>>& options,
+                                               AddressOptions& out);
+
+}  // namespace host

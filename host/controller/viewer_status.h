@@ -1,0 +1,45 @@
+// What every viewer shows of the run: the step, the show time against the
+// show's length, the song position, the seed, and whether the show loops or
+// is paused; for a second after a change, the sound level. The window's
+// title, its overlay and the page all show this one line:
+//   LandscapeScene - 0:47.2 / 1:15.9 - 8:12 - seed 1234 - loop - paused
+// The control bars show the same, with a mark on the seek bar where each
+// step begins.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/controller/requests.h"
+#include "machine/time.h"
+
+namespace host {
+
+struct ViewerStatus {
+  FrameInfo shown;                        // the frame on screen
+  std::optional<machine::Time> length;    // where the closing begins, once a pass has got there
+  std::vector<machine::Time> steps;       // where each step begins, as far as known, in the show's order
+  bool paused = false;
+  bool loop = false;
+  uint32_t seed = 0;
+  int volume = 100;                       // the sound level, in percent, 0 to 100
+  bool muted = false;
+  bool soundChanged = false;              // the level or mute changed within the last second
+
+  bool operator==(const ViewerStatus&) const = default;
+
+  // The step that is running at show time t: the last to begin by then; -1
+  // before the first.
+  int StepAt(machine::Time t) const;
+};
+
+// Show seconds as m:ss.t, the tenths (or more decimals) cut, not rounded.
+std::string ClockText(double seconds, int decimals = 1);
+
+// The step's name as the trace gives it, or "start" before the first.
+const char* StepLabel(int step);
+
+std::string StatusText(const ViewerStatus& status);
+
+}  // namespace host

@@ -1,0 +1,49 @@
+// The window's control bar over the bottom of the scaled picture: a row of
+// controls (play or pause, the time, the step, loop, sound, full screen) in
+// the intro's font, and under it the seek bar, the picture's bottom 8%, its
+// x mapping linearly to show time, with a mark where each step begins; above
+// them, while the pointer is on the seek bar, the time and step under it. It
+// is drawn over the picture on screen only, never into the emulated screen,
+// a capture or a screenshot.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "host/controller/controls.h"
+#include "host/controller/viewer_status.h"
+#include "host/picture/status_overlay.h"
+
+namespace host {
+
+class ControlBarLayout {
+ public:
+  // For a picture of that size, in pixels.
+  ControlBarLayout(int pictureWidth, int pictureHeight);
+
+  int Width() const { return width_; }
+  // The bar's height and top, relative to the picture.
+  int Height() const { return height_; }
+  int Top() const { return top_; }
+  const Box& SeekBar() const { return seek_; }
+  // The control at a point relative to the picture's top left corner.
+  Control At(int x, int y) const;
+  // The place along the seek bar at x, 0 to 1.
+  double Place(int x) const;
+  // The glyphs' blow-up.
+  int Scale() const { return k_; }
+  const Box& Button(Control c) const;
+
+ private:
+  int width_, height_, top_, k_;
+  Box seek_, play_, loop_, sound_, fullscreen_;
+};
+
+// The bar as 0xAARRGGBB, Width() x Height(), rows top first.
+void DrawControlBar(const ControlBarLayout& layout, const ViewerStatus& status, std::optional<double> hover,
+                    std::vector<uint32_t>& argb);
+// Blends it over the picture in 0x..RRGGBB texels (pitch in pixels, the
+// picture's top left first); the texels come out with alpha FFh.
+void BlendControlBar(const std::vector<uint32_t>& argb, const ControlBarLayout& layout, uint32_t* texels, int pitch);
+
+}  // namespace host

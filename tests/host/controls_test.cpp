@@ -1,0 +1,118 @@
+// The control bar: when it shows, where its seek bar points, what its label
+// says; the window's layout of it; the status line with the seed, the loop
+// and the sound level.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "driver/timeline.h"
+#include "host/controller/controls.h"
+#include "host/controller/viewer_status.h"
+#include "host/window/control_bar.h"
+
+namespace {
+
+using host::Control;
+using host::ControlBar;
+
+TEST(ControlBar, ShowsOnAMoveAndHidesTwoSecondsLaterUnlessPausedOrHeld) {
+  struct Case {
+    const char* name;
+    Control under;      // where the pointer came to rest at t = 10
+    bool paused;
+    double at;          // when the bar is looked at
+    bool shown;
+  };
+  for (const Case c : {Case{"just moved", Control::Picture, false, 10.5, true},
+                       Case{"still, playing", Control::Picture, false, 12.1, false},
+                       Case{"still, paused", Control::Picture, true, 30, true},
+                       Case{"resting on the seek bar", Control::Seek, false, 30, true},
+                       Case{"resting on a button", Control::Play, false, 30, true},
+                       Case{"between the bar's controls", Control::Bar, false, 30, true}}) {
+    ControlBar bar;
+    EXPECT_FALSE(bar.Shown(0, c.paused)) << "nothing before the pointer moves";
+    bar.Moved(10, c.under);
+    EXPECT_EQ(bar.Shown(c.at, c.paused), c.shown) << c.name;
+  }
+  ControlBar left;
+  left.Moved(10, Control::Seek);
+  left.Left();
+  EXPECT_FALSE(left.Shown(12.1, false)) << "the pointer left: it hides as after any move";
+}
+
+TEST(ControlBar, ATapShowsItAndAnotherHidesIt) {
+  ControlBar bar;
+  bar.Tapped(1, false);
+  EXPECT_TRUE(bar.Shown(1.5, false));
+  bar.Tapped(2, false);
+  EXPECT_FALSE(bar.Shown(2.1, false));
+  bar.Tapped(3, true);
+  EXPECT_TRUE(bar.Shown(60, true)) << "while paused it stays";
+}
+
+TEST(SeekBar, MapsItsWidthLinearlyOntoTheShow) {
+  const machine::Time length = machine::FromSeconds(75.928571);
+  EXPECT_EQ(host::SeekBarTime(0, length), 0);
+  EXPECT_EQ(host::SeekBarTime(1, length), length);
+  EXPECT_EQ(host::SeekBarTime(-3, length), 0) << "held to the bar's ends";
+  EXPECT_EQ(host::SeekBarTime(2, length), length);
+  EXPECT_NEAR(machine::ToSeconds(host::SeekBarTime(0.5, length)), 37.964, 0.001);
+  EXPECT_NEAR(host::SeekBarPlace(length / 4, length), 0.25, 1e-9);
+  EXPECT_EQ(host::SeekBarPlace(5, 0), 0) << "no length, no place";
+
+  host::ViewerStatus status;
+  EXPECT_EQ(host::SeekBarLabel(0.5, status), "") << "nothing before the length is known";
+  status.length = length;
+  status.steps.assign(size_t(TimelineSteps()), -1);
+  status.steps[15] = machine::FromSeconds(44.571);   // LandscapeScene
+  status.steps[16] = machine::FromSeconds(58.561);
+  EXPECT_EQ(host::SeekBarLabel(0.7, status), "0:53.1 LandscapeScene");
+  EXPECT_EQ(host::SeekBarLabel(0.1, status), "0:07.5 start") << "before any step known to have begun";
+}
+
+TEST(StatusText, NamesTheSeedAndSaysLoopPausedAndTheSoundLevel) {
+  host::ViewerStatus s;
+  s.shown.step = 15;
+  s.shown.time = machine::FromSeconds(47.25);
+  s.shown.order = 8;
+  s.shown.row = 12;
+  s.length = machine::FromSeconds(75.93);
+  s.seed = 1234;
+  EXPECT_EQ(host::StatusText(s), "LandscapeScene - 0:47.2 / 1:15.9 - 8:12 - seed 1234");
+  s.loop = s.paused = true;
+  EXPECT_EQ(host::StatusText(s), "LandscapeScene - 0:47.2 / 1:15.9 - 8:12 - seed 1234 - loop - paused");
+  s.loop = s.paused = false;
+  s.volume = 70;
+  s.soundChanged = true;
+  EXPECT_EQ(host::StatusText(s), "LandscapeScene - 0:47.2 / 1:15.9 - 8:12 - seed 1234 - sound 70%");
+  s.muted = true;
+  EXPECT_EQ(host::StatusText(s), "LandscapeScene - 0:47.2 / 1:15.9 - 8:12 - seed 1234 - muted");
+  s.soundChanged = false;
+  s.length.reset();
+  EXPECT_EQ(host::StatusText(s), "LandscapeScene - 0:47.2 / -:--.- - 8:12 - seed 1234");
+}
+
+// The window's bar over a 960x720 picture: the seek bar is its bottom 8%,
+// the buttons above it, the picture elsewhere.
+TEST(ControlBarLayout, TheSeekBarIsThePicturesBottomStrip) {
+  const host::ControlBarLayout l(960, 720);
+  EXPECT_EQ(l.SeekBar().h, 58);
+  EXPECT_EQ(l.Top() + l.Height(), 720);
+  struct Case {
+    int x, y;
+    Control under;
+  };
+  for (const Case c : {Case{480, 719, Control::Seek}, Case{0, 663, Control::Seek}, Case{959, 700, Control::Seek},
+                       Case{480, 300, Control::Picture}, Case{10, 650, Control::Play},
+                       Case{950, 650, Control::Fullscreen}, Case{480, 650, Control::Bar}, Case{-1, 700, Control::Picture},
+                       Case{480, 720, Control::Picture}}) {
+    EXPECT_EQ(int(l.At(c.x, c.y)), int(c.under)) << c.x << "," << c.y;
+  }
+  EXPECT_EQ(int(l.At(l.Button(Control::Loop).x + 1, 650)), int(Control::Loop));
+  EXPECT_EQ(int(l.At(l.Button(Control::Sound).x + 1, 650)), int(Control::Sound));
+  EXPECT_DOUBLE_EQ(l.Place(0), 0);
+  EXPECT_DOUBLE_EQ(l.Place(959), 1);
+  EXPECT_NEAR(l.Place(480), 0.5, 0.001);
+}
+
+}  // namespace
