@@ -96,9 +96,11 @@ bench: setup
 	cmake --build $(BUILD) --target player_bench
 	./$(BUILD)/bench/host/host_bench
 	./$(BUILD)/bench/host/seek_bench
+	./$(BUILD)/bench/driver/keyframe_bench
 	cmake --build $(BUILD) --target capture_bench
 	cmake --build $(BUILD) --target window_bench
 	./$(BUILD)/bench/host/video_bench $(BUILD)/video_bench.mp4
+	node --no-experimental-fetch $(WEB_BUILD)/replay_bench.js
 	python3 bench/web/page_bench.py $(WEB_BUILD)/site
 
 # The page: the native build's tools make the artwork and the object files,

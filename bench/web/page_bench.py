@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """The page in headless Chromium: the size of what it loads, the time to its
-first frame and the CPU it uses over 10 s of the show (every Chromium
-process counted, as a share of one core).
+first frame, the time a replay of the show takes it (from the show's start
+to its first frame, in a run from 75 s against one from the start) and the
+CPU it uses over 10 s of the show (every Chromium process counted, as a
+share of one core).
 
     bench/web/page_bench.py PAGE_FOLDER [RUNS]
 """
@@ -55,14 +57,32 @@ def cpu_seconds(pids):
     return by_kind
 
 
-def first_frame(server):
+# Marks the moment the show's main() is called: the page's Module (assigned
+# by page.js, then again by daybreak.js) gets an onRuntimeInitialized that
+# marks it first.
+MarkShowStart = """
+Object.defineProperty(window, 'Module', {configurable: true, get() { return this.benchModule; }, set(m) {
+  if (m !== this.benchModule) {
+    const ready = m.onRuntimeInitialized;
+    m.onRuntimeInitialized = () => { performance.mark('show-start'); if (ready) ready(); };
+  }
+  this.benchModule = m;
+}});
+"""
+
+
+def first_frame(server, query='seed=1'):
+    """The first frame's time after the page was asked for, and after the show's start."""
     browser = Browser()
     try:
-        browser.navigate(server.url + 'index.html?seed=1')
+        browser.send('Page.enable')
+        browser.send('Page.addScriptToEvaluateOnNewDocument', source=MarkShowStart)
+        browser.navigate(server.url + 'index.html?' + query)
         for _ in range(100):
-            mark = browser.evaluate("performance.getEntriesByName('first-frame').map(e => e.startTime)")
-            if mark:
-                return mark[0]
+            marks = browser.evaluate("['show-start', 'first-frame'].map(n => performance.getEntriesByName(n)"
+                                     ".map(e => e.startTime)[0])")
+            if marks[1] is not None:
+                return marks[1], marks[1] - marks[0]
             time.sleep(0.05)
         raise RuntimeError('no frame within 5 s')
     finally:
@@ -79,9 +99,13 @@ def main():
 
     server = Server(folder)
     try:
-        times = [first_frame(server) for _ in range(runs)]
+        starts = [first_frame(server) for _ in range(runs)]
+        times = [t for t, _ in starts]
         print(f'first frame  median {statistics.median(times):.0f} ms after the page was asked for '
               f'(of {runs}: {min(times):.0f} to {max(times):.0f} ms; target: within 1000)')
+        replays = [r - s for (_, r), (_, s) in zip([first_frame(server, 'seed=1&from=75') for _ in range(runs)], starts)]
+        print(f'replay       median {statistics.median(replays):.0f} ms from power-on to 75 s '
+              f'(of {runs}: {min(replays):.0f} to {max(replays):.0f} ms)')
 
         browser = Browser()
         try:

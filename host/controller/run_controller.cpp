@@ -1,6 +1,7 @@
 #include "host/controller/run_controller.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "driver/intro.h"
 #include "driver/timeline.h"
@@ -8,6 +9,8 @@
 #include "machine/dos.h"
 #include "machine/clock.h"
 #include "machine/errors.h"
+#include "machine/snapshot.h"
+#include "machine/ultrasound.h"
 #include "music/player_clock.h"
 
 namespace host {
@@ -42,13 +45,17 @@ RunController::RunController(const Session& session, Face& face, machine::Monito
       console_(console ? std::move(console) : ConsoleSink(machine::WriteStandardOutput)),
       clocked_(face.OnTheClock()),
       clock_(face),
+      keyframes_(size_t(TimelineSteps())),
       landing_(session.from) {
   status_.loop = session.loop;
   status_.seed = session.seed;
 }
 
-void RunController::Surveyed(const ShowMap& map) {
-  map_ = map;
+void RunController::Surveyed(const Survey& survey) {
+  map_ = survey.map;
+  for (size_t i = 0; i < keyframes_.size() && i < survey.keyframes.size(); ++i)
+    if (keyframes_[i].empty() && !survey.keyframes[i].empty()) keyframes_[i] = survey.keyframes[i];
+  surveyed_ = true;
   Mapped();
 }
 
@@ -60,16 +67,20 @@ void RunController::Mapped() {
 }
 
 int RunController::Run() {
-  // A viewer shows the show's length and its steps from the start.
-  if (clocked_ && !map_.Complete()) Surveyed(SurveyShow(session_).map);
   int code = 0;
+  int start = landing_ ? KeyframeFor(*landing_) : -1;
   for (;;) {
-    PowerOn();
     consoleThisPass_ = false;
     try {
-      code = IntroMain();
-    } catch (const Replay&) {
-      continue;   // a seek back: the next pass replays to the target
+      if (start >= 0) {
+        code = Resume(start);
+      } else {
+        PowerOn();
+        code = IntroMain();
+      }
+    } catch (const Replay& r) {
+      start = r.keyframe;   // a seek: the next pass replays to the target
+      continue;
     } catch (const machine::EarlyEnd&) {
       code = 0;   // a stop that came while the handlers were being taken out
     }
@@ -83,6 +94,7 @@ int RunController::Run() {
     }
     // Start over: the first frame follows the last on the play clock, or is
     // landed on when a seek went past the end.
+    start = -1;
     if (pastTheEnd) {
       landing_ = ShowTarget::At(0);
     } else {
@@ -92,6 +104,7 @@ int RunController::Run() {
   }
   PlayOut();
   if (!heldConsole_.empty()) console_(heldConsole_);
+  machine::SetSoundCardMixing(true);
   machine::SetHost(nullptr);
   machine::SetMonitor(nullptr);
   return code;
@@ -99,9 +112,65 @@ int RunController::Run() {
 
 void RunController::PowerOn() {
   PowerOnShow(session_, this, this);
-  step_ = -1;
+  PassBegins(-1);
+}
+
+// The show from a step's keyframe: the timeline goes on from its begin line.
+int RunController::Resume(int step) {
+  machine::RestoreSnapshot(keyframes_[size_t(step)]);
+  Attach();
+  PassBegins(step - 1);
+  return ResumeIntro(step);
+}
+
+// A restored machine is this session's again: its host and monitor, its
+// object files, its end.
+void RunController::Attach() {
+  machine::SetHost(this);
+  machine::SetMonitor(this);
+  machine::SetDosDirectory(session_.dir);
+  machine::SetShowEnd(session_.until ? machine::FromSeconds(*session_.until) : std::numeric_limits<machine::Time>::max());
+}
+
+// A pass begins in `step`; a replay to a target mixes no sound until it lands.
+void RunController::PassBegins(int step) {
+  step_ = step;
   landingRetrace_.reset();
   if (landing_ && landing_->kind == ShowTarget::Kind::Time) landingRetrace_ = FirstFrameAtOrAfter(landing_->time);
+  machine::SetSoundCardMixing(!landing_);
+}
+
+// The latest keyframe from which the target lies ahead; -1 when there is
+// none (power-on).
+int RunController::KeyframeFor(const ShowTarget& target) const {
+  int best = -1;
+  for (int i = 0; i < TimelineSteps(); ++i) {
+    if (keyframes_[size_t(i)].empty() || !map_.Step(i)) continue;
+    switch (target.kind) {
+      case ShowTarget::Kind::Time:
+        if (map_.Step(i)->retrace <= FirstFrameAtOrAfter(target.time)) best = i;
+        break;
+      case ShowTarget::Kind::Step:
+        if (i <= target.step) best = i;
+        break;
+      case ShowTarget::Kind::End: best = i; break;
+    }
+  }
+  return best;
+}
+
+// The whole show surveyed in the middle of a pass: the machine is put aside
+// and back, and the pass goes on as if nothing had happened.
+void RunController::SurveyInPlace() {
+  surveyed_ = true;
+  machine::Snapshot live;
+  machine::TakeSnapshot(live);
+  const bool mixing = machine::SoundCardMixing();
+  const Survey survey = SurveyShow(session_);
+  machine::RestoreSnapshot(live);
+  machine::SetSoundCardMixing(mixing);
+  Attach();
+  Surveyed(survey);
 }
 
 double RunController::PlaySeconds(machine::Time t) const { return anchorPlay_ + machine::ToSeconds(t - anchorTime_); }
@@ -113,6 +182,7 @@ bool RunController::Traced(uint64_t retrace) const {
 void RunController::Land(machine::Time t) {
   landing_.reset();
   landingRetrace_.reset();
+  machine::SetSoundCardMixing(true);
   anchorTime_ = t;
   anchorPlay_ = clocked_ ? clock_.Jump() : 0;
   showAtOnce_ = true;
@@ -196,6 +266,8 @@ void RunController::WaitUntil(machine::Time t) {
 
 bool RunController::Poll(std::vector<uint16_t>& keys) {
   if (!Live()) return true;
+  // A viewer shows the show's length and its steps from the start.
+  if (clocked_ && shownAny_ && !surveyed_) SurveyInPlace();
   for (;;) {
     TakeRequests();
     if (quit_) return false;
@@ -233,6 +305,7 @@ void RunController::OnEvent(std::string_view text) {
   constexpr std::string_view Begin = "begin ";
   if (text.substr(0, Begin.size()) == Begin) {
     step_ = StepIndex(std::string(text.substr(Begin.size())));
+    if (step_ >= 0 && keyframes_[size_t(step_)].empty()) machine::TakeSnapshot(keyframes_[size_t(step_)]);
     if (step_ >= 0 && !map_.Step(step_)) {
       map_.StepBegins(step_, MarkNow());
       Mapped();
@@ -330,8 +403,9 @@ void RunController::TogglePause() {
   if (clocked_) clock_.Pause(paused_);
 }
 
-// A seek begins here: on from where the machine is when the target still
-// lies ahead, else over from power-on.
+// A seek begins here: from the keyframe of the step the target lies in when
+// that is ahead of the machine or the target lies behind it (from power-on
+// when there is no keyframe yet), else on from where the machine is.
 void RunController::Act() {
   if (!seek_) return;
   const ShowTarget target = *seek_;
@@ -340,9 +414,9 @@ void RunController::Act() {
   if (target.kind == ShowTarget::Kind::Time) ahead = FirstFrameAtOrAfter(target.time) >= machine::RetracesEnded();
   if (target.kind == ShowTarget::Kind::Step) ahead = target.step > step_;
   landing_ = target;
-  landingRetrace_.reset();
-  if (!ahead) throw Replay{};
-  if (target.kind == ShowTarget::Kind::Time) landingRetrace_ = FirstFrameAtOrAfter(target.time);
+  const int keyframe = KeyframeFor(target);
+  if (!ahead || keyframe > step_) throw Replay{keyframe};
+  PassBegins(step_);
 }
 
 }  // namespace host

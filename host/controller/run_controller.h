@@ -4,11 +4,18 @@
 // its user asks for, and the controller takes that queue at its own points.
 //
 // The show is deterministic for a seed, so a seek is a replay: the machine
-// is reset and run to the target with nothing shown, no sound played and no
-// waits (the card still runs, so the sound after the seek is exact), then
-// goes on in real time. A seek forward runs on from where the show is. The
-// frame landed on, and every one after it, is the frame a capture with the
-// same seed holds at that retrace.
+// is put back as it was at the beginning of the step where the target lies
+// (a keyframe, taken as a pass first goes by; or power-on) and run to the
+// target with nothing shown, no sound mixed and no waits (the card's voices
+// still move, so the sound after the seek is exact), then goes on in real
+// time. A seek forward runs on from where the show is, or from a keyframe
+// ahead of it. The frame landed on, and every one after it, is the frame a
+// capture with the same seed holds at that retrace.
+//
+// A face on the play clock needs the show's length and steps from the
+// start, and its seeks want every keyframe: right after the first frame is
+// shown, the controller puts the machine aside, surveys the whole show (a
+// few tens of milliseconds) and puts the machine back.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -20,20 +27,13 @@
 #include "host/controller/face.h"
 #include "host/controller/play_clock.h"
 #include "host/controller/show_map.h"
+#include "host/controller/session.h"
+#include "host/controller/show_survey.h"
 #include "host/controller/show_target.h"
 #include "machine/host.h"
 
 namespace host {
 
-struct Session {
-  uint32_t seed = 0;                // drawn once a session: every replay shows the same show
-  uint32_t timeOfDay = 0;           // BIOS ticks since midnight at power-on
-  std::string dir = ".";            // the object files
-  bool sound = true;                // a sound card is fitted
-  std::optional<double> until;      // the show ends here, in show seconds
-  std::optional<ShowTarget> from;   // the run starts here
-  bool loop = false;                // start over after the end
-};
 
 // Where the program's console text goes; false when it could not be written.
 using ConsoleSink = std::function<bool(std::string_view)>;
@@ -52,10 +52,11 @@ class RunController final : public machine::Host, public machine::Monitor {
 
   // Also records the sound the face is given.
   void RecordSound(SoundTap tap) { tap_ = std::move(tap); }
-  // The map of a survey made beforehand.
-  void Surveyed(const ShowMap& map);
+  // What a survey made beforehand found: the map and the keyframes.
+  void Surveyed(const Survey& survey);
   // What the passes so far have found of the show.
   const ShowMap& Map() const { return map_; }
+  const Keyframes& KeyframesTaken() const { return keyframes_; }
   const ViewerStatus& Status() const { return status_; }
   // The user ended the show.
   bool Quit() const { return quit_; }
@@ -72,9 +73,18 @@ class RunController final : public machine::Host, public machine::Monitor {
   void OnEvent(std::string_view text) override;
 
  private:
-  struct Replay {};   // thrown to unwind a pass that a seek back ends
+  // Thrown to unwind a pass that a seek ends: the next pass starts from
+  // this step's keyframe, or from power-on (-1).
+  struct Replay {
+    int keyframe;
+  };
 
   void PowerOn();
+  int Resume(int step);
+  void Attach();
+  void PassBegins(int step);
+  void SurveyInPlace();
+  int KeyframeFor(const ShowTarget& target) const;
   bool Live() const { return !landing_; }
   bool Traced(uint64_t retrace) const;
   double PlaySeconds(machine::Time t) const;
@@ -103,6 +113,8 @@ class RunController final : public machine::Host, public machine::Monitor {
   const bool clocked_;                       // the face is on the play clock
   PlayClock clock_;
   ShowMap map_;
+  Keyframes keyframes_;
+  bool surveyed_ = false;
   ViewerStatus status_, told_;
   bool toldOnce_ = false;
   Requests requests_;

@@ -1,6 +1,7 @@
 #include "host/controller/show_survey.h"
 
 #include "driver/intro.h"
+#include "driver/timeline.h"
 #include "machine/clock.h"
 #include "machine/dos.h"
 #include "machine/errors.h"
@@ -28,36 +29,43 @@ void PowerOnShow(const Session& session, machine::Host* host, machine::Monitor* 
 
 namespace {
 
-// Takes the begin lines and the closing; the frames, the sound and the
-// console text go nowhere.
+// Takes the begin lines, the keyframes and the closing; the frames, the
+// sound and the console text go nowhere.
 class Surveyor final : public machine::Host, public machine::Monitor {
  public:
-  explicit Surveyor(ShowMap& map) : map_(map) {}
+  explicit Surveyor(Survey& survey) : s_(survey) {}
   bool Console(std::string_view) override { return true; }
   void OnEvent(std::string_view text) override {
     constexpr std::string_view Begin = "begin ";
     const StepMark now{machine::RetracesEnded(), machine::Now(), CurrentOrder, CurrentRow};
     if (text.substr(0, Begin.size()) == Begin) {
-      if (const int step = StepIndex(std::string(text.substr(Begin.size()))); step >= 0) map_.StepBegins(step, now);
+      if (const int step = StepIndex(std::string(text.substr(Begin.size()))); step >= 0) {
+        s_.map.StepBegins(step, now);
+        machine::TakeSnapshot(s_.keyframes[size_t(step)]);
+      }
     } else if (text == "end") {
-      map_.ClosingBegins(now, machine::RetracesEnded() - 1);
+      s_.map.ClosingBegins(now, machine::RetracesEnded() - 1);
     }
   }
 
  private:
-  ShowMap& map_;
+  Survey& s_;
 };
 
 }  // namespace
 
 Survey SurveyShow(const Session& session) {
   Survey s;
-  Surveyor surveyor(s.map);
+  s.keyframes.resize(size_t(TimelineSteps()));
+  Surveyor surveyor(s);
+  const bool mixing = machine::SoundCardMixing();
+  machine::SetSoundCardMixing(false);   // nobody hears it; the voices still move
   PowerOnShow(session, &surveyor, &surveyor);
   try {
     s.code = IntroMain();
   } catch (const machine::EarlyEnd&) {
   }
+  machine::SetSoundCardMixing(mixing);
   machine::SetHost(nullptr);
   machine::SetMonitor(nullptr);
   return s;

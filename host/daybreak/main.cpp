@@ -123,7 +123,7 @@ int Run(const host::Options& o, const host::Session& session, const std::optiona
     }
     host::RunController controller(session, window, traceOut, console);
     if (wavOut) controller.RecordSound([wavOut](const int16_t* samples, size_t frames) { wavOut->Write(samples, frames); });
-    if (survey) controller.Surveyed(survey->map);
+    if (survey) controller.Surveyed(*survey);
     code = controller.Run();
     window.Finish();
   } else {
@@ -134,6 +134,7 @@ int Run(const host::Options& o, const host::Session& session, const std::optiona
     std::optional<host::CaptureHost> capture;
     capture.emplace(o.capture, wavOut, video ? &*video : nullptr, seconds, seconds == 0);
     host::RunController controller(session, *capture, traceOut, console);
+    if (survey) controller.Surveyed(*survey);
     code = controller.Run();
     capture->Finish();
     capture.reset();   // ends the progress line

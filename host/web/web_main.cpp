@@ -86,10 +86,10 @@ int main(int argc, char** argv) {
   session.seed = options.seed ? *options.seed : machine::ClockSeed();
   session.timeOfDay = machine::HostTimeOfDay();
   session.dir = ObjectDir;
-  std::optional<host::ShowMap> map;
+  std::optional<host::Survey> survey;
   if (options.from) {
-    map = host::SurveyShow(session).map;
-    const host::Start start = host::CheckStart("from", *options.from, *map, std::nullopt);
+    survey = host::SurveyShow(session);
+    const host::Start start = host::CheckStart("from", *options.from, survey->map, std::nullopt);
     if (!start.target) {
       host::page::Refused(start.problem);
       return 64;
@@ -100,9 +100,10 @@ int main(int argc, char** argv) {
   static host::WebHost web;
   for (;;) {
     host::RunController controller(session, web);
-    if (map) controller.Surveyed(*map);
+    if (survey) controller.Surveyed(*survey);
     controller.Run();
-    map = controller.Map();
+    // The next run of the session seeks with what this one found.
+    survey = host::Survey{controller.Map(), controller.KeyframesTaken(), 0};
     session.loop = controller.Status().loop;
     WaitForRestart(web);
     // The play clock goes on from where the last run left it: the new run

@@ -52,6 +52,8 @@ struct Seen {
 // nap while paused, and asks for what the test wants at the core's next look.
 class Recorder final : public host::Face {
  public:
+  // clocked: on the play clock, as a viewer is; off it, as a capture is.
+  explicit Recorder(bool clocked = true) : clocked_(clocked) {}
   std::function<void(Recorder&)> afterFrame, whilePaused;
   std::vector<Seen> frames;
   std::vector<int16_t> sound;
@@ -77,7 +79,7 @@ class Recorder final : public host::Face {
     asked_.clear();
   }
   void Show(const host::ViewerStatus& s) override { status = s; }
-  bool OnTheClock() const override { return true; }
+  bool OnTheClock() const override { return clocked_; }
   double WallSeconds() const override { return wall_; }
   // At least a microsecond, as a real nap is never shorter than asked.
   void Nap(double seconds) override {
@@ -97,6 +99,7 @@ class Recorder final : public host::Face {
   }
 
  private:
+  bool clocked_;
   host::Requests asked_;
   double wall_ = 0;
   bool quitting_ = false;
@@ -109,10 +112,11 @@ host::Session Session(double until = 0) {
   return s;
 }
 
-// One straight run of the whole show, shared by the tests.
+// One straight run of the whole show, shared by the tests: off the clock, so
+// that nothing is surveyed in the middle of it and no keyframe is restored.
 const Recorder& Straight() {
   static const Recorder straight = [] {
-    Recorder r;
+    Recorder r(false);
     RunController c(Session(), r, nullptr, r.Console());
     EXPECT_EQ(c.Run(), 0);
     return r;
@@ -164,10 +168,28 @@ TEST(Controller, AStraightRunShowsEveryFrameOnceInOrderWithItsStep) {
   EXPECT_EQ(s.frames.back().info.step, TimelineSteps() - 1);
   EXPECT_EQ(s.console, "Done!\nGeeze, only 30mins left til deadline! Argh!!!\n");
   EXPECT_EQ(s.jumps, 0);
-  // The status knows the show's length from the start: where the closing begins.
-  ASSERT_TRUE(s.status.length);
-  EXPECT_NEAR(machine::ToSeconds(*s.status.length), 75.929, 0.0005);
-  EXPECT_EQ(s.status.seed, 1u);
+}
+
+// A viewer's run surveys the show after its first frame, with the machine
+// put aside and back: the show goes on as if nothing had happened, and the
+// status knows the show's length and steps from the second frame on.
+TEST(Controller, AViewersRunIsTheStraightRunAndKnowsTheShowFromTheStart) {
+  Recorder r;
+  std::vector<host::ViewerStatus> seen;
+  r.afterFrame = [&](Recorder& rec) {
+    if (rec.frames.size() <= 2) seen.push_back(rec.status);
+  };
+  RunController controller(Session(), r, nullptr, r.Console());
+  EXPECT_EQ(controller.Run(), 0);
+  ExpectAsStraight(r, 0, 5315);
+  EXPECT_EQ(r.console, Straight().console);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_FALSE(seen[0].length) << "the first frame comes before the survey";
+  ASSERT_TRUE(seen[1].length);
+  EXPECT_NEAR(machine::ToSeconds(*seen[1].length), 75.929, 0.0005);
+  EXPECT_EQ(seen[1].steps[size_t(StepIndex("LandscapeScene"))], controller.Map().Step(StepIndex("LandscapeScene"))->time);
+  EXPECT_EQ(seen[1].seed, 1u);
+  for (int i = 0; i < TimelineSteps(); ++i) EXPECT_FALSE(controller.KeyframesTaken()[size_t(i)].empty()) << i;
 }
 
 struct SeekCase {

@@ -1,0 +1,22 @@
+// What one viewer's session is: everything a pass of the show is powered on
+// with, so that every replay of the session shows the same show.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "host/controller/show_target.h"
+
+namespace host {
+
+struct Session {
+  uint32_t seed = 0;                // drawn once a session: every replay shows the same show
+  uint32_t timeOfDay = 0;           // BIOS ticks since midnight at power-on
+  std::string dir = ".";            // the object files
+  bool sound = true;                // a sound card is fitted
+  std::optional<double> until;      // the show ends here, in show seconds
+  std::optional<ShowTarget> from;   // the run starts here
+  bool loop = false;                // start over after the end
+};
+
+}  // namespace host
