@@ -88,7 +88,7 @@ bench: build
 	cmake --build $(BUILD) --target capture_bench
 	cmake --build $(BUILD) --target window_bench
 	./$(BUILD)/bench/host/video_bench $(BUILD)/video_bench.mp4
-	python3 bench/web/page_bench.py $(WEB_BUILD)
+	python3 bench/web/page_bench.py $(WEB_BUILD) $(BUILD)/daybreak
 
 # The page: the native build's tools make the artwork and the object files,
 # then emscripten builds the show around them.

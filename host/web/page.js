@@ -329,8 +329,11 @@ class Page {
     const data = document.body.dataset;
     data.retrace = retrace;
     data.step = step;
-    data.frameCrc = crc.toString(16).padStart(8, '0');
+    if (crc >= 0) data.frameCrc = crc.toString(16).padStart(8, '0');
   }
+  // Whoever wants the frames' CRCs sets dataset.frameCrc (to anything): it
+  // costs a pass over every frame.
+  crcAsked() { return 'frameCrc' in document.body.dataset; }
   status(text, argb, width, height) {
     this.screen.status(argb, width, height);
     // The title a few times a second, and always the last one.

@@ -19,9 +19,10 @@ EM_JS(double, page_jump_sound, (), { return Module.page.sound.jump(); });
 EM_JS(void, page_pause_sound, (bool paused), { Module.page.sound.pause(!!paused); });
 EM_JS(void, page_volume, (int percent, bool muted), { Module.page.volume(percent, !!muted); });
 EM_JS(void, page_draw, (const uint8_t* rgba), { Module.page.draw(HEAPU8.subarray(rgba, rgba + 320 * 200 * 4)); });
-EM_JS(void, page_shown, (double retrace, const char* step, uint32_t crc, const char* screenshot), {
-  Module.page.shown(retrace, UTF8ToString(step), crc >>> 0, UTF8ToString(screenshot));
+EM_JS(void, page_shown, (double retrace, const char* step, double crc, const char* screenshot), {
+  Module.page.shown(retrace, UTF8ToString(step), crc, UTF8ToString(screenshot));
 });
+EM_JS(bool, page_crc_asked, (), { return Module.page.crcAsked(); });
 EM_JS(void, page_status, (const char* text, const uint32_t* argb, int width, int height), {
   Module.page.status(UTF8ToString(text), HEAPU32.subarray(argb >> 2, (argb >> 2) + width * height), width, height);
 });
@@ -78,9 +79,10 @@ double JumpSound() { return page_jump_sound(); }
 void PauseSound(bool paused) { page_pause_sound(paused); }
 void Volume(int percent, bool muted) { page_volume(percent, muted); }
 void Draw(const uint8_t* rgba) { page_draw(rgba); }
-void Shown(uint64_t retrace, const char* step, uint32_t crc, const std::string& screenshot) {
-  page_shown(double(retrace), step, crc, screenshot.c_str());
+void Shown(uint64_t retrace, const char* step, std::optional<uint32_t> crc, const std::string& screenshot) {
+  page_shown(double(retrace), step, crc ? double(*crc) : -1, screenshot.c_str());
 }
+bool CrcAsked() { return page_crc_asked(); }
 void Status(const std::string& text, const uint32_t* argb, int width, int height) {
   page_status(text.c_str(), argb, width, height);
 }

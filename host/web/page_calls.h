@@ -29,10 +29,12 @@ void PauseSound(bool paused);
 // The level it is heard at, after the worklet: the samples stay the show's.
 void Volume(int percent, bool muted);
 
-// The frame on screen: 320x200 RGBA; its retrace, step and CRC for the
-// page's dataset, and the name its screenshot gets.
+// The frame on screen: 320x200 RGBA; its retrace, step and CRC (once
+// asked for) for the page's dataset, and the name its screenshot gets.
 void Draw(const uint8_t* rgba);
-void Shown(uint64_t retrace, const char* step, uint32_t crc, const std::string& screenshot);
+void Shown(uint64_t retrace, const char* step, std::optional<uint32_t> crc, const std::string& screenshot);
+// Whether the page has been asked for the frames' CRCs.
+bool CrcAsked();
 // The status line, as text and as its strip in the intro's font (ARGB).
 void Status(const std::string& text, const uint32_t* argb, int width, int height);
 // The run is over: the page says so and offers to start it again; or a new

@@ -1,5 +1,6 @@
 #include "host/web/web_host.h"
 
+#include <array>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -51,7 +52,7 @@ bool Moves(ViewerAction a) {
 }  // namespace
 
 WebHost::WebHost()
-    : audio_(page::Sound() != page::SoundState::None), rgb_(size_t(FramePixels) * 3), rgba_(size_t(FramePixels) * 4) {}
+    : audio_(page::Sound() != page::SoundState::None), rgb_(size_t(FramePixels) * 3), rgba_(size_t(FramePixels)) {}
 
 void WebHost::Present(const FrameInfo& info, const uint8_t* pixels, const machine::Palette& dac) {
   shownInfo_ = info;
@@ -59,15 +60,27 @@ void WebHost::Present(const FrameInfo& info, const uint8_t* pixels, const machin
   if (!same) {
     shown_.assign(pixels, pixels + FramePixels);
     shownDac_ = dac;
-    FrameToRgb24(pixels, dac, rgb_.data());
-    shownCrc_ = Crc32(rgb_.data(), rgb_.size());
-    for (size_t i = 0; i < size_t(FramePixels); ++i) {
-      std::memcpy(&rgba_[4 * i], &rgb_[3 * i], 3);
-      rgba_[4 * i + 3] = 255;
+    crc_.reset();
+    // The canvas's bytes, R, G, B, A, as one little-endian word a pixel.
+    std::array<uint32_t, 256> colour;
+    for (int i = 0; i < 256; ++i) {
+      const auto [r, g, b] = DacRgb(dac, uint8_t(i));
+      colour[size_t(i)] = 0xFF000000u | uint32_t(b) << 16 | uint32_t(g) << 8 | r;
     }
-    page::Draw(rgba_.data());
+    for (size_t i = 0; i < size_t(FramePixels); ++i) rgba_[i] = colour[pixels[i]];
+    page::Draw(reinterpret_cast<const uint8_t*>(rgba_.data()));
   }
-  page::Shown(info.retrace, StepLabel(info.step), shownCrc_, ScreenshotFileName(info.retrace));
+  page::Shown(info.retrace, StepLabel(info.step), Crc(), ScreenshotFileName(info.retrace));
+}
+
+// The CRC of the frame on screen costs a pass over its bytes, made only
+// once the page has been asked for it.
+std::optional<uint32_t> WebHost::Crc() {
+  if (!crc_ && !shown_.empty() && page::CrcAsked()) {
+    FrameToRgb24(shown_.data(), shownDac_, rgb_.data());
+    crc_ = Crc32(rgb_.data(), rgb_.size());
+  }
+  return crc_;
 }
 
 void WebHost::Sound(const int16_t* samples, size_t frames) {
@@ -108,6 +121,7 @@ void WebHost::Listen(Requests& requests, std::vector<uint16_t>& keys) {
     else
       keys.push_back(uint16_t(uint8_t(e.ascii)));
   }
+  if (!crc_ && Crc()) page::Shown(shownInfo_.retrace, StepLabel(shownInfo_.step), crc_, ScreenshotFileName(shownInfo_.retrace));
   ShowBar();
 }
 

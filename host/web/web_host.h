@@ -37,6 +37,7 @@ class WebHost final : public Face {
   void Nap(double seconds) override;
 
  private:
+  std::optional<uint32_t> Crc();
   void Pointer(const page::Event& e, Requests& requests);
   void Ask(ViewerAction action, Requests& requests, bool repeat = false);
   void SeekTo(double place, Requests& requests);
@@ -45,9 +46,10 @@ class WebHost final : public Face {
   bool audio_;                      // the page has sound; else the wall clock leads
   std::vector<uint8_t> shown_;      // the frame on screen, empty before the first
   machine::Palette shownDac_{};
-  uint32_t shownCrc_ = 0;
+  std::optional<uint32_t> crc_;     // its CRC, once asked for
   FrameInfo shownInfo_;
-  std::vector<uint8_t> rgb_, rgba_;
+  std::vector<uint8_t> rgb_;
+  std::vector<uint32_t> rgba_;
   StatusOverlay overlay_;           // the status line and its strip
   ViewerStatus viewer_;             // the status last shown
   bool toldOnce_ = false;

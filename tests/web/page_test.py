@@ -126,6 +126,7 @@ class PageTest(unittest.TestCase):
             browser.send('Page.enable')
             browser.send('Page.addScriptToEvaluateOnNewDocument', source=before)
         browser.navigate(f'{self.server.url}index.html?{query}')
+        browser.evaluate("document.body.dataset.frameCrc = ''")   # asks for the frames' CRCs
         return browser
 
     def wait_for(self, browser, what, timeout=10):
