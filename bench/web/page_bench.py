@@ -23,6 +23,7 @@ PageFiles = ['index.html', 'page.js', 'sound.js', 'daybreak.js', 'daybreak.wasm'
 Tick = os.sysconf('SC_CLK_TCK')
 Screen = (960, 720)
 Seconds = 10
+CpuRuns = 3
 
 # What the page records of itself for the seeks: the long tasks, when a key
 # went down and when the frame on screen first changed after it.
@@ -205,13 +206,21 @@ def main():
         print(f'first frame  median {statistics.median(times):.0f} ms after the page was asked for '
               f'(of {runs}: {min(times):.0f} to {max(times):.0f} ms; target: within 1000)')
 
-        page, rate = page_cpu(server)
-        window = window_cpu(daybreak)
+        # Alternately, so that both see the same load on the machine.
+        pages, windows = [], []
+        for _ in range(CpuRuns):
+            pages.append(page_cpu(server))
+            windows.append(window_cpu(daybreak))
+        page, rate = sorted(pages, key=lambda p: sum(p[0].values()))[CpuRuns // 2]
+        window = sorted(windows, key=lambda w: sum(w.values()))[CpuRuns // 2]
         page_total, window_total = sum(page.values()), sum(window.values())
-        print(f'\nCPU at {Screen[0]}x{Screen[1]} while playing, {Seconds} s of the show, % of one core')
+        print(f'\nCPU at {Screen[0]}x{Screen[1]} while playing, {Seconds} s of the show, % of one core, '
+              f'the median of {CpuRuns} runs each')
         print(f'  page    {page_total:5.1f}   ' +
-              ', '.join(f'{kind} {p:.1f}' for kind, p in sorted(page.items(), key=lambda kv: -kv[1]) if p >= 0.05))
-        print(f'  window  {window_total:5.1f}   ' + ', '.join(f'{kind} {p:.1f}' for kind, p in window.items()))
+              ', '.join(f'{kind} {p:.1f}' for kind, p in sorted(page.items(), key=lambda kv: -kv[1]) if p >= 0.05) +
+              f'   (runs: {", ".join(f"{sum(p.values()):.1f}" for p, _ in pages)})')
+        print(f'  window  {window_total:5.1f}   ' + ', '.join(f'{kind} {p:.1f}' for kind, p in window.items()) +
+              f'   (runs: {", ".join(f"{sum(w.values()):.1f}" for w in windows)})')
         print(f'  page / window {page_total / max(window_total, 0.1):.1f}   (target: at most 2); '
               f'the page showed {rate:.1f} frames a second (the show: 70)')
 

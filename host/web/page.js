@@ -56,10 +56,13 @@ class Sound {
 
 // The frame at its own 320x200, which the browser scales to the picture's
 // size (sharply: image-rendering: pixelated); the status line likewise.
+// Drawn through an OffscreenCanvas where the browser has one, whose frames
+// go to the compositor without a paint of the page each time.
 class Screen {
   constructor(canvas, strip) {
     this.canvas = canvas;
-    this.context = canvas.getContext('2d', { alpha: false });
+    this.offscreen = canvas.transferControlToOffscreen ? canvas.transferControlToOffscreen() : null;
+    this.context = (this.offscreen || canvas).getContext('2d', { alpha: false });
     this.image = this.context.createImageData(Width, Height);
     this.strip = strip;
   }
@@ -70,12 +73,18 @@ class Screen {
   // The status line in the intro's font (ARGB from the show), a canvas of
   // its own over the picture, never in the frame.
   status(argb, width, height) {
+    this.stripArgb = argb.slice();
     if (this.strip.width !== width || this.strip.height !== height) {
       this.strip.width = width;
       this.strip.height = height;
       this.stripImage = this.strip.getContext('2d').createImageData(width, height);
       this.placeStrip();
     }
+    if (!this.strip.hidden) this.paintStrip();
+  }
+  paintStrip() {
+    const argb = this.stripArgb;
+    if (!argb) return;
     const data = this.stripImage.data;
     for (let i = 0; i < argb.length; i++) {
       const v = argb[i];
@@ -98,15 +107,18 @@ class Screen {
   }
   toggleStatus() {
     this.strip.hidden = !this.strip.hidden;
+    if (!this.strip.hidden) this.paintStrip();
   }
   screenshot(name) {
-    this.canvas.toBlob((blob) => {
+    const png = this.offscreen ? this.offscreen.convertToBlob({ type: 'image/png' })
+      : new Promise((resolve) => this.canvas.toBlob(resolve, 'image/png'));
+    png.then((blob) => {
       const link = document.createElement('a');
       link.href = URL.createObjectURL(blob);
       link.download = name;
       link.click();
       URL.revokeObjectURL(link.href);
-    }, 'image/png');
+    });
   }
 }
 
@@ -333,7 +345,7 @@ class Page {
   }
   // Whoever wants the frames' CRCs sets dataset.frameCrc (to anything): it
   // costs a pass over every frame.
-  crcAsked() { return 'frameCrc' in document.body.dataset; }
+  crcAsked() { return document.body.hasAttribute('data-frame-crc'); }
   status(text, argb, width, height) {
     this.screen.status(argb, width, height);
     // The title a few times a second, and always the last one.

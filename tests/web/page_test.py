@@ -392,6 +392,17 @@ class PageTest(unittest.TestCase):
         self.assertEqual(frame_at(self.wait_for_address(
             browser, lambda a: frame_at(a['from']) == int(data['retrace']))['from']), at + 351)
 
+        # F12: the frame on screen as a PNG file, the capture's pixels.
+        downloads = tempfile.mkdtemp(prefix='daybreak-downloads-')
+        self.addCleanup(shutil.rmtree, downloads, ignore_errors=True)
+        browser.send('Browser.setDownloadBehavior', to_browser=True, behavior='allow', downloadPath=downloads)
+        browser.key('F12', 'F12', 123)
+        shot = os.path.join(downloads, f'daybreak-{at + 351:06d}.png')
+        deadline = time.monotonic() + 5
+        while not os.path.exists(shot) and time.monotonic() < deadline:
+            time.sleep(0.05)
+        self.assertEqual(f'{zlib.crc32(png_rgb(shot)):08x}', data['frameCrc'])
+
 
 if __name__ == '__main__':
     parser = argparse.ArgumentParser()
