@@ -91,12 +91,16 @@ def used(before, after, wall):
     return {kind: 100 * (after[kind] - before.get(kind, 0)) / wall for kind in after}
 
 
-def page_browser(server, query, probe=False):
+def page_browser(server, query, probe=False, silent=False):
+    """The page at 960x720; with the seeks' probe; silent: without Web Audio, as the window
+    plays where there is no sound device."""
     browser = Browser(*Screen)
     browser.emulate(*Screen)
-    if probe:
+    scripts = ([Probe] if probe else []) + (['window.AudioContext = undefined;'] if silent else [])
+    if scripts:
         browser.send('Page.enable')
-        browser.send('Page.addScriptToEvaluateOnNewDocument', source=Probe)
+    for source in scripts:
+        browser.send('Page.addScriptToEvaluateOnNewDocument', source=source)
     browser.navigate(f'{server.url}index.html?{query}')
     return browser
 
@@ -114,9 +118,9 @@ def first_frame(server):
         browser.close()
 
 
-def page_cpu(server):
+def page_cpu(server, silent=False):
     """(percent of a core by process kind, frames a second) over Seconds of play."""
-    browser = page_browser(server, 'seed=1')
+    browser = page_browser(server, 'seed=1', silent=silent)
     try:
         time.sleep(2)
         pids = process_tree(browser.process.pid)
@@ -206,23 +210,25 @@ def main():
         print(f'first frame  median {statistics.median(times):.0f} ms after the page was asked for '
               f'(of {runs}: {min(times):.0f} to {max(times):.0f} ms; target: within 1000)')
 
-        # Alternately, so that both see the same load on the machine.
-        pages, windows = [], []
+        # Alternately, so that all see the same load on the machine.
+        runs = {'page': [], 'page, silent': [], 'window': []}
         for _ in range(CpuRuns):
-            pages.append(page_cpu(server))
-            windows.append(window_cpu(daybreak))
-        page, rate = sorted(pages, key=lambda p: sum(p[0].values()))[CpuRuns // 2]
-        window = sorted(windows, key=lambda w: sum(w.values()))[CpuRuns // 2]
-        page_total, window_total = sum(page.values()), sum(window.values())
+            runs['page'].append(page_cpu(server))
+            runs['page, silent'].append(page_cpu(server, silent=True))
+            runs['window'].append((window_cpu(daybreak), None))
         print(f'\nCPU at {Screen[0]}x{Screen[1]} while playing, {Seconds} s of the show, % of one core, '
               f'the median of {CpuRuns} runs each')
-        print(f'  page    {page_total:5.1f}   ' +
-              ', '.join(f'{kind} {p:.1f}' for kind, p in sorted(page.items(), key=lambda kv: -kv[1]) if p >= 0.05) +
-              f'   (runs: {", ".join(f"{sum(p.values()):.1f}" for p, _ in pages)})')
-        print(f'  window  {window_total:5.1f}   ' + ', '.join(f'{kind} {p:.1f}' for kind, p in window.items()) +
-              f'   (runs: {", ".join(f"{sum(w.values()):.1f}" for w in windows)})')
-        print(f'  page / window {page_total / max(window_total, 0.1):.1f}   (target: at most 2); '
-              f'the page showed {rate:.1f} frames a second (the show: 70)')
+        medians = {}
+        for what, results in runs.items():
+            kinds, rate = sorted(results, key=lambda r: sum(r[0].values()))[CpuRuns // 2]
+            medians[what] = sum(kinds.values())
+            parts = ', '.join(f'{k} {p:.1f}' for k, p in sorted(kinds.items(), key=lambda kv: -kv[1]) if p >= 0.05)
+            shown = f', {rate:.1f} frames a second' if rate else ''
+            print(f'  {what:<13} {medians[what]:5.1f}   {parts}{shown}   '
+                  f'(runs: {", ".join(f"{sum(r[0].values()):.1f}" for r in results)})')
+        window = max(medians['window'], 0.1)
+        print(f'  page / window {medians["page"] / window:.1f}, silent {medians["page, silent"] / window:.1f}   '
+              f'(target: at most 2; the window under Xvfb has no sound device, the silent page no Web Audio)')
 
         print('\nseeks in the page, paused, from the key to the frame landed on')
         print(f'  {"seek":<40} {"frames":>13} {"ms":>7} {"longest task ms":>16}')

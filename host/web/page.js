@@ -16,7 +16,10 @@ const Rate = 44100;
 class Sound {
   async open() {
     try {
-      this.context = new AudioContext({ sampleRate: Rate, latencyHint: 'interactive' });
+      // The show is played, not played along with: the browser may take
+      // larger buffers (fewer wake-ups); the picture waits for the sound all
+      // the same.
+      this.context = new AudioContext({ sampleRate: Rate, latencyHint: 'playback' });
       await this.context.audioWorklet.addModule('sound.js');
       this.node = new AudioWorkletNode(this.context, 'show-sound',
         { numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [2] });
