@@ -1,4 +1,5 @@
-# make run      - install what the show needs, build the show and its object files, play the show in a window
+# make          - install what the show needs, build everything that can be built with it
+# make run      - install what the show needs, build the show and what installs with it, play it in a window
 # make test     - install what the tests need, build everything, run every test
 # make bench    - the benchmarks, modplay against openmpt123, whole captures, window runs and --video
 # make sanitize - every test again, built with AddressSanitizer and UndefinedBehaviorSanitizer
@@ -6,8 +7,8 @@
 # make fuzz     - the fuzz targets, built with clang, each run for FUZZ_SECONDS (default 60)
 # make package  - the Debian package, build/daybreak_<version>_amd64.deb
 # make docs     - docs/show.png, the README's picture, from a capture of the show
-# make web      - the show as a web page in build-web/ (emscripten)
-# make serve    - that page on http://localhost:8000/ (python3's http.server)
+# make web      - the show as a web page: build-web/site/ holds the page's files
+# make serve    - that page on http://localhost:8000/ (PORT=8080 for another port)
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 CLANG_BUILD ?= build-clang
@@ -25,26 +26,34 @@ CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DINTRO_WEB_BUILD=
 
 all: build
 
+# What the tests, the benchmarks and the page need.
 setup:
 	@bash scripts/setup.sh test
 
-build: setup
+# With only the show's packages the tests and the benchmarks are left out.
+build:
+	@bash scripts/setup.sh show
 	@$(CONFIGURE)
 	@cmake --build $(BUILD) -j $(JOBS)
 
-# Only what the show needs: no tests, no benchmarks, none of their packages.
+# Only the show, and what cmake --install puts beside it.
 run:
 	@bash scripts/setup.sh show
 	@$(CONFIGURE)
-	@cmake --build $(BUILD) -j $(JOBS) --target daybreak object_files
+	@cmake --build $(BUILD) -j $(JOBS) --target show
 	./$(BUILD)/daybreak
 
 # The page is built after the native build, whose tools it needs.
-test: build
+test: setup
+	@$(CONFIGURE)
+	@cmake --build $(BUILD) -j $(JOBS)
 	@$(MAKE) web
 	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)
 
-package: build
+package:
+	@bash scripts/setup.sh package
+	@$(CONFIGURE)
+	@cmake --build $(BUILD) -j $(JOBS) --target show
 	cd $(BUILD) && cpack
 
 docs:
@@ -73,7 +82,9 @@ fuzz:
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target object_fuzz module_fuzz
 	bash tests/fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
-bench: build
+bench: setup
+	@$(CONFIGURE)
+	@cmake --build $(BUILD) -j $(JOBS)
 	@$(MAKE) web
 	cmake --build $(BUILD) --target benchmarks -j $(JOBS)
 	./$(BUILD)/bench/machine/machine_bench
@@ -85,10 +96,12 @@ bench: build
 	cmake --build $(BUILD) --target player_bench
 	./$(BUILD)/bench/host/host_bench
 	./$(BUILD)/bench/host/seek_bench
+	./$(BUILD)/bench/driver/keyframe_bench
 	cmake --build $(BUILD) --target capture_bench
 	cmake --build $(BUILD) --target window_bench
 	./$(BUILD)/bench/host/video_bench $(BUILD)/video_bench.mp4
-	python3 bench/web/page_bench.py $(WEB_BUILD) $(BUILD)/daybreak
+	node --no-experimental-fetch $(WEB_BUILD)/replay_bench.js
+	python3 bench/web/page_bench.py $(WEB_BUILD)/site $(BUILD)/daybreak
 
 # The page: the native build's tools make the artwork and the object files,
 # then emscripten builds the show around them.
@@ -100,8 +113,7 @@ web:
 	@cmake --build $(WEB_BUILD) -j $(JOBS)
 
 serve: web
-	@echo "The show is at http://localhost:$(PORT)/ (Ctrl-C ends)"
-	@python3 -m http.server $(PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)
+	@python3 scripts/serve.py $(WEB_BUILD)/site $(PORT)
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(CLANG_BUILD) $(WEB_BUILD) $(FUZZ_BUILD)

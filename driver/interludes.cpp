@@ -6,9 +6,16 @@
 #include "gfx/screen.h"
 #include "gfx/text.h"
 #include "machine/clock.h"
+#include "machine/state.h"
 
 uint16_t BarPos, BarPrev, CurtainReach, CurtainPrev;
 int16_t BarSpeed, BarScale;
+SNAPSHOT_STATE(BarPos);
+SNAPSHOT_STATE(BarPrev);
+SNAPSHOT_STATE(CurtainReach);
+SNAPSHOT_STATE(CurtainPrev);
+SNAPSHOT_STATE(BarSpeed);
+SNAPSHOT_STATE(BarScale);
 
 // A light-green bar hangs from the top on the right with its edge falling,
 // mirrored on the left; each bounce on row 200 reverses and halves the speed.

@@ -4,6 +4,10 @@
 // Runs start-up, the timeline and closing. The result is the exit code: 0, or
 // the number of a run-time error.
 int IntroMain();
+// Runs the timeline from step `step` (0 .. TimelineSteps() - 1), then the
+// closing, as IntroMain does, on a machine restored from a snapshot taken
+// at that step's "begin" event.
+int ResumeIntro(int step);
 
 void StartUp();
 // Closing steps 1 and 2: the two console lines.

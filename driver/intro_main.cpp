@@ -1,3 +1,5 @@
+#include <stdexcept>
+
 #include "driver/intro.h"
 #include "driver/timeline.h"
 #include "machine/clock.h"
@@ -20,15 +22,13 @@ void ForgetEarlierRun() {
   parade::Model = ObjectModel{};
 }
 
-}  // namespace
-
-int IntroMain() {
-  ForgetEarlierRun();
-  machine::TraceEvent("start");
+// The show from `start`, then the closing; a run-time error or an early end
+// closes as the program would.
+template <class Start>
+int RunToTheEnd(Start start) {
   int code = 0;
   try {
-    StartUp();
-    RunTimeline();
+    start();
     machine::TraceEvent("end");
     WriteClosingLines();
     CloseDown();
@@ -47,4 +47,20 @@ int IntroMain() {
   }
   machine::TraceEvent("exit");
   return code;
+}
+
+}  // namespace
+
+int IntroMain() {
+  ForgetEarlierRun();
+  machine::TraceEvent("start");
+  return RunToTheEnd([] {
+    StartUp();
+    RunTimeline();
+  });
+}
+
+int ResumeIntro(int step) {
+  if (step < 0 || step >= TimelineSteps()) throw std::out_of_range("no such step");
+  return RunToTheEnd([step] { RunTimeline(step); });
 }

@@ -4,10 +4,21 @@
 #include "gfx/draw.h"
 #include "gfx/screen.h"
 #include "gfx/trig.h"
+#include "machine/state.h"
 #include "music/player_clock.h"
 
 uint16_t RaceStep, ColumnHeight, StripX, StripPhase, StripLines;
 int16_t StripDrop, CaptionX, WaveTop, RampBuilt, WavePhase;
+SNAPSHOT_STATE(RaceStep);
+SNAPSHOT_STATE(ColumnHeight);
+SNAPSHOT_STATE(StripX);
+SNAPSHOT_STATE(StripPhase);
+SNAPSHOT_STATE(StripLines);
+SNAPSHOT_STATE(StripDrop);
+SNAPSHOT_STATE(CaptionX);
+SNAPSHOT_STATE(WaveTop);
+SNAPSHOT_STATE(RampBuilt);
+SNAPSHOT_STATE(WavePhase);
 
 namespace {
 

@@ -2,9 +2,11 @@
 #include "gfx/screen.h"
 #include "machine/errors.h"
 #include "machine/memory.h"
+#include "machine/state.h"
 
 namespace {
 uint8_t* MarginReserve = nullptr;
+SNAPSHOT_STATE(MarginReserve);
 }
 
 // The three Pages one directly behind the other, and the 1536 bytes behind

@@ -9,6 +9,7 @@
 #include "gfx/trig.h"
 #include "machine/clock.h"
 #include "machine/runtime.h"
+#include "machine/state.h"
 #include "music/player_clock.h"
 
 using machine::Random;
@@ -16,6 +17,15 @@ using machine::Random;
 int16_t SunX, SunY, SunFrame, RiseRow, PenX, PenY, GlyphStep, StepDelay;
 const char CaptionText[] = "   FIRST\r PRESENTED\r  AT THE\rFERNFEAST ][\r";
 uint16_t CaptionPosition;
+SNAPSHOT_STATE(SunX);
+SNAPSHOT_STATE(SunY);
+SNAPSHOT_STATE(SunFrame);
+SNAPSHOT_STATE(RiseRow);
+SNAPSHOT_STATE(PenX);
+SNAPSHOT_STATE(PenY);
+SNAPSHOT_STATE(GlyphStep);
+SNAPSHOT_STATE(StepDelay);
+SNAPSHOT_STATE(CaptionPosition);
 
 // Every row of the panel gets a colour of its own, 63 + y, and the sky
 // fades in from black, the horizon first.

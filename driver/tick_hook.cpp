@@ -1,9 +1,12 @@
 #include "driver/tick_hook.h"
 
 #include "machine/dos.h"
+#include "machine/state.h"
 
 uint16_t TickCount;
 machine::InterruptHandler SavedTimerVector;
+SNAPSHOT_STATE(TickCount);
+SNAPSHOT_STATE(SavedTimerVector);
 
 // Vector 99h is set before vector 8 leads to the chain, so no tick can reach
 // an unset vector.

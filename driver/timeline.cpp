@@ -42,10 +42,10 @@ int TimelineSteps() { return int(std::size(Timeline)); }
 
 const char* TimelineStepName(int index) { return Timeline[index].name; }
 
-void RunTimeline() {
-  for (const Step& step : Timeline) {
-    machine::TraceEvent(std::string("begin ") + step.name);
-    step.run();
+void RunTimeline(int first) {
+  for (int i = first; i < TimelineSteps(); ++i) {
+    machine::TraceEvent(std::string("begin ") + Timeline[i].name);
+    Timeline[i].run();
   }
 }
 

@@ -2,7 +2,8 @@
 #pragma once
 #include <cstdint>
 
-void RunTimeline();
+// The steps from `first` on.
+void RunTimeline(int first = 0);
 
 // The steps of the timeline in order, named as their trace lines name them.
 int TimelineSteps();

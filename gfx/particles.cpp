@@ -1,8 +1,10 @@
 #include "gfx/particles.h"
 
 #include "gfx/draw.h"
+#include "machine/state.h"
 
 ParticleArrays ParticleTable;
+SNAPSHOT_STATE(ParticleTable);
 
 void UpdateParticles(int16_t xmin, int16_t xmax, int16_t floorRow, int16_t ink, int16_t background) {
   ParticleArrays& p = ParticleTable;

@@ -2,12 +2,17 @@
 
 #include "machine/interrupts.h"
 #include "machine/ports.h"
+#include "machine/state.h"
 
 using machine::PortIn8;
 using machine::PortOut8;
 
 Target VgaScreen{machine::VideoMemory};
 Target PageA, PageB, PageC;
+SNAPSHOT_STATE(VgaScreen);
+SNAPSHOT_STATE(PageA);
+SNAPSHOT_STATE(PageB);
+SNAPSHOT_STATE(PageC);
 
 void WaitRetrace() {
   while (!(PortIn8(0x3DA) & 8)) {

@@ -3,7 +3,10 @@
 #include <cmath>
 #include <numbers>
 
+#include "machine/state.h"
+
 TrigEntry TrigTable[361];
+SNAPSHOT_STATE(TrigTable);
 
 const int16_t CosTable[361] = {
     256, 256, 256, 256, 255, 255, 255, 254, 254, 253, 252, 251, 250, 249, 248,

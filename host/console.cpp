@@ -9,7 +9,7 @@ namespace host {
 
 bool WriteConsole(std::string_view text, bool toStandardError) {
   if (!toStandardError) return machine::WriteStandardOutput(text);
-  ClearProgressLine();
+  EndProgressLine();
   return std::fwrite(text.data(), 1, text.size(), stderr) == text.size() && std::fflush(stderr) == 0;
 }
 

@@ -1,9 +1,12 @@
 #include "host/progress.h"
 
+#include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 
 namespace host {
@@ -11,12 +14,39 @@ namespace host {
 namespace {
 
 ProgressBar* Shown = nullptr;   // the bar whose line is on the screen
+volatile std::sig_atomic_t Resized = 0;   // the terminal's width changed since the last draw
+
+extern "C" void OnResize(int) { Resized = 1; }
+
+void WatchWidth() {
+  static bool watching = false;
+  if (watching) return;
+  struct sigaction action {};
+  action.sa_handler = OnResize;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;   // nothing the program waits on is cut short
+  sigaction(SIGWINCH, &action, nullptr);
+  watching = true;
+}
+
+// The terminal's width, 80 when it does not say.
+int Columns() {
+  winsize size{};
+  return ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 ? size.ws_col : 80;
+}
+
+// In the terminal's background the line would land on the shell's. A
+// terminal that is not the program's own has no background.
+bool InForeground() {
+  const pid_t foreground = tcgetpgrp(STDERR_FILENO);
+  return foreground < 0 || foreground == getpgrp();
+}
 
 // The emulated DOS console writes to standard output; on the same terminal
 // its lines would land behind the bar. Standard output is put through this
-// stream, which clears the bar's line before any of it reaches the terminal.
+// stream, which ends the bar's line before any of it reaches the terminal.
 ssize_t WriteConsole(void*, const char* data, size_t size) {
-  ClearProgressLine();
+  EndProgressLine();
   size_t done = 0;
   while (done < size) {
     const ssize_t n = write(STDOUT_FILENO, data + done, size - done);
@@ -41,7 +71,9 @@ void GuardConsole() {
 }  // namespace
 
 ProgressBar::ProgressBar(bool wanted) : enabled_(wanted && isatty(STDERR_FILENO)) {
-  if (enabled_) GuardConsole();
+  if (!enabled_) return;
+  GuardConsole();
+  WatchWidth();
 }
 
 ProgressBar::~ProgressBar() {
@@ -51,18 +83,27 @@ ProgressBar::~ProgressBar() {
 
 bool ProgressBar::Due(double clock) {
   const long tenths = long(clock * 10);
-  if (!enabled_ || tenths == lastDrawn_) return false;
+  if (!enabled_ || (tenths == lastDrawn_ && !Resized)) return false;
   lastDrawn_ = tenths;
+  Resized = 0;
   return true;
 }
 
 void ProgressBar::Draw(double part, const std::string& text) {
   if (!enabled_) return;
   if (Shown && Shown != this) Shown->Clear();
-  constexpr int Width = 32;
-  const int filled = int(std::clamp(part, 0.0, 1.0) * Width);
-  line_.assign(1, '[');
-  line_.append(size_t(filled), '#').append(size_t(Width - filled), '-').append("] ").append(text);
+  // A character short of the width: a line that fills it wraps on some
+  // terminals. The bar gives way first, then the end of the text.
+  constexpr int MaxBar = 32, MinBar = 8;
+  const size_t columns = size_t(std::max(Columns() - 1, 1));
+  const int bar = std::min(MaxBar, int(columns) - int(text.size()) - 3);
+  line_.clear();
+  if (bar >= MinBar) {
+    const int filled = int(std::clamp(part, 0.0, 1.0) * bar);
+    line_.assign(1, '[').append(size_t(filled), '#').append(size_t(bar - filled), '-').append("] ");
+  }
+  line_.append(text, 0, columns - line_.size());
+  if (!InForeground()) return;
   // Back to the line's start and erase it: a shorter text leaves nothing behind.
   std::fprintf(stderr, "\r%s\x1b[K", line_.c_str());
   std::fflush(stderr);
@@ -72,13 +113,14 @@ void ProgressBar::Draw(double part, const std::string& text) {
 
 void ProgressBar::Clear() {
   if (!onScreen_) return;
+  onScreen_ = false;
+  if (!InForeground()) return;
   std::fputs("\r\x1b[K", stderr);
   std::fflush(stderr);
-  onScreen_ = false;
 }
 
 void ProgressBar::Finish() {
-  if (enabled_ && !line_.empty()) {
+  if (enabled_ && !line_.empty() && InForeground()) {
     if (!onScreen_) std::fprintf(stderr, "\r%s\x1b[K", line_.c_str());
     std::fputc('\n', stderr);
     std::fflush(stderr);
@@ -91,6 +133,10 @@ void ProgressBar::Finish() {
 
 void ClearProgressLine() {
   if (Shown) Shown->Clear();
+}
+
+void EndProgressLine() {
+  if (Shown) Shown->Finish();
 }
 
 }  // namespace host

@@ -4,11 +4,13 @@
 namespace host {
 
 // A one-line progress bar on standard error, drawn only when that is a
-// terminal: a bar for how far the run has got, then a short status text.
-// While it is on the screen, anything the program writes to the terminal
-// first clears its line (the console text of the show through standard
-// output, the host's messages through Complain), and the next Draw puts it
-// back, so no text ever lands on the bar's line.
+// terminal and the program is in its foreground: a bar for how far the run
+// has got, then a short status text, as much as fits the terminal's width.
+// While it is on the screen, the host's messages (Complain) and a trace on
+// standard error first clear its line, and the next Draw puts it back; the
+// console text of the show, its last words (the closing lines or a run-time
+// error), ends it instead: the bar stays above them as it was last drawn. No
+// text ever lands on the bar's line.
 class ProgressBar {
  public:
   explicit ProgressBar(bool wanted = true);
@@ -17,7 +19,8 @@ class ProgressBar {
   ProgressBar& operator=(const ProgressBar&) = delete;
 
   // True when the line should be redrawn for this clock (the run's own time
-  // in seconds): at most once per tenth of it, and never when it is not shown.
+  // in seconds): at most once per tenth of it, or after the terminal's width
+  // changed, and never when it is not shown.
   // Callers format their text only then.
   bool Due(double clock);
   // part: 0..1 of the bar.
@@ -36,5 +39,7 @@ class ProgressBar {
 
 // Clears the line of the bar on the screen, if there is one.
 void ClearProgressLine();
+// Ends the bar on the screen, if there is one, on a line of its own.
+void EndProgressLine();
 
 }  // namespace host

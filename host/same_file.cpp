@@ -10,4 +10,8 @@ bool SameFile(const std::string& a, const std::string& b) {
   return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+std::string OutputPath(const std::string& name) { return name == "-" ? "/dev/stdout" : name; }
+
+bool ToStandardOutput(const std::string& name) { return name == "-" || SameFile(name, "/dev/stdout"); }
+
 }  // namespace host

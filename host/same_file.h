@@ -9,4 +9,10 @@ namespace host {
 // whatever path, link or "/dev/stdout" alias they are reached.
 bool SameFile(const std::string& a, const std::string& b);
 
+// The name of a file to write, "-" meaning standard output, as a path that
+// SameFile can compare.
+std::string OutputPath(const std::string& name);
+// The output goes where standard output goes: "-", or that file by any name.
+bool ToStandardOutput(const std::string& name);
+
 }  // namespace host

@@ -2,12 +2,15 @@
 
 #include "machine/interrupts.h"
 #include "machine/ports.h"
+#include "machine/state.h"
 
 namespace machine {
 
 namespace {
 uint32_t TimeOfDay = 0;
 uint64_t Calls = 0;
+SNAPSHOT_STATE(TimeOfDay);
+SNAPSHOT_STATE(Calls);
 }
 
 void BiosTimerHandler() {

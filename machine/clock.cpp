@@ -8,6 +8,7 @@
 #include "machine/interrupts.h"
 #include "machine/keyboard.h"
 #include "machine/memory.h"
+#include "machine/state.h"
 #include "machine/timer.h"
 #include "machine/vga.h"
 
@@ -26,6 +27,11 @@ AudioSource* Audio = nullptr;
 Monitor* TheMonitor = nullptr;
 std::vector<int16_t> AudioBuffer;
 std::vector<uint16_t> Keys;
+
+SNAPSHOT_STATE(Current);
+SNAPSHOT_STATE(Interrupts);
+SNAPSHOT_STATE(Retraces);
+SNAPSHOT_STATE(ShowEnd);
 
 void TakeTimerInterrupt() {
   if (!DeliverPendingIrq()) return;

@@ -10,15 +10,63 @@
 #include "machine/clock.h"
 #include "machine/host.h"
 #include "machine/keyboard.h"
+#include "machine/state.h"
 
 namespace machine {
 
 namespace {
 
+struct OpenFile {
+  std::FILE* file;
+  std::string name;   // as opened
+};
+
 std::filesystem::path Directory = ".";
-std::map<uint16_t, std::FILE*> Files;
+std::map<uint16_t, OpenFile> Files;
 constexpr uint16_t FirstHandle = 5;   // 0..4 are the standard devices
 constexpr int MaxOpenFiles = 15;
+
+void SaveText(StateWriter& out, const std::string& text) { out.Elements(std::span<const char>(text)); }
+std::string RestoreText(StateReader& in) {
+  const std::vector<char> text = in.Elements<char>();
+  return std::string(text.begin(), text.end());
+}
+
+void CloseAll() {
+  for (auto& [handle, open] : Files) std::fclose(open.file);
+  Files.clear();
+}
+
+// An open file is its handle, its name and where it is read from; a restore
+// opens it again by name in the current directory, which is the host's.
+void SaveFiles(StateWriter& out) {
+  out.Value(uint32_t(Files.size()));
+  for (const auto& [handle, open] : Files) {
+    out.Value(handle);
+    out.Value(int64_t(std::ftell(open.file)));
+    SaveText(out, open.name);
+  }
+}
+
+void RestoreFiles(StateReader& in) {
+  CloseAll();
+  const uint32_t count = in.Value<uint32_t>();
+  if (count > uint32_t(MaxOpenFiles)) throw SnapshotError("more open files than DOS allows");
+  for (uint32_t i = 0; i < count; ++i) {
+    const auto handle = in.Value<uint16_t>();
+    const auto position = in.Value<int64_t>();
+    const std::string name = RestoreText(in);
+    if (Files.count(handle) || position < 0) throw SnapshotError("an open file that cannot be");
+    uint16_t opened = 0;
+    if (DosOpen(name, opened) != DosOk) throw SnapshotError("a file the snapshot has open cannot be opened: " + name);
+    auto node = Files.extract(opened);
+    node.key() = handle;
+    std::FILE* f = Files.insert(std::move(node)).position->second.file;
+    if (std::fseek(f, long(position), SEEK_SET) != 0) throw SnapshotError("a file the snapshot reads is shorter");
+  }
+}
+
+SNAPSHOT_CODED(Files, SaveFiles, RestoreFiles);
 
 std::string Lower(std::string_view s) {
   std::string out(s);
@@ -63,28 +111,28 @@ int DosOpen(std::string_view name, uint16_t& handle) {
   if (!f) return DosAccessDenied;
   handle = FirstHandle;
   while (Files.count(handle)) ++handle;
-  Files[handle] = f;
+  Files[handle] = {f, std::string(name)};
   return DosOk;
 }
 
 int DosSeek(uint16_t handle, uint32_t position) {
   auto it = Files.find(handle);
   if (it == Files.end()) return DosInvalidHandle;
-  return std::fseek(it->second, long(position), SEEK_SET) == 0 ? DosOk : DosAccessDenied;
+  return std::fseek(it->second.file, long(position), SEEK_SET) == 0 ? DosOk : DosAccessDenied;
 }
 
 int DosRead(uint16_t handle, void* buffer, uint16_t count, uint16_t& done) {
   auto it = Files.find(handle);
   done = 0;
   if (it == Files.end()) return DosInvalidHandle;
-  done = uint16_t(std::fread(buffer, 1, count, it->second));
-  return std::ferror(it->second) ? DosAccessDenied : DosOk;
+  done = uint16_t(std::fread(buffer, 1, count, it->second.file));
+  return std::ferror(it->second.file) ? DosAccessDenied : DosOk;
 }
 
 int DosClose(uint16_t handle) {
   auto it = Files.find(handle);
   if (it == Files.end()) return DosInvalidHandle;
-  std::fclose(it->second);
+  std::fclose(it->second.file);
   Files.erase(it);
   return DosOk;
 }
@@ -100,8 +148,7 @@ bool Host::Console(std::string_view text) { return WriteStandardOutput(text); }
 bool ConsoleWrite(std::string_view text) { return CurrentHost().Console(text); }
 
 void ResetDos() {
-  for (auto& [h, f] : Files) std::fclose(f);
-  Files.clear();
+  CloseAll();
   Directory = ".";
 }
 

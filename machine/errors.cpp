@@ -3,6 +3,7 @@
 #include <csignal>
 
 #include "machine/interrupts.h"
+#include "machine/state.h"
 
 namespace machine {
 
@@ -10,6 +11,9 @@ namespace {
 volatile std::sig_atomic_t StopFlag = 0;
 bool StopDelivered = false;
 RunErrorExit Last{0, {}};
+// The early end, once it came, is the show's; a stop request is the
+// host's and survives a restore.
+SNAPSHOT_STATE(StopDelivered);
 }  // namespace
 
 void RunError(int code, std::string detail) {

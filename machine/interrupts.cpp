@@ -11,29 +11,37 @@ namespace {
 std::array<InterruptHandler, 256> Vectors{};
 bool InterruptFlag = true;
 bool Delivering = false;
+SNAPSHOT_STATE(Vectors);
+SNAPSHOT_STATE(InterruptFlag);
+SNAPSHOT_STATE(Delivering);
 
-struct InterruptController final : PortDevice {
+struct PicRegisters {
   bool requested = false;   // IRR bit 0
   bool inService = false;   // ISR bit 0
   uint8_t mask = 0;         // IMR
   uint64_t eoiCount = 0;
+};
+
+struct InterruptController final : PortDevice {
+  PicRegisters r;
 
   bool Claims(uint16_t port) const override { return port == 0x20 || port == 0x21; }
   void Out8(uint16_t port, uint8_t value) override {
     if (port == 0x21) {
-      mask = value;
+      r.mask = value;
     } else if (value == 0x20) {
-      inService = false;
-      ++eoiCount;
+      r.inService = false;
+      ++r.eoiCount;
     }
   }
   uint8_t In8(uint16_t port) override {
-    if (port == 0x21) return mask;
-    return uint8_t(requested ? 1 : 0);
+    if (port == 0x21) return r.mask;
+    return uint8_t(r.requested ? 1 : 0);
   }
 };
 
 InterruptController Pic;
+SNAPSHOT_DEVICE(Pic);
 
 }  // namespace
 
@@ -57,12 +65,12 @@ void Intr(uint8_t n) {
   InterruptFlag = saved;
 }
 
-void RaiseTimerIrq() { Pic.requested = true; }
+void RaiseTimerIrq() { Pic.r.requested = true; }
 
 bool DeliverPendingIrq() {
-  if (!Pic.requested || Pic.inService || (Pic.mask & 1) || !InterruptFlag) return false;
-  Pic.requested = false;
-  Pic.inService = true;
+  if (!Pic.r.requested || Pic.r.inService || (Pic.r.mask & 1) || !InterruptFlag) return false;
+  Pic.r.requested = false;
+  Pic.r.inService = true;
   Delivering = true;
   try {
     Intr(8);
@@ -76,8 +84,8 @@ bool DeliverPendingIrq() {
 
 bool InHardwareInterrupt() { return Delivering; }
 
-bool TimerIrqInService() { return Pic.inService; }
-uint64_t EndOfInterruptCount() { return Pic.eoiCount; }
+bool TimerIrqInService() { return Pic.r.inService; }
+uint64_t EndOfInterruptCount() { return Pic.r.eoiCount; }
 
 void ResetInterrupts() {
   Vectors.fill(nullptr);

@@ -8,10 +8,12 @@
 #include <stdexcept>
 
 #include "machine/errors.h"
+#include "machine/state.h"
 
 namespace machine {
 
 uint8_t VideoMemory[WindowSize];
+SNAPSHOT_STATE(VideoMemory);
 
 Window VideoWindow() { return Window{VideoMemory}; }
 
@@ -65,6 +67,40 @@ std::map<uint32_t, uint32_t> FreeList = {{0, uint32_t(HeapSize)}};
 std::map<uint32_t, uint32_t> Used;
 
 uint32_t Rounded(uint16_t size) { return std::max<uint32_t>(8, (uint32_t(size) + 7u) & ~7u); }
+
+// A block list in a snapshot: offset and length pairs in address order, each
+// inside the arena, whole multiples of 8 bytes, none overlapping the next.
+struct Block {
+  uint32_t at, length;
+};
+
+void SaveBlocks(const std::map<uint32_t, uint32_t>& blocks, StateWriter& out) {
+  std::vector<Block> list;
+  list.reserve(blocks.size());
+  for (const auto& [at, length] : blocks) list.push_back({at, length});
+  out.Elements(std::span<const Block>(list));
+}
+
+std::map<uint32_t, uint32_t> RestoreBlocks(StateReader& in) {
+  std::map<uint32_t, uint32_t> blocks;
+  uint32_t free = 0;   // the first offset the next block may take
+  for (const Block& b : in.Elements<Block>()) {
+    if (b.at < free || b.at >= HeapSize || b.at % 8 || b.length == 0 || b.length % 8 || b.length > HeapSize - b.at)
+      throw SnapshotError("a heap block outside the arena");
+    blocks.emplace_hint(blocks.end(), b.at, b.length);
+    free = b.at + b.length;
+  }
+  return blocks;
+}
+
+void SaveFreeList(StateWriter& out) { SaveBlocks(FreeList, out); }
+void RestoreFreeList(StateReader& in) { FreeList = RestoreBlocks(in); }
+void SaveUsed(StateWriter& out) { SaveBlocks(Used, out); }
+void RestoreUsed(StateReader& in) { Used = RestoreBlocks(in); }
+
+SNAPSHOT_STATE(Arena);
+SNAPSHOT_CODED(FreeList, SaveFreeList, RestoreFreeList);
+SNAPSHOT_CODED(Used, SaveUsed, RestoreUsed);
 
 }  // namespace
 

@@ -35,6 +35,10 @@ void AttachDevice(PortDevice* device) {
 
 void DetachDevice(PortDevice* device) { std::erase(Devices, device); }
 
+void KeepAttached(PortDevice* device) {
+  if (std::find(Devices.begin(), Devices.end(), device) == Devices.end()) Devices.push_back(device);
+}
+
 void DetachAllDevices() { Devices.clear(); }
 
 void PortOut8(uint16_t port, uint8_t value) {

@@ -3,12 +3,17 @@
 #include <chrono>
 #include <ctime>
 
+#include "machine/state.h"
+
 namespace machine {
 
 uint32_t RandSeed = 0;
 
+SNAPSHOT_STATE(RandSeed);
+
 namespace {
 std::optional<uint32_t> FixedSeed;
+SNAPSHOT_STATE(FixedSeed);
 }
 
 void SetFixedSeed(std::optional<uint32_t> seed) { FixedSeed = seed; }

@@ -8,6 +8,7 @@
 #include "machine/clock.h"
 #include "machine/host.h"
 #include "machine/ports.h"
+#include "machine/state.h"
 #include "machine/ultrasound_mix.h"
 #include "machine/ultrasound_voice.h"
 
@@ -44,14 +45,71 @@ struct WriteLog {
   uint8_t pan = 0;
 };
 
+bool Mixing = true;
+std::weak_ptr<const CardMemory> LatestMemory;
+
+// Everything of the card but its memory and its output: a snapshot copies
+// it as plain bytes.
+struct CardRegisters {
+  std::array<Voice, SoundCardVoices> voices{};
+  std::array<WriteLog, SoundCardVoices> log{};
+  uint8_t voiceSelect = 0, registerSelect = 0;
+  uint32_t memoryAddress = 0;
+  uint8_t activeVoices = 0xCD;
+  uint8_t reset = 0;                // held in reset until a driver starts it
+  uint8_t mixControl = 0x03;        // line in and out off
+  int64_t framesDone = 0;           // host frames rendered since power-on
+  Time syncedAt = -1;
+  int phase = 0;                    // voice visits owed to the next card sample
+  int32_t lastLeft = 0, lastRight = 0;
+
+  // What the registers can hold: indexes in range, addresses on the card.
+  bool Valid() const {
+    const auto onCard = [](const Voice& v) {
+      return v.loopStart <= AddressMask && v.loopEnd <= AddressMask && v.position >> FractionBits <= AddressMask;
+    };
+    return voiceSelect < SoundCardVoices && phase >= 0 && phase < SoundCardVoices &&
+           std::all_of(voices.begin(), voices.end(), onCard);
+  }
+};
+
 class UltraSound final : public PortDevice, public AudioSource {
  public:
   explicit UltraSound(uint16_t base) : base_(base), memory_(MemoryBytes, 0) {
-    framesDone_ = FramesBefore(Now());
+    r_.framesDone = FramesBefore(Now());
     ResetSynthesiser();
   }
 
-  const WriteLog& Log(uint8_t voice) const { return log_[voice & 31]; }
+  uint16_t Base() const { return base_; }
+  const WriteLog& Log(uint8_t voice) const { return r_.log[voice & 31]; }
+
+  void Save(StateWriter& out) {
+    out.Value(r_);
+    out.Elements(std::span<const int16_t>(pending_));
+    if (!memoryCopy_) {
+      // Zeros from the last byte that is not zero on: sample data sits low.
+      const auto end = std::find_if(memory_.rbegin() + (MemoryBytes - MemorySize), memory_.rend(),
+                                    [](uint8_t b) { return b != 0; });
+      memoryCopy_ = ShareCardMemory(std::vector<uint8_t>(memory_.begin(), end.base()));
+    }
+    out.cardMemory = memoryCopy_;
+  }
+
+  void Restore(StateReader& in) {
+    if (!in.cardMemory) throw SnapshotError("a snapshot with a card but without its memory");
+    in.Bytes(&r_, sizeof r_);   // padding too: a snapshot of the restored card is the same bytes
+    if (!r_.Valid()) throw SnapshotError("card registers that no card can hold");
+    for (Voice& v : r_.voices) UpdateGain(v);
+    pending_ = in.Elements<int16_t>();
+    if (memoryCopy_ != in.cardMemory) {
+      const std::vector<uint8_t>& bytes = in.cardMemory->bytes;
+      if (bytes.size() > MemorySize) throw SnapshotError("card memory of a wrong size");
+      std::copy(bytes.begin(), bytes.end(), memory_.begin());
+      std::fill(memory_.begin() + ptrdiff_t(bytes.size()), memory_.end(), uint8_t(0));
+      memory_[MemorySize] = memory_[0];
+      memoryCopy_ = in.cardMemory;
+    }
+  }
 
   bool Claims(uint16_t port) const override {
     const uint16_t p = uint16_t(port - base_);
@@ -62,27 +120,29 @@ class UltraSound final : public PortDevice, public AudioSource {
     switch (uint16_t(port - base_)) {
       case 0x000:   // mix control, 8 bits: bit 0 line in off, bit 1 line out off, bit 2 mic on
         Sync();
-        mixControl_ = value;
+        r_.mixControl = value;
         break;
       case 0x102:   // voice select, bits 0..4
-        voiceSelect_ = value & 31;
+        r_.voiceSelect = value & 31;
         break;
       case 0x103:   // register select
-        registerSelect_ = value;
+        r_.registerSelect = value;
         break;
       case 0x104:   // data low byte: the low half of a 16-bit register
-        if (IsWide(registerSelect_)) Write16(registerSelect_, uint16_t((Current16(registerSelect_) & 0xFF00) | value));
+        if (IsWide(r_.registerSelect))
+          Write16(r_.registerSelect, uint16_t((Current16(r_.registerSelect) & 0xFF00) | value));
         break;
       case 0x105:   // data high byte: an 8-bit register, or the high half of a 16-bit one
-        if (IsWide(registerSelect_))
-          Write16(registerSelect_, uint16_t((Current16(registerSelect_) & 0x00FF) | value << 8));
+        if (IsWide(r_.registerSelect))
+          Write16(r_.registerSelect, uint16_t((Current16(r_.registerSelect) & 0x00FF) | value << 8));
         else
-          Write8(registerSelect_, value);
+          Write8(r_.registerSelect, value);
         break;
       case 0x107:   // card memory data at the address of 43h/44h (no increment)
         Sync();
-        memory_[memoryAddress_ & AddressMask] = value;
-        if ((memoryAddress_ & AddressMask) == 0) memory_[MemorySize] = value;   // the wrap's mirror
+        memoryCopy_.reset();
+        memory_[r_.memoryAddress & AddressMask] = value;
+        if ((r_.memoryAddress & AddressMask) == 0) memory_[MemorySize] = value;   // the wrap's mirror
         break;
       default:
         break;
@@ -93,27 +153,27 @@ class UltraSound final : public PortDevice, public AudioSource {
     if (uint16_t(port - base_) != 0x104) return PortDevice::Out16(port, value);
     // One word at the data port fills a 16-bit register; an 8-bit register
     // takes the high byte, which a byte pair would have sent to base + 105h.
-    if (IsWide(registerSelect_))
-      Write16(registerSelect_, value);
+    if (IsWide(r_.registerSelect))
+      Write16(r_.registerSelect, value);
     else
-      Write8(registerSelect_, uint8_t(value >> 8));
+      Write8(r_.registerSelect, uint8_t(value >> 8));
   }
 
   uint8_t In8(uint16_t port) override {
     switch (uint16_t(port - base_)) {
       case 0x100: return 0;   // MIDI status: nothing received, nothing to send
-      case 0x102: return voiceSelect_;
-      case 0x103: return registerSelect_;
-      case 0x104: return IsWide(registerSelect_) ? uint8_t(Read16(registerSelect_)) : 0;
-      case 0x105: return IsWide(registerSelect_) ? uint8_t(Read16(registerSelect_) >> 8) : Read8(registerSelect_);
-      case 0x107: return memory_[memoryAddress_ & AddressMask];
+      case 0x102: return r_.voiceSelect;
+      case 0x103: return r_.registerSelect;
+      case 0x104: return IsWide(r_.registerSelect) ? uint8_t(Read16(r_.registerSelect)) : 0;
+      case 0x105: return IsWide(r_.registerSelect) ? uint8_t(Read16(r_.registerSelect) >> 8) : Read8(r_.registerSelect);
+      case 0x107: return memory_[r_.memoryAddress & AddressMask];
       default: return 0xFF;   // mix control is write only
     }
   }
 
   uint16_t In16(uint16_t port) override {
     if (uint16_t(port - base_) != 0x104) return PortDevice::In16(port);
-    return IsWide(registerSelect_) ? Read16(registerSelect_) : uint16_t(Read8(registerSelect_) << 8);
+    return IsWide(r_.registerSelect) ? Read16(r_.registerSelect) : uint16_t(Read8(r_.registerSelect) << 8);
   }
 
   void RenderUpTo(Time t, std::vector<int16_t>& out) override {
@@ -143,7 +203,7 @@ class UltraSound final : public PortDevice, public AudioSource {
     }
   }
 
-  Voice& Selected() { return voices_[voiceSelect_]; }
+  Voice& Selected() { return r_.voices[r_.voiceSelect]; }
 
   // The value a byte write to one half of a 16-bit register combines with.
   uint16_t Current16(uint8_t reg) {
@@ -153,7 +213,7 @@ class UltraSound final : public PortDevice, public AudioSource {
   void Write16(uint8_t reg, uint16_t value) {
     Sync();
     Voice& v = Selected();
-    WriteLog& log = log_[voiceSelect_];
+    WriteLog& log = r_.log[r_.voiceSelect];
     switch (reg) {
       case 0x01:   // frequency control, 16 bits: step in 1/1024 bytes per output sample
         v.frequency = value;
@@ -193,7 +253,7 @@ class UltraSound final : public PortDevice, public AudioSource {
         break;
       }
       case 0x43:   // card memory address bits 0..15
-        memoryAddress_ = (memoryAddress_ & 0xFF0000) | value;
+        r_.memoryAddress = (r_.memoryAddress & 0xFF0000) | value;
         break;
       default:     // 42h DMA start address: no DMA on this card
         break;
@@ -216,21 +276,21 @@ class UltraSound final : public PortDevice, public AudioSource {
       case 0x0C:   // pan position, bits 0..3: 0 left, 7 about centre, 15 right
         v.pan = value & 15;
         UpdateGain(v);
-        log_[voiceSelect_].pan = value;
+        r_.log[r_.voiceSelect].pan = value;
         break;
       case 0x0D:   // volume ramp control. Ramps are not run: the volume moves
                    // only when 09h is written.
         v.rampControl = value;
         break;
       case 0x0E:   // active voices: C0h + voices - 1, bits 0..4
-        activeVoices_ = value;
+        r_.activeVoices = value;
         break;
       case 0x44:   // card memory address bits 16..23 (the card decodes 16..19)
-        memoryAddress_ = (memoryAddress_ & 0x00FFFF) | uint32_t(value) << 16;
+        r_.memoryAddress = (r_.memoryAddress & 0x00FFFF) | uint32_t(value) << 16;
         break;
       case 0x4C:   // reset: bit 0 run (0 resets and holds), bit 1 DAC on, bit 2 interrupts
         if (!(value & ResetRun)) ResetSynthesiser();
-        reset_ = value;
+        r_.reset = value;
         break;
       default:     // DMA, timers, sampling and joystick are not fitted
         break;
@@ -249,7 +309,7 @@ class UltraSound final : public PortDevice, public AudioSource {
       case 0x89: return v.volume;
       case 0x8A: return AddressHigh(v.position >> FractionBits);
       case 0x8B: return uint16_t(AddressLow(v.position >> FractionBits) | (v.position & FractionMask) >> 1);
-      case 0x43: return uint16_t(memoryAddress_);
+      case 0x43: return uint16_t(r_.memoryAddress);
       default: return 0;
     }
   }
@@ -264,41 +324,50 @@ class UltraSound final : public PortDevice, public AudioSource {
       case 0x88: return v.rampEnd;
       case 0x8C: return v.pan;
       case 0x8D: return uint8_t(v.rampControl | 1);   // bit 0: the ramp is stopped
-      case 0x8E: return activeVoices_;
-      case 0x44: return uint8_t(memoryAddress_ >> 16);
-      case 0x4C: return reset_;
+      case 0x8E: return r_.activeVoices;
+      case 0x44: return uint8_t(r_.memoryAddress >> 16);
+      case 0x4C: return r_.reset;
       default: return 0;
     }
   }
 
   // Every voice stopped and silent, 14 voices; card memory survives.
   void ResetSynthesiser() {
-    voices_.fill(Voice{});
-    activeVoices_ = 0xCD;
+    r_.voices.fill(Voice{});
+    r_.activeVoices = 0xCD;
   }
 
-  int ActiveVoices() const { return (activeVoices_ & 31) + 1; }
+  int ActiveVoices() const { return (r_.activeVoices & 31) + 1; }
 
   // Before a write changes the sound: the output up to this moment. A tick
   // writes many registers at one moment; the first write does the work.
   void Sync() {
-    if (Now() == syncedAt_) return;
-    syncedAt_ = Now();
-    Render(FramesBefore(syncedAt_));
+    if (Now() == r_.syncedAt) return;
+    r_.syncedAt = Now();
+    Render(FramesBefore(r_.syncedAt));
   }
 
   void Render(int64_t frames) {
-    while (framesDone_ < frames) {
-      const int block = int(std::min<int64_t>(frames - framesDone_, BlockFrames));
+    while (r_.framesDone < frames) {
+      const int block = int(std::min<int64_t>(frames - r_.framesDone, BlockFrames));
       const int voices = ActiveVoices();
-      if (voices == HostVoices) phase_ = 0;
-      const int visits = (phase_ + HostVoices * block) / voices;   // card samples in the block
-      const bool running = reset_ & ResetRun;
-      std::fill_n(mix_.begin(), 2 * visits, 0);
+      if (voices == HostVoices) r_.phase = 0;
+      const int visits = (r_.phase + HostVoices * block) / voices;   // card samples in the block
+      const bool running = r_.reset & ResetRun;
+      // Not mixing, the voices only move on, but the block's last card sample
+      // is made: a change to a slower rate holds it. At other rates every
+      // frame depends on earlier samples, so they are mixed and not heard.
+      const bool quiet = !Mixing && voices == HostVoices;
+      const int skipped = quiet ? visits - 1 : 0;
+      std::fill_n(mix_.begin() + 2 * skipped, 2 * (visits - skipped), 0);
       if (running)
-        for (int i = 0; i < voices; ++i)
-          if (voices_[i].Running()) MixVoice(voices_[i], memory_.data(), mix_.data(), visits, mixer_);
-      const bool audible = running && (reset_ & ResetDacEnable) && !(mixControl_ & MixOutputOff);
+        for (int i = 0; i < voices; ++i) {
+          Voice& v = r_.voices[i];
+          if (!v.Running()) continue;
+          if (skipped) AdvanceVoice(v, skipped);
+          MixVoice(v, memory_.data(), mix_.data() + 2 * skipped, visits - skipped, mixer_);
+        }
+      const bool audible = running && (r_.reset & ResetDacEnable) && !(r_.mixControl & MixOutputOff) && Mixing;
       const size_t at = pending_.size();
       pending_.resize(at + size_t(2 * block));
       int16_t* out = pending_.data() + at;
@@ -307,12 +376,12 @@ class UltraSound final : public PortDevice, public AudioSource {
           SaturateMix(mix_.data(), out, 2 * block, mixer_);
         else
           std::fill_n(out, 2 * block, int16_t(0));
-        lastLeft_ = mix_[2 * block - 2];
-        lastRight_ = mix_[2 * block - 1];
+        r_.lastLeft = mix_[2 * block - 2];
+        r_.lastRight = mix_[2 * block - 1];
       } else {
         StepToHostRate(block, voices, audible, out);
       }
-      framesDone_ += block;
+      r_.framesDone += block;
     }
   }
 
@@ -321,61 +390,97 @@ class UltraSound final : public PortDevice, public AudioSource {
   void StepToHostRate(int block, int voices, bool audible, int16_t* out) {
     int k = 0;
     for (int j = 0; j < block; ++j) {
-      phase_ += HostVoices;
-      const int take = phase_ / voices;
-      phase_ -= take * voices;
+      r_.phase += HostVoices;
+      const int take = r_.phase / voices;
+      r_.phase -= take * voices;
       if (take > 0) {
         int32_t left = 0, right = 0;
         for (int i = 0; i < take; ++i, ++k) left += mix_[2 * k], right += mix_[2 * k + 1];
-        lastLeft_ = left / take;
-        lastRight_ = right / take;
+        r_.lastLeft = left / take;
+        r_.lastRight = right / take;
       }
-      out[2 * j] = audible ? Saturate(lastLeft_) : 0;
-      out[2 * j + 1] = audible ? Saturate(lastRight_) : 0;
+      out[2 * j] = audible ? Saturate(r_.lastLeft) : 0;
+      out[2 * j + 1] = audible ? Saturate(r_.lastRight) : 0;
     }
   }
 
   uint16_t base_;
+  CardRegisters r_;
   const Mixer mixer_ = FastestMixer();
   std::vector<uint8_t> memory_;     // MemoryBytes: 1 MiB, a mirror of byte 0, padding
-  std::array<Voice, SoundCardVoices> voices_{};
-  std::array<WriteLog, SoundCardVoices> log_{};
-  uint8_t voiceSelect_ = 0, registerSelect_ = 0;
-  uint32_t memoryAddress_ = 0;
-  uint8_t activeVoices_ = 0xCD;
-  uint8_t reset_ = 0;                // held in reset until a driver starts it
-  uint8_t mixControl_ = 0x03;        // line in and out off
-  int64_t framesDone_ = 0;           // host frames rendered since power-on
-  Time syncedAt_ = -1;
-  int phase_ = 0;                    // voice visits owed to the next card sample
-  int32_t lastLeft_ = 0, lastRight_ = 0;
+  std::shared_ptr<const CardMemory> memoryCopy_;   // equal to memory_ while set
   std::array<int32_t, 2 * BlockFrames * HostVoices> mix_{};   // room for a single active voice
   std::vector<int16_t> pending_;     // rendered, not yet handed to the clock
 };
 
 std::unique_ptr<UltraSound> Card;
 
-}  // namespace
-
-void AttachSoundCard(uint16_t base) {
-  if (Card) DetachSoundCard();
+void Fit(uint16_t base) {
   Card = std::make_unique<UltraSound>(base);
   AttachDevice(Card.get());
   SetAudioSource(Card.get());
 }
 
-void DetachSoundCard() {
-  if (!Card) return;
-  FlushAudio();
+void TakeOut() {
   DetachDevice(Card.get());
   SetAudioSource(nullptr);
   Card.reset();
+}
+
+// Whether a card is fitted, its base, then the card itself.
+void SaveCard(StateWriter& out) {
+  out.Value(bool(Card));
+  if (!Card) return;
+  out.Value(Card->Base());
+  Card->Save(out);
+}
+
+void RestoreCard(StateReader& in) {
+  const bool fitted = in.Value<bool>();
+  if (!fitted) {
+    if (Card) TakeOut();
+    return;
+  }
+  const auto base = in.Value<uint16_t>();
+  if (!Card || Card->Base() != base) {
+    if (Card) TakeOut();
+    Fit(base);
+  }
+  KeepAttached(Card.get());   // a power-on since took it off the bus
+  SetAudioSource(Card.get());
+  Card->Restore(in);
+}
+
+SNAPSHOT_CODED(Card, SaveCard, RestoreCard);
+
+}  // namespace
+
+void AttachSoundCard(uint16_t base) {
+  if (Card) DetachSoundCard();
+  Fit(base);
+}
+
+void DetachSoundCard() {
+  if (!Card) return;
+  FlushAudio();
+  TakeOut();
 }
 
 VoiceWrites LastVoiceWrites(uint8_t voice) {
   if (!Card) return {};
   const WriteLog& log = Card->Log(voice);
   return {log.frequency, log.volume, log.pan, JoinAddress(log.positionHigh, log.positionLow)};
+}
+
+void SetSoundCardMixing(bool on) { Mixing = on; }
+bool SoundCardMixing() { return Mixing; }
+
+std::shared_ptr<const CardMemory> ShareCardMemory(std::vector<uint8_t> bytes) {
+  auto latest = LatestMemory.lock();
+  if (latest && latest->bytes == bytes) return latest;
+  latest = std::make_shared<const CardMemory>(CardMemory{std::move(bytes)});
+  LatestMemory = latest;
+  return latest;
 }
 
 }  // namespace machine

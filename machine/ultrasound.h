@@ -12,11 +12,16 @@
 //   base + 107h  card memory byte at the address in registers 43h/44h
 #pragma once
 #include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "machine/state.h"
 
 namespace machine {
 
 constexpr uint16_t DefaultSoundCardBase = 0x240;
 constexpr int SoundCardVoices = 32;
+constexpr uint32_t SoundCardMemorySize = 1u << 20;
 
 // Fits the card, in its power-on state, at base and lets the clock drain its
 // output. A card that was fitted before is taken out first.
@@ -33,5 +38,18 @@ struct VoiceWrites {
   uint32_t position = 0;    // 0Ah/0Bh as a 20-bit byte address
 };
 VoiceWrites LastVoiceWrites(uint8_t voice);   // voice 0..31
+
+// Mixing on (the default) or off. Off, the card still runs every voice as
+// if it mixed (positions, loops, ends, every register's effect) but its
+// output is silence of the same length: for a replay that nobody hears,
+// switched on again where the replay lands. A setting of the host's, like
+// the host itself: power-on, fitting a card and restoring a snapshot leave
+// it as it is.
+void SetSoundCardMixing(bool on);
+bool SoundCardMixing();
+
+// The copy of card memory that snapshots share: the last one made in this
+// process when it holds these bytes, else a new one.
+std::shared_ptr<const CardMemory> ShareCardMemory(std::vector<uint8_t> bytes);
 
 }  // namespace machine

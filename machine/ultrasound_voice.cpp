@@ -91,4 +91,8 @@ void MixVoice(Voice& v, const uint8_t* memory, int32_t* mix, int count, Mixer m)
   Play<true>(v, memory, mix, count, avx2 ? MixRunAvx2 : MixRunScalar);
 }
 
+void AdvanceVoice(Voice& v, int count) {
+  if (v.Running()) Play<false>(v, nullptr, nullptr, count, nullptr);
+}
+
 }  // namespace machine::ultrasound

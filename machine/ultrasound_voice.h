@@ -61,5 +61,8 @@ Mixer FastestMixer();
 // advancing its position and stopping or looping it at the loop end. memory
 // holds MemoryBytes bytes (see above).
 void MixVoice(Voice& v, const uint8_t* memory, int32_t* mix, int count, Mixer m);
+// Moves the voice on by count output samples exactly as MixVoice does,
+// without mixing them.
+void AdvanceVoice(Voice& v, int count);
 
 }  // namespace machine::ultrasound

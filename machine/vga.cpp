@@ -49,7 +49,7 @@ Palette BuildDefaultPalette() {
   return p;  // the last 8 entries stay black
 }
 
-struct VgaDevice final : PortDevice {
+struct VgaRegisters {
   Palette dac{};
   uint8_t writeIndex = 0, readIndex = 0;
   uint8_t writePhase = 0, readPhase = 0;
@@ -60,6 +60,12 @@ struct VgaDevice final : PortDevice {
   Time lastReadTime = -1;
   uint8_t lastStatus = 0;
 
+  bool Valid() const { return writePhase < 3 && readPhase < 3; }
+};
+
+struct VgaDevice final : PortDevice {
+  VgaRegisters r;
+
   bool Claims(uint16_t port) const override {
     return port == 0x3C7 || port == 0x3C8 || port == 0x3C9 || port == 0x3DA;
   }
@@ -67,21 +73,21 @@ struct VgaDevice final : PortDevice {
   void Out8(uint16_t port, uint8_t value) override {
     switch (port) {
       case 0x3C8:
-        writeIndex = value;
-        writePhase = 0;
-        reading = false;
+        r.writeIndex = value;
+        r.writePhase = 0;
+        r.reading = false;
         break;
       case 0x3C7:
-        readIndex = value;
-        readPhase = 0;
-        reading = true;
+        r.readIndex = value;
+        r.readPhase = 0;
+        r.reading = true;
         break;
       case 0x3C9:
-        pending[writePhase++] = value & 63;
-        if (writePhase == 3) {
-          std::memcpy(&dac[writeIndex * 3], pending, 3);
-          ++writeIndex;
-          writePhase = 0;
+        r.pending[r.writePhase++] = value & 63;
+        if (r.writePhase == 3) {
+          std::memcpy(&r.dac[r.writeIndex * 3], r.pending, 3);
+          ++r.writeIndex;
+          r.writePhase = 0;
         }
         break;
       default: break;
@@ -96,33 +102,35 @@ struct VgaDevice final : PortDevice {
 
   uint8_t In8(uint16_t port) override {
     if (port == 0x3C9) {
-      const uint8_t v = dac[readIndex * 3 + readPhase++];
-      if (readPhase == 3) {
-        ++readIndex;
-        readPhase = 0;
+      const uint8_t v = r.dac[r.readIndex * 3 + r.readPhase++];
+      if (r.readPhase == 3) {
+        ++r.readIndex;
+        r.readPhase = 0;
       }
       return v;
     }
     if (port == 0x3DA) {
       uint8_t s = Status(Now());
-      if (Now() == lastReadTime && s == lastStatus) {
+      if (Now() == r.lastReadTime && s == r.lastStatus) {
         const Time inFrame = Now() % FramePeriod, frameStart = Now() - inFrame;
         const Time retraceStart = frameStart + FramePeriod - RetraceLength;
         AdvanceTo(Now() < retraceStart ? retraceStart : frameStart + FramePeriod);
         s = Status(Now());
       }
-      lastReadTime = Now();
-      lastStatus = s;
+      r.lastReadTime = Now();
+      r.lastStatus = s;
       return s;
     }
-    if (port == 0x3C7) return reading ? 0x03 : 0x00;
-    if (port == 0x3C8) return writeIndex;
+    if (port == 0x3C7) return r.reading ? 0x03 : 0x00;
+    if (port == 0x3C8) return r.writeIndex;
     return 0xFF;
   }
 };
 
 VgaDevice Vga;
 uint8_t Mode = 0x03;
+SNAPSHOT_DEVICE(Vga);
+SNAPSHOT_STATE(Mode);
 
 }  // namespace
 
@@ -131,11 +139,11 @@ const Palette& DefaultVgaPalette() {
   return p;
 }
 
-const Palette& DacPalette() { return Vga.dac; }
+const Palette& DacPalette() { return Vga.r.dac; }
 
 void SetVideoMode13() {
   std::memset(VideoMemory, 0, sizeof VideoMemory);
-  Vga.dac = DefaultVgaPalette();
+  Vga.r.dac = DefaultVgaPalette();
   Mode = 0x13;
 }
 

@@ -1,11 +1,14 @@
 #include "music/channel_voice.h"
 
+#include "machine/state.h"
 #include "music/gus.h"
 #include "music/player_clock.h"
 #include "music/tables.h"
 
 ChannelState Channels[ChannelTotal];
 uint8_t MasterVolume = 14;
+SNAPSHOT_STATE(Channels);
+SNAPSHOT_STATE(MasterVolume);
 
 uint16_t LimitPeriod(int32_t period) {
   if (period < LowestPeriod) return LowestPeriod;

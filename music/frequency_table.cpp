@@ -1,6 +1,9 @@
 #include "music/gus.h"
 
+#include "machine/state.h"
+
 uint16_t FrequencyTable[FrequencyTableSize];
+SNAPSHOT_STATE(FrequencyTable);
 
 // The card's step per output sample, in 1/1024 bytes, for period p. At the
 // 44,100 samples a second of 14 active voices, p plays about 3,580,206 / p

@@ -2,6 +2,7 @@
 
 #include "machine/interrupts.h"
 #include "machine/ports.h"
+#include "machine/state.h"
 
 using machine::Cli;
 using machine::PortIn8;
@@ -15,6 +16,12 @@ uint16_t GusRegisterPort = GusNoCard + 0x103;
 uint16_t GusDataLowPort = GusNoCard + 0x104;
 uint16_t GusDataHighPort = GusNoCard + 0x105;
 uint16_t GusDramPort = GusNoCard + 0x107;
+SNAPSHOT_STATE(GusBase);
+SNAPSHOT_STATE(GusVoicePort);
+SNAPSHOT_STATE(GusRegisterPort);
+SNAPSHOT_STATE(GusDataLowPort);
+SNAPSHOT_STATE(GusDataHighPort);
+SNAPSHOT_STATE(GusDramPort);
 
 namespace {
 

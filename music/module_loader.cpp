@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "machine/memory.h"
+#include "machine/state.h"
 #include "music/gus.h"
 #include "music/module.h"
 #include "music/tables.h"
@@ -18,6 +19,19 @@ uint32_t DramBankBase;
 uint8_t TransferBuffer[TransferBufferSize];
 uint16_t LoadError;
 MemoryStream ModuleStream;
+SNAPSHOT_STATE(OrderList);
+SNAPSHOT_STATE(SongLength);
+SNAPSHOT_STATE(ChannelCount);
+SNAPSHOT_STATE(SampleCount);
+SNAPSHOT_STATE(PatternCount);
+SNAPSHOT_STATE(SampleInfo);
+SNAPSHOT_STATE(SampleAddress);
+SNAPSHOT_STATE(Patterns);
+SNAPSHOT_STATE(NextDramAddress);
+SNAPSHOT_STATE(DramBankBase);
+SNAPSHOT_STATE(TransferBuffer);
+SNAPSHOT_STATE(LoadError);
+SNAPSHOT_STATE(ModuleStream);
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include "machine/dos.h"
 #include "machine/ports.h"
+#include "machine/state.h"
 #include "music/channel_voice.h"
 #include "music/gus.h"
 
@@ -18,6 +19,14 @@ bool JumpPending;
 uint16_t TimerDivisor;
 uint16_t TimerAccumulator;
 machine::InterruptHandler PreviousTimerHandler;
+SNAPSHOT_STATE(SongPositionBytes);
+SNAPSHOT_STATE(RowTick);
+SNAPSHOT_STATE(Speed);
+SNAPSHOT_STATE(Tempo);
+SNAPSHOT_STATE(JumpPending);
+SNAPSHOT_STATE(TimerDivisor);
+SNAPSHOT_STATE(TimerAccumulator);
+SNAPSHOT_STATE(PreviousTimerHandler);
 
 namespace {
 

@@ -3,7 +3,10 @@
 #include <cstring>
 #include <utility>
 
+#include "machine/state.h"
+
 Target TriangleTarget;
+SNAPSHOT_STATE(TriangleTarget);
 
 namespace {
 
@@ -12,8 +15,14 @@ namespace {
 constexpr int32_t MissingEdge = int32_t(4096u << 16);
 
 // a * 65536 / b in 16.16, truncated; 0 for b = 0. The one quotient that does
-// not fit 32 bits, -32768.0 / -1, wraps to -32768.0.
-int32_t Slope16(int16_t a, int16_t b) { return b == 0 ? 0 : int32_t(int64_t(a) * 65536 / b); }
+// not fit 32 bits, -32768.0 / -1, wraps to -32768.0. The dividend fits 32
+// bits, so the division needs no more.
+int32_t Slope16(int16_t a, int16_t b) {
+  const int32_t scaled = int32_t(uint32_t(int32_t(a)) << 16);
+  if (b == 0) return 0;
+  if (b == -1) return int32_t(0u - uint32_t(scaled));
+  return scaled / b;
+}
 // a * 256 / b in 8.8, truncated and kept to 16 bits; 0 for b = 0.
 int16_t Slope8(int16_t a, int16_t b) { return b == 0 ? 0 : int16_t(int32_t(a) * 256 / b); }
 
@@ -76,14 +85,9 @@ void DrawRow(Target target, const Rows& r, bool clipped) {
   const int16_t L = int16_t(r.XL >> 16), R = int16_t(r.XR >> 16);
   const int16_t n = int16_t(R + 1 - L);
   if (n <= 0) return;
+  if (Additive && !clipped && (uint16_t(r.CL) >> 8) != 0) return AddOne(target, uint16_t(r.RowPos + L), n);
   const int16_t st = n == 1 ? r.CD : int16_t(r.CD / (n - 1));
-  if (!clipped) {
-    if (Additive && (uint16_t(r.CL) >> 8) != 0)
-      AddOne(target, uint16_t(r.RowPos + L), n);
-    else
-      PutRun(target, uint16_t(r.RowPos + L), n, r.CL, st);
-    return;
-  }
+  if (!clipped) return PutRun(target, uint16_t(r.RowPos + L), n, r.CL, st);
   if (L > 320) return;
   int16_t E = int16_t(R + 1);
   if (E < 0) return;

@@ -1,7 +1,9 @@
 #include "objects/load_object.h"
 
 #include <cstring>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "machine/dos.h"
 #include "machine/errors.h"
@@ -38,21 +40,41 @@ void ReadAt(std::string_view name, uint32_t position, void* buffer, uint16_t cou
   Check(machine::DosClose(handle), name);
 }
 
+int16_t Word(const uint8_t* p) { return int16_t(p[0] | p[1] << 8); }
+
 int16_t ReadCount(std::string_view name, uint32_t position, const char* what) {
   uint8_t word[2];
   ReadAt(name, position, word, 2, what);
-  return int16_t(word[0] | word[1] << 8);
+  return Word(word);
 }
 
 // The buffers are sized from the counts, so a count out of range would
 // make every later step read or write past them.
+bool InRange(int16_t count, int16_t limit) { return count >= 0 && count <= limit; }
+
 void CheckCount(std::string_view name, const char* what, int16_t count, int16_t limit) {
-  if (count < 0 || count > limit)
+  if (!InRange(count, limit))
     machine::RunError(100, std::string(name) + ": " + what + " count " + std::to_string(count) + " is outside 0.." +
                                std::to_string(limit));
 }
 
 uint8_t* Allocate(uint16_t size) { return static_cast<uint8_t*>(machine::GetMem(size)); }
+
+struct BadCorner {
+  int face;
+  int16_t vertex;
+};
+
+// A corner names vertex element v + 1; elements up to VertexCount + 3 lie
+// in the zeroed part, anything beyond would be read from outside it.
+std::optional<BadCorner> FirstBadCorner(const uint8_t* faceIndices, int16_t faces, int16_t vertices) {
+  for (int f = 1; f <= faces; ++f)
+    for (int b = 0; b < 3; ++b) {
+      const int16_t v = Element(faceIndices, f, b);
+      if (v < 0 || v > vertices + 2) return BadCorner{f, v};
+    }
+  return std::nullopt;
+}
 
 }  // namespace
 
@@ -84,15 +106,22 @@ void LoadObject(ObjectModel& model, std::string_view name) {
            std::to_string(faces) + " faces");
   }
 
-  // A corner names vertex element v + 1; elements up to VertexCount + 3 lie
-  // in the zeroed part, anything beyond would be read from outside it.
-  for (int f = 1; f <= faces; ++f)
-    for (int b = 0; b < 3; ++b) {
-      const int16_t v = Element(model.FaceIndices, f, b);
-      if (v < 0 || v > vertices + 2)
-        machine::RunError(100, std::string(name) + ": face " + std::to_string(f) + " names vertex " +
-                                   std::to_string(v) + ", the object has " + std::to_string(vertices));
-    }
+  if (const auto bad = FirstBadCorner(model.FaceIndices, faces, vertices))
+    machine::RunError(100, std::string(name) + ": face " + std::to_string(bad->face) + " names vertex " +
+                               std::to_string(bad->vertex) + ", the object has " + std::to_string(vertices));
 
   model.OffsetX = model.OffsetY = model.OffsetZ = 0;
+}
+
+// The same steps on the bytes: the counts, the blocks they need, and the
+// corners as they lie in the zeroed face buffer.
+bool ObjectFileReads(const uint8_t* bytes, size_t size) {
+  if (size < 25) return false;
+  const int16_t vertices = Word(bytes + 21), faces = Word(bytes + 23);
+  if (!InRange(vertices, MaxVertexCount) || !InRange(faces, MaxFaceCount)) return false;
+  const size_t faceBlock = 25 + 6 * size_t(vertices);
+  if (size < faceBlock + 6 * size_t(faces)) return false;
+  std::vector<uint8_t> faceIndices(6 * size_t(faces) + 256, 0);
+  std::memcpy(faceIndices.data(), bytes + faceBlock, 6 * size_t(faces));
+  return !FirstBadCorner(faceIndices.data(), faces, vertices);
 }

@@ -1,5 +1,7 @@
 // Reading an object file into an ObjectModel.
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "objects/object_model.h"
@@ -10,3 +12,7 @@
 // for its counts or blocks, a count out of range or a corner naming a vertex
 // the object lacks with 100, no memory with 203.
 void LoadObject(ObjectModel& model, std::string_view name);
+
+// Whether LoadObject takes these bytes as a file without a run-time error:
+// for a host that looks for a folder of sound object files before the show.
+bool ObjectFileReads(const uint8_t* bytes, size_t size);

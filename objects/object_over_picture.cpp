@@ -5,15 +5,25 @@
 #include "gfx/blocks.h"
 #include "gfx/screen.h"
 #include "machine/clock.h"
+#include "machine/state.h"
 #include "objects/angles.h"
 #include "objects/draw_object.h"
 #include "objects/transform.h"
 
 ObjectModel TitleObject;
+SNAPSHOT_STATE(TitleObject);
 
 namespace over_picture {
 int16_t CentreX, CentreY, CameraZ, AngleA, AngleB, AngleC, FrameCount;
 uint16_t RevealHeight;
+SNAPSHOT_STATE(CentreX);
+SNAPSHOT_STATE(CentreY);
+SNAPSHOT_STATE(CameraZ);
+SNAPSHOT_STATE(AngleA);
+SNAPSHOT_STATE(AngleB);
+SNAPSHOT_STATE(AngleC);
+SNAPSHOT_STATE(FrameCount);
+SNAPSHOT_STATE(RevealHeight);
 }  // namespace over_picture
 
 using namespace over_picture;

@@ -4,6 +4,7 @@
 #include "gfx/blocks.h"
 #include "gfx/screen.h"
 #include "gfx/trig.h"
+#include "machine/state.h"
 #include "machine/vga.h"
 #include "objects/angles.h"
 #include "objects/draw_object.h"
@@ -14,6 +15,14 @@
 namespace parade {
 ObjectModel Model;
 int16_t CentreX, CentreY, CameraZ, AngleA, AngleB, AngleC, FrameCount;
+SNAPSHOT_STATE(Model);
+SNAPSHOT_STATE(CentreX);
+SNAPSHOT_STATE(CentreY);
+SNAPSHOT_STATE(CameraZ);
+SNAPSHOT_STATE(AngleA);
+SNAPSHOT_STATE(AngleB);
+SNAPSHOT_STATE(AngleC);
+SNAPSHOT_STATE(FrameCount);
 }  // namespace parade
 
 using namespace parade;

@@ -3,6 +3,7 @@
 #include "gfx/draw.h"
 #include "gfx/screen.h"
 #include "gfx/trig.h"
+#include "machine/state.h"
 
 const FaceList CubeModel = {{
     {{{-50, -50, 50}, {-50, 50, 50}, {50, 50, 50}, {50, -50, 50}}},
@@ -15,6 +16,12 @@ const FaceList CubeModel = {{
 
 FaceList WorkFaces, DrawnCube, EraseCube;
 int16_t CubeCentreX, CubeCentreY, CubeDepth;
+SNAPSHOT_STATE(WorkFaces);
+SNAPSHOT_STATE(DrawnCube);
+SNAPSHOT_STATE(EraseCube);
+SNAPSHOT_STATE(CubeCentreX);
+SNAPSHOT_STATE(CubeCentreY);
+SNAPSHOT_STATE(CubeDepth);
 
 namespace {
 

@@ -7,10 +7,16 @@
 #include "gfx/trig.h"
 #include "machine/clock.h"
 #include "machine/memory.h"
+#include "machine/state.h"
 #include "scenes/heightfield.h"
 #include "scenes/terrain.h"
 
 int16_t CameraX, CameraY, SlabBase, PathAngleX, PathAngleY;
+SNAPSHOT_STATE(CameraX);
+SNAPSHOT_STATE(CameraY);
+SNAPSHOT_STATE(SlabBase);
+SNAPSHOT_STATE(PathAngleX);
+SNAPSHOT_STATE(PathAngleY);
 
 namespace {
 

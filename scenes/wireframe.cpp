@@ -5,12 +5,18 @@
 #include "gfx/screen.h"
 #include "gfx/trig.h"
 #include "machine/memory.h"
+#include "machine/state.h"
 #include "music/player_clock.h"
 #include "scenes/cube.h"
 
 Angles DrawAngles, EraseAngles;
 int16_t SlideSpeed;
 uint16_t BarLength, BarDrawn;
+SNAPSHOT_STATE(DrawAngles);
+SNAPSHOT_STATE(EraseAngles);
+SNAPSHOT_STATE(SlideSpeed);
+SNAPSHOT_STATE(BarLength);
+SNAPSHOT_STATE(BarDrawn);
 
 namespace {
 

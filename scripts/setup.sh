@@ -1,25 +1,30 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing, as root (or through sudo).
-#   scripts/setup.sh show    what building and playing the show needs
-#   scripts/setup.sh web     that, and emscripten for the web page
-#   scripts/setup.sh test    all that, and what the tests, benchmarks, manual pages and package need
+#   scripts/setup.sh show    what building, playing and installing the show needs
+#   scripts/setup.sh package that, and what the Debian package needs
+#   scripts/setup.sh web     the show, and emscripten and Python for the web page
+#   scripts/setup.sh test    all that, and what the tests and benchmarks need
 #   scripts/setup.sh clang   that, and clang for a second build
 #   scripts/setup.sh fuzz    the show, the tests, and clang with its sanitizer runtimes for the fuzz targets
 set -euo pipefail
 
-show=(build-essential cmake pkg-config libsdl2-dev libpng-dev libcli11-dev)
+# help2man makes the manual pages from --help.
+show=(build-essential cmake pkg-config libsdl2-dev libpng-dev libcli11-dev help2man)
+# CPack finds the programs to hand to dpkg-shlibdeps with file; git dates the package by the commit.
+package=(file git)
 # emscripten's optimised links need acorn, which node-acorn puts on /usr/share/nodejs.
-web=(emscripten node-acorn)
+web=(emscripten node-acorn python3)
 test=(libgtest-dev libgmock-dev libbenchmark-dev libopenmpt-dev openmpt123 sox ffmpeg xvfb xauth xdotool
-      help2man desktop-file-utils chromium)
+      desktop-file-utils appstream lintian chromium)
 
 case "${1:-}" in
   show) packages=("${show[@]}") ;;
+  package) packages=("${show[@]}" "${package[@]}") ;;
   web) packages=("${show[@]}" "${web[@]}") ;;
-  test) packages=("${show[@]}" "${web[@]}" "${test[@]}") ;;
-  clang) packages=("${show[@]}" "${web[@]}" "${test[@]}" clang) ;;
+  test) packages=("${show[@]}" "${package[@]}" "${web[@]}" "${test[@]}") ;;
+  clang) packages=("${show[@]}" "${package[@]}" "${web[@]}" "${test[@]}" clang) ;;
   fuzz) packages=("${show[@]}" "${test[@]}" clang libclang-rt-14-dev) ;;
-  *) echo "usage: scripts/setup.sh show|web|test|clang|fuzz" >&2; exit 64 ;;
+  *) echo "usage: scripts/setup.sh show|package|web|test|clang|fuzz" >&2; exit 64 ;;
 esac
 
 missing=()

@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """The page in headless Chromium: the size of what it loads, the time to its
-first frame, the CPU it uses over 10 s of the show at 960x720 (every Chromium
-process counted, as a share of one core) beside the window's at the same size
-under Xvfb (the program and the X server), and its seeks: how long each takes
-from the key to the frame landed on, and the longest the page's main thread
-is blocked meanwhile (a long task).
+first frame, the time a replay of the show takes it (from the show's start
+to its first frame, in a run from 75 s against one from the start), the CPU
+it uses over 10 s of the show at 960x720 (every Chromium process counted, as
+a share of one core) beside the window's at the same size under Xvfb (the
+program and the X server), and its seeks: how long each takes from the key
+to the frame landed on, and the longest the page's main thread is blocked
+meanwhile (a long task).
 
     bench/web/page_bench.py PAGE_FOLDER DAYBREAK [RUNS]
 """
@@ -91,12 +93,26 @@ def used(before, after, wall):
     return {kind: 100 * (after[kind] - before.get(kind, 0)) / wall for kind in after}
 
 
-def page_browser(server, query, probe=False, silent=False):
-    """The page at 960x720; with the seeks' probe; silent: without Web Audio, as the window
-    plays where there is no sound device."""
+# Marks the moment the show's main() is called: the page's Module (assigned
+# by page.js, then again by daybreak.js) gets an onRuntimeInitialized that
+# marks it first.
+MarkShowStart = """
+Object.defineProperty(window, 'Module', {configurable: true, get() { return this.benchModule; }, set(m) {
+  if (m !== this.benchModule) {
+    const ready = m.onRuntimeInitialized;
+    m.onRuntimeInitialized = () => { performance.mark('show-start'); if (ready) ready(); };
+  }
+  this.benchModule = m;
+}});
+"""
+
+
+def page_browser(server, query, scripts=(), silent=False):
+    """The page at 960x720, with scripts run ahead of its own; silent: without Web Audio,
+    as the window plays where there is no sound device."""
     browser = Browser(*Screen)
     browser.emulate(*Screen)
-    scripts = ([Probe] if probe else []) + (['window.AudioContext = undefined;'] if silent else [])
+    scripts = [*scripts, *(['window.AudioContext = undefined;'] if silent else [])]
     if scripts:
         browser.send('Page.enable')
     for source in scripts:
@@ -105,13 +121,15 @@ def page_browser(server, query, probe=False, silent=False):
     return browser
 
 
-def first_frame(server):
-    browser = page_browser(server, 'seed=1')
+def first_frame(server, query='seed=1'):
+    """The first frame's time after the page was asked for, and after the show's start."""
+    browser = page_browser(server, query, scripts=[MarkShowStart])
     try:
         for _ in range(100):
-            mark = browser.evaluate("performance.getEntriesByName('first-frame').map(e => e.startTime)")
-            if mark:
-                return mark[0]
+            marks = browser.evaluate("['show-start', 'first-frame'].map(n => performance.getEntriesByName(n)"
+                                     ".map(e => e.startTime)[0])")
+            if marks[1] is not None:
+                return marks[1], marks[1] - marks[0]
             time.sleep(0.05)
         raise RuntimeError('no frame within 5 s')
     finally:
@@ -167,7 +185,7 @@ def window_cpu(daybreak):
 
 def seek(server, what, query, key):
     """(ms from the key to the frame landed on, the longest long task meanwhile in ms, retraces)."""
-    browser = page_browser(server, f'seed=1&{query}', probe=True)
+    browser = page_browser(server, f'seed=1&{query}', scripts=[Probe])
     try:
         for _ in range(200):
             if int(browser.dataset().get('retrace', 0)) > 0:
@@ -206,9 +224,13 @@ def main():
 
     server = Server(folder)
     try:
-        times = [first_frame(server) for _ in range(runs)]
+        starts = [first_frame(server) for _ in range(runs)]
+        times = [t for t, _ in starts]
         print(f'first frame  median {statistics.median(times):.0f} ms after the page was asked for '
               f'(of {runs}: {min(times):.0f} to {max(times):.0f} ms; target: within 1000)')
+        replays = [r - s for (_, r), (_, s) in zip([first_frame(server, 'seed=1&from=75') for _ in range(runs)], starts)]
+        print(f'replay       median {statistics.median(replays):.0f} ms from power-on to 75 s '
+              f'(of {runs}: {min(replays):.0f} to {max(replays):.0f} ms)')
 
         # Alternately, so that all see the same load on the machine.
         runs = {'page': [], 'page, silent': [], 'window': []}

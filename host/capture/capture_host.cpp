@@ -1,6 +1,7 @@
 #include "host/capture/capture_host.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "host/picture/frame.h"
@@ -33,12 +34,15 @@ void CaptureHost::Present(const FrameInfo& info, const uint8_t* pixels, const ma
     FrameToRgb24(pixels, dac, rgb_.data());
     video_->Frame(rgb_.data());
   }
-  const double seconds = machine::ToSeconds(info.time);
-  if (!progress_.Due(seconds)) return;
+  if (!progress_.Due(machine::ToSeconds(info.time))) return;
+  // The bar shows what the text says: full once the tenths of the run and
+  // of its length meet.
+  const double seconds = std::round(machine::ToSeconds(info.time) * 10) / 10;
+  const double length = std::max(std::round(showSeconds_ * 10) / 10, 0.1);
   char text[80];
-  std::snprintf(text, sizeof text, "%6.1f s of %s%.1f s, frame %llu", seconds, approximate_ ? "~" : "", showSeconds_,
+  std::snprintf(text, sizeof text, "%6.1f s of %s%.1f s, frame %llu", seconds, approximate_ ? "~" : "", length,
                 static_cast<unsigned long long>(info.retrace));
-  progress_.Draw(std::min(seconds / showSeconds_, approximate_ ? 0.99 : 1.0), text);
+  progress_.Draw(std::min(seconds / length, approximate_ ? 0.99 : 1.0), text);
 }
 
 void CaptureHost::Sound(const int16_t* samples, size_t frames) {

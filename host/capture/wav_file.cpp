@@ -37,11 +37,15 @@ constexpr int64_t ReserveBytes = 2 << 20;
 }  // namespace
 
 WavWriter::WavWriter(const std::string& path, int rate)
-    : path_(path),
-      fd_(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)),
+    : path_(path == "-" ? "standard output" : path),
+      fd_(path == "-" ? fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0)
+                      : open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)),
       rate_(rate) {
-  if (fd_ < 0) throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
-  seekable_ = lseek(fd_, 0, SEEK_CUR) >= 0;
+  if (fd_ < 0) throw std::runtime_error("cannot write " + path_ + ": " + std::strerror(errno));
+  // The header is written over at the file's start, which must be the
+  // WAV's: not so for standard output appending to a file, or opened on one
+  // after what came before.
+  seekable_ = lseek(fd_, 0, SEEK_CUR) == 0 && !(fcntl(fd_, F_GETFL) & O_APPEND);
   reserving_ = seekable_;
   held_.reserve(BlockBytes / sizeof(int16_t));
   blockSamples_ = NextBlock();

@@ -14,7 +14,8 @@ namespace host {
 // largest length, as streaming writers do; a reader takes the data to its end.
 class WavWriter {
  public:
-  WavWriter(const std::string& path, int rate);   // throws std::runtime_error
+  // path "-": standard output. Throws std::runtime_error.
+  WavWriter(const std::string& path, int rate);
   ~WavWriter();   // closes, silent about a failure: call Close to learn of one
   WavWriter(const WavWriter&) = delete;
   WavWriter& operator=(const WavWriter&) = delete;

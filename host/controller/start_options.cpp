@@ -56,7 +56,7 @@ std::optional<std::string> ParseAddressOptions(const std::vector<std::pair<std::
     if (given) return name + " is given more than once";
     given = true;
     if (value.empty()) return name + ": the value is empty";
-    if (value.find('\0') != std::string::npos) return name + ": the value holds a NUL character";
+    if (value.find('\0') != std::string::npos) return name + ": the value holds a NUL byte";
     if (seed) {
       if (const auto problem = SeedProblem(value)) return name + ": " + *problem;
       out.seed = ParseSeed(value);

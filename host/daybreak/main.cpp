@@ -149,10 +149,10 @@ int Run(const host::Options& o, const host::Session& session, const std::optiona
   return code;
 }
 
-// After the run-time error line of a missing object file, where they were
-// looked for.
+// After the run-time error line of an object file, where they were looked
+// for.
 int Checked(int code, const host::ObjectFileSearch& objects) {
-  if (code == machine::DosFileNotFound && !objects.found) host::Complain("%s", objects.MissingLine().c_str());
+  if (host::ObjectFileError(code)) host::Complain("%s", objects.MissingLine().c_str());
   return code;
 }
 

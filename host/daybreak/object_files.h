@@ -11,17 +11,25 @@ namespace host {
 
 struct ObjectFileSearch {
   std::vector<std::filesystem::path> searched;   // in the order searched
-  std::optional<std::filesystem::path> found;    // the first that holds them
+  // The first that holds all five, each one that the intro reads whole.
+  std::optional<std::filesystem::path> found;
+  // Without one: the first that holds any of them, where the show gets
+  // furthest before its run-time error names a file.
+  std::optional<std::filesystem::path> partial;
   bool dirGiven = false;
 
-  // Where the intro reads them: the folder found, else the first searched,
-  // where the run-time error names the file that is missing.
+  // Where the intro reads them: the folder found, else the partial one,
+  // else the first searched.
   std::string Folder() const;
-  // The line for standard error when no folder holds them.
+  // The line for standard error after a run-time error of an object file.
   std::string MissingLine() const;
 };
 
 // dir: the --dir folder, empty when none was given.
 ObjectFileSearch SearchObjectFiles(const std::string& dir, const std::filesystem::path& executableDir);
+
+// A run-time error that reading an object file raises: one missing or
+// unreadable (a DOS error), or too short or malformed (100).
+bool ObjectFileError(int code);
 
 }  // namespace host

@@ -22,18 +22,23 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
       "  Space, P             pause / resume\n"
       "  Left, Right          5 s back / forward\n"
       "  Page Up, Page Down   the step before (or the start of this one) / the next step\n"
+      "  . ,                  one frame forward / back, paused\n"
       "  Home                 start over\n"
       "  L                    loop on or off\n"
+      "  M; Up, Down          sound off or on; its level 10% up / down\n"
       "  F12                  screenshot: daybreak-NNNNNN.png in the current folder\n"
       "  Tab                  the status line over the picture, on or off\n"
       "  F11, Alt+Enter       full screen\n"
-      "  Esc, closing         end"};
+      "  Esc, closing         end\n"
+      "Moving the mouse shows a control bar with a seek bar; a click on the picture\n"
+      "pauses or resumes, a double-click is full screen, the wheel moves 5 s."};
   app.set_version_flag("--version", std::string("daybreak ") + INTRO_VERSION);
   app.add_option("--capture", o.capture, "Write every displayed frame as DIR/frame-NNNNNN.png, without a window")
       ->type_name("DIR");
   app.add_flag("--overwrite", o.overwrite, "Let --capture remove the frames an earlier capture left in DIR");
   app.add_flag("--headless", o.headless, "Run without a window and without writing frames");
-  app.add_option("--wav", o.wav, "Write the sound card's output (44,100 Hz stereo) to FILE")->type_name("FILE");
+  app.add_option("--wav", o.wav, "Write the sound card's output (44,100 Hz stereo) to FILE (- for standard output)")
+      ->type_name("FILE");
   app.add_option("--video", o.video,
                  "Record the show with its sound as a video FILE (" + VideoExtensions() + "), without a window")
       ->type_name("FILE")

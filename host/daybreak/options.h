@@ -17,7 +17,7 @@ struct Options {
   std::string dir;                      // --dir, empty when not given
   bool noSound = false;
   std::optional<uint32_t> seed;
-  std::optional<std::string> wav;
+  std::optional<std::string> wav;       // "-" is standard output
   std::optional<std::string> video;     // recorded through ffmpeg
   std::optional<std::string> exportAssets;   // write the embedded blobs here, then exit
   std::optional<std::string> from;      // the run starts here, as given (CheckStart)

@@ -82,11 +82,11 @@ std::optional<int> ClearEarlierFrames(const std::string& dir, bool overwrite) {
 
 }  // namespace
 
-bool WavOnStandardOutput(const Options& o) { return o.wav && SameFile(*o.wav, "/dev/stdout"); }
+bool WavOnStandardOutput(const Options& o) { return o.wav && ToStandardOutput(*o.wav); }
 
 std::optional<int> PrepareOutputs(const Options& o) {
   std::vector<Named> outputs;
-  if (o.wav) outputs.emplace_back("--wav", *o.wav);
+  if (o.wav) outputs.emplace_back("--wav", OutputPath(*o.wav));
   if (o.trace) outputs.emplace_back("--trace", *o.trace == "-" ? "/dev/stderr" : *o.trace);
   if (o.video) outputs.emplace_back("--video", *o.video);
   for (size_t i = 0; i < outputs.size(); ++i)

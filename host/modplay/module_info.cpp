@@ -21,6 +21,24 @@ std::string Text(const std::vector<uint8_t>& module, size_t at, size_t length) {
   return s;
 }
 
+// Neither sound nor a name: a slot the module does not use.
+bool Empty(const SampleFacts& s) { return s.length == 0 && s.name.empty(); }
+
+// The empty samples' numbers, runs as "9-31": "5, 9-31".
+std::string EmptyNumbers(const std::vector<SampleFacts>& samples) {
+  std::string text;
+  for (size_t i = 0; i < samples.size(); ++i) {
+    if (!Empty(samples[i])) continue;
+    size_t last = i;
+    while (last + 1 < samples.size() && Empty(samples[last + 1])) ++last;
+    char run[16];
+    std::snprintf(run, sizeof run, last > i ? "%s%zu-%zu" : "%s%zu", text.empty() ? "" : ", ", i + 1, last + 1);
+    text += run;
+    i = last;
+  }
+  return text;
+}
+
 std::string SignedText(int v) {
   char text[16];
   std::snprintf(text, sizeof text, v > 0 ? "%+d" : "%d", v);
@@ -56,9 +74,13 @@ bool PrintModuleInfo(std::FILE* out, const ModuleFacts& f, machine::Time length)
   ok &= std::fprintf(out, "patterns   %u\n", f.patterns) >= 0;
   ok &= std::fputs("orders    ", out) >= 0;
   for (uint8_t p : f.orders) ok &= std::fprintf(out, " %u", p) >= 0;
-  ok &= std::fputs("\nsample  name                    length  loop start  loop length  volume  finetune\n", out) >= 0;
+  ok &= std::fputc('\n', out) >= 0;
+  if (const std::string empty = EmptyNumbers(f.samples); !empty.empty())
+    ok &= std::fprintf(out, "empty      samples %s\n", empty.c_str()) >= 0;
+  ok &= std::fputs("sample  name                    length  loop start  loop length  volume  finetune\n", out) >= 0;
   for (size_t i = 0; i < f.samples.size(); ++i) {
     const SampleFacts& s = f.samples[i];
+    if (Empty(s)) continue;
     const bool loops = s.loopLength > 0;
     ok &= std::fprintf(out, "%6zu  %-22s  %6u  %10s  %11s  %6u  %8s\n", i + 1, s.name.c_str(), s.length,
                        loops ? std::to_string(s.loopStart).c_str() : "-",

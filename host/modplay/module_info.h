@@ -32,7 +32,8 @@ struct ModuleFacts {
 // send a terminal commands.
 ModuleFacts LoadedModuleFacts(const std::vector<uint8_t>& module);
 
-// False when the stream could not be written.
+// The samples without sound or name are named in one line, not in the
+// table. False when the stream could not be written.
 bool PrintModuleInfo(std::FILE* out, const ModuleFacts& facts, machine::Time length);
 
 }  // namespace host

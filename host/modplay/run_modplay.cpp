@@ -51,7 +51,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
       "halts it. The status line shows that length."};
   app.set_version_flag("--version", std::string("modplay ") + INTRO_VERSION);
   app.add_option("FILE", o.file, "The module")->required();
-  auto* wav = app.add_option("--wav", o.wav, "Write the song (44,100 Hz stereo) to OUT instead of playing it")
+  auto* wav = app.add_option("--wav", o.wav,
+                             "Write the song (44,100 Hz stereo) to OUT (- for standard output) instead of playing it")
                   ->type_name("OUT");
   auto* seconds = app.add_option("--seconds", o.seconds, "Stop after S seconds of song")
                       ->type_name("S")
@@ -68,7 +69,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
       ->excludes(wav, seconds, rows, ticks);
   app.get_formatter()->column_width(26);
   if (auto exit = host::ParseCommandLine(app, argc, argv)) return exit;
-  if (o.wav && host::SameFile(*o.wav, o.file))
+  if (o.wav && host::SameFile(host::OutputPath(*o.wav), o.file))
     return host::UsageFault("--wav " + *o.wav + " is the module itself; name another file");
   return std::nullopt;
 }
@@ -81,7 +82,7 @@ int Run(const Options& o) {
     return 1;
   }
   if (!o.force && !host::LooksLikeModule(bytes.data(), bytes.size())) {
-    host::Complain("%s does not look like a 4-channel module", o.file.c_str());
+    host::Complain("%s does not look like a 4-channel module; --force plays it all the same", o.file.c_str());
     return 1;
   }
   const auto refuse = [&] {
@@ -110,19 +111,23 @@ int Run(const Options& o) {
   if (o.wav) {
     wav.emplace(*o.wav, machine::AudioRate);
   } else if (std::string error; !device.Open(error)) {
-    host::Complain("no sound device (%s); use --wav OUT", error.c_str());
-    return 1;
+    if (!o.rows && !o.ticks) {
+      host::Complain("no sound device (%s); SDL_AUDIODRIVER names a sound system (pulseaudio, alsa), "
+                     "--wav OUT writes the song to a file", error.c_str());
+      return 1;
+    }
+    host::Complain("no sound device (%s); the rows run on the clock, silently", error.c_str());
   }
-  host::SongHost song(o.wav ? nullptr : &device, wav ? &*wav : nullptr);
+  host::SongHost song(device.IsOpen() ? &device : nullptr, wav ? &*wav : nullptr, !o.wav);
   machine::SetHost(&song);
   host::PlaySettings settings{o.seconds, o.wav && !o.seconds, o.rows, o.ticks, stdout};
   // Into a WAV on standard output the lines would land inside the sound.
-  if (o.wav && host::SameFile(*o.wav, "/dev/stdout")) settings.dump = stderr;
+  if (o.wav && host::ToStandardOutput(*o.wav)) settings.dump = stderr;
   host::ProgressBar status(!o.rows && !o.ticks);
 
   host::CatchInterrupts();
   std::unique_ptr<host::RawTerminal> keys = o.wav ? nullptr : host::RawTerminal::Open();
-  host::SongPlayer player(bytes, settings, map ? &*map : nullptr, song, status, keys.get(), o.wav ? nullptr : &device);
+  host::SongPlayer player(bytes, settings, map ? &*map : nullptr, song, status, keys.get());
   const host::SongPlayer::End end = player.Play();
   player.ShowStatus();
   PlayerStop();
@@ -156,6 +161,8 @@ int main(int argc, char** argv) {
   } catch (const machine::RunErrorExit& e) {
     host::Complain("%s", machine::RunErrorLine(e).c_str());
     return 1;
+  } catch (const machine::EarlyEnd&) {
+    return 130;   // a signal on the way out, after the song had ended
   } catch (const std::exception& e) {
     host::Complain("%s", e.what());
     return 1;

@@ -36,8 +36,8 @@ namespace {
 }
 
 SongPlayer::SongPlayer(const std::vector<uint8_t>& module, const PlaySettings& settings, const SongMap* map,
-                       SongHost& host, ProgressBar& status, RawTerminal* keys, AudioDevice* device)
-    : module_(module), settings_(settings), map_(map), host_(host), status_(status), keys_(keys), device_(device) {}
+                       SongHost& host, ProgressBar& status, RawTerminal* keys)
+    : module_(module), settings_(settings), map_(map), host_(host), status_(status), keys_(keys) {}
 
 SongPlayer::End SongPlayer::Play() {
   ticks_.emplace();
@@ -46,8 +46,9 @@ SongPlayer::End SongPlayer::Play() {
     for (;;) {
       if (const auto end = TakeKeys(0)) return *end;
       while (paused_) {
-        if (Interrupted()) return End::Interrupted;
+        machine::CheckStop();   // a signal ends it here as it does while playing
         if (const auto end = TakeKeys(100)) return *end;
+        ShowStatus(false);      // after a change of the terminal's width
       }
       if (settings_.seconds) {
         const machine::Time end = segmentStart_ + machine::FromSeconds(*settings_.seconds) - heardBefore_;
@@ -83,7 +84,7 @@ std::optional<SongPlayer::End> SongPlayer::TakeKeys(int waitMs) {
 
 void SongPlayer::TogglePause() {
   paused_ = !paused_;
-  if (device_) device_->Pause(paused_);
+  host_.Pause(paused_);
   ShowStatus(true);
 }
 
@@ -133,8 +134,8 @@ void SongPlayer::Dump(const SongTick& t) {
 machine::Time SongPlayer::Heard() const { return heardBefore_ + machine::Now() - segmentStart_; }
 
 // Song time, order and row on one line of a terminal, with a bar for how
-// far the song (or the --seconds span) has got. Orders count from 1 here, as
-// the song length does.
+// far the song (or the --seconds span) has got. Orders count from 0, as in
+// --rows and --info; the number after the slash is how many there are.
 void SongPlayer::ShowStatus(bool always) {
   const double heard = machine::ToSeconds(Heard());
   if ((!always && !status_.Due(heard)) || !map_) return;
@@ -145,7 +146,7 @@ void SongPlayer::ShowStatus(bool always) {
                                         : 1;
   char text[96];
   std::snprintf(text, sizeof text, "%s / %s  order %3u/%-3u row %2u%s", SongClock(song, 1).c_str(),
-                SongClock(map_->Length(), 1).c_str(), CurrentOrder + 1u, SongLength, CurrentRow,
+                SongClock(map_->Length(), 1).c_str(), unsigned(CurrentOrder), unsigned(SongLength), CurrentRow,
                 paused_ ? "  paused" : "");
   status_.Draw(part, text);
 }

@@ -14,7 +14,6 @@
 #include "host/modplay/song_host.h"
 #include "host/modplay/song_run.h"
 #include "host/progress.h"
-#include "host/sdl/audio_device.h"
 #include "machine/time.h"
 
 namespace host {
@@ -35,9 +34,9 @@ class SongPlayer {
   enum class End { Finished, Quit, Interrupted };
 
   // The module is the one StartSong started. map: for the status line and
-  // the moves; keys, device: in real time.
+  // the moves; keys: in real time.
   SongPlayer(const std::vector<uint8_t>& module, const PlaySettings& settings, const SongMap* map, SongHost& host,
-             ProgressBar& status, RawTerminal* keys, AudioDevice* device);
+             ProgressBar& status, RawTerminal* keys);
   End Play();
   // The status line as it stands, drawn whether due or not.
   void ShowStatus() { ShowStatus(true); }
@@ -57,7 +56,6 @@ class SongPlayer {
   SongHost& host_;
   ProgressBar& status_;
   RawTerminal* keys_;
-  AudioDevice* device_;
   std::optional<SongTicks> ticks_;
   bool paused_ = false;
   machine::Time songStart_ = 0;     // the virtual time at which the song time is 0

@@ -1,7 +1,5 @@
 #include "host/window/sharp_scale.h"
 
-#include <algorithm>
-#include <cmath>
 #include <cstring>
 
 #include "host/picture/frame.h"
@@ -23,33 +21,10 @@ void BlendRows(const uint32_t* a, const uint32_t* b, uint32_t w, uint32_t* out, 
 
 }  // namespace
 
-int SharpFactor(int output, int source) { return std::clamp((output + source - 1) / source, 1, 12); }
-
-// Output pixel x samples the blown-up line (factor k, length k × source) at
-// its centre, (x + 0.5) × k × source / output − 0.5, between two pixels of
-// the blown-up line; those belong to one source pixel except at the edge of
-// a block.
-std::vector<SharpScaler::Tap> SharpScaler::Taps(int output, int source) {
-  const int k = SharpFactor(output, source);
-  const int big = k * source;
-  std::vector<Tap> taps(static_cast<size_t>(output));
-  for (int x = 0; x < output; ++x) {
-    const double u = std::max(0.0, (x + 0.5) * big / output - 0.5);
-    const int i0 = std::min(int(u), big - 1), i1 = std::min(i0 + 1, big - 1);
-    const int weight = int(std::lround((u - i0) * 256));
-    Tap& t = taps[size_t(x)];
-    t.a = uint16_t(i0 / k);
-    t.b = uint16_t(i1 / k);
-    t.weight = uint16_t(t.a == t.b ? 0 : weight);
-    if (t.weight == 256) t.a = t.b, t.weight = 0;
-  }
-  return taps;
-}
-
 void SharpScaler::Resize(int width, int height) {
   if (width == Width() && height == Height()) return;
-  columns_ = Taps(width, FrameWidth);
-  rows_ = Taps(height, FrameHeight);
+  columns_ = SharpTaps(width, FrameWidth);
+  rows_ = SharpTaps(height, FrameHeight);
   lines_.assign(size_t(FrameHeight) * size_t(width), 0);
 }
 
@@ -64,12 +39,12 @@ void SharpScaler::Scale(const uint8_t* pixels, const machine::Palette& dac, uint
     const uint8_t* source = pixels + y * FrameWidth;
     uint32_t* line = lines_.data() + size_t(y) * width;
     for (size_t x = 0; x < width; ++x) {
-      const Tap& t = columns_[x];
+      const SharpTap& t = columns_[x];
       const uint32_t a = lut[source[t.a]];
       line[x] = t.weight ? Blend(a, lut[source[t.b]], t.weight) : a;
     }
   }
-  for (const Tap& t : rows_) {
+  for (const SharpTap& t : rows_) {
     const uint32_t* a = lines_.data() + size_t(t.a) * width;
     if (t.weight == 0)
       std::memcpy(out, a, width * 4);

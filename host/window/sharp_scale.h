@@ -7,13 +7,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "host/picture/sharp_taps.h"
 #include "machine/vga.h"
 
 namespace host {
-
-// The whole-pixel blow-up for an output size: the smallest factor that
-// reaches it, 1 to 12.
-int SharpFactor(int output, int source);
 
 class SharpScaler {
  public:
@@ -25,12 +22,7 @@ class SharpScaler {
   void Scale(const uint8_t* pixels, const machine::Palette& dac, uint32_t* out, int pitch);
 
  private:
-  // An output column or row: source a, and b weighted by weight/256 (0: a alone).
-  struct Tap {
-    uint16_t a, b, weight;
-  };
-  static std::vector<Tap> Taps(int output, int source);
-  std::vector<Tap> columns_, rows_;
+  std::vector<SharpTap> columns_, rows_;
   std::vector<uint32_t> lines_;   // each source row scaled across, Width() pixels each
 };
 

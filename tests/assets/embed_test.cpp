@@ -8,7 +8,8 @@
 
 #include "assets/assets.h"
 #include "tests/assets/asset_files.h"
-#include "tests/support/program.h"
+#include "tests/support/run.h"
+#include "tests/support/scratch.h"
 
 namespace fs = std::filesystem;
 
@@ -18,10 +19,9 @@ std::vector<uint8_t> Bytes(const uint8_t* p, size_t n) { return {p, p + n}; }
 
 std::vector<uint8_t> Generated(const char* name) { return ReadBytes(std::string(ASSET_DIR) + "/" + name); }
 
-fs::path TempDir(const char* name) { return testsupport::ScratchPath(name); }
-
-testsupport::ProgramRun RunIntro(const std::string& args) {
-  return testsupport::RunProgram(std::string(DAYBREAK_EXE) + " " + args + " >/dev/null");
+testsupport::Result RunIntro(std::vector<std::string> args) {
+  args.insert(args.begin(), DAYBREAK_EXE);
+  return testsupport::RunProgram({.argv = args, .out = testsupport::Stream::Null()});
 }
 
 }  // namespace
@@ -45,18 +45,17 @@ TEST(Embedded, FontFollowsTheModuleAndBlocksAreAligned) {
 }
 
 TEST(Embedded, IntroExportsAndRoundTrips) {
-  const fs::path dir = TempDir("daybreak-export");
-  const testsupport::ProgramRun ok = RunIntro("--export-assets " + dir.string());
+  const testsupport::ScratchDir scratch;
+  const fs::path dir = scratch / "export";   // made by the export
+  const testsupport::Result ok = RunIntro({"--export-assets", dir.string()});
   EXPECT_EQ(ok.code, 0) << ok.err;
   EXPECT_EQ(ok.err, "");
   for (const char* name : {"module.mod", "picture1.rix", "picture2.rix", "font.bin"})
-    EXPECT_EQ(ReadBytes((dir / name).string()), Generated(name)) << name;
-  fs::remove_all(dir);
+    EXPECT_EQ(ReadBytes(dir / name), Generated(name)) << name;
 
-  const fs::path file = TempDir("daybreak-export-fail");
+  const fs::path file = scratch / "file";
   { std::ofstream(file.string()) << "x"; }
-  const testsupport::ProgramRun bad = RunIntro("--export-assets " + file.string());
+  const testsupport::Result bad = RunIntro({"--export-assets", file.string()});
   EXPECT_EQ(bad.code, 64);
   EXPECT_EQ(bad.err, "daybreak: --export-assets: " + file.string() + " is a file, not a folder\n");
-  fs::remove(file);
 }

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <iterator>
 #include <libopenmpt/libopenmpt.hpp>
 #include <set>
@@ -340,18 +339,11 @@ double Fundamental(const std::vector<double>& s, size_t from, size_t to, double 
   return 44100 / (lag + 0.5 * (a - c) / (a - 2 * b + c));
 }
 
-std::string ReadText(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 TEST(SongInstruments, TunedWaveformsSoundAtTheirNotesOnOurCard) {
   // Each looped waveform of the song alone, one note, through the player:
   // its pitch against equal temperament (A-2 is 440 Hz for a 32-byte cycle).
   // The card's frequency table rounds down, a few cents at most.
-  const song::Song intro = song::ParseSong(ReadText(SONG_SOURCE));
+  const song::Song intro = song::ParseSong(testsupport::ReadText(SONG_SOURCE));
   int tuned = 0;
   for (const song::Instrument& ins : intro.instruments) {
     if (ins.cycle == 0) continue;

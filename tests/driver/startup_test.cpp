@@ -25,6 +25,7 @@
 #include "machine/vga.h"
 #include "music/module.h"
 #include "music/player_clock.h"
+#include "tests/support/scratch.h"
 
 using namespace machine;
 
@@ -217,7 +218,8 @@ TEST(Seed, MakesTheRandomScenesRepeatBitForBit) {
 TEST_F(Driver, ARunAfterARunTimeErrorStartsOwningNothing) {
   // The first run ends in error 2 after the Pages, with no title object to
   // read: nothing is given back.
-  SetDosDirectory(std::filesystem::temp_directory_path() / "no-such-folder-for-objects");
+  const testsupport::ScratchDir dir;
+  SetDosDirectory(dir / "no-such-folder");
   std::string out;
   EXPECT_EQ(Run(out), 2);
   EXPECT_LT(MemAvail(), HeapSize);

@@ -1,4 +1,5 @@
-// Fuzzing the object reader through the DOS file layer, then a few frames
+// Fuzzing the object reader through the DOS file layer (and the host's look
+// at the bytes, which must agree with it on every file), then a few frames
 // of both drawing paths on what it read: the parade's shaded faces turned by
 // the 32-bit transform, and the title's additive faces over the picture by
 // the 16-bit one. The input is the object file; its first 21 bytes, which
@@ -84,8 +85,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   AllocatePages();   // as start-up lays them out
   const Settings s = SettingsOf(data, size);
   ObjectModel model;
+  const bool reads = ObjectFileReads(data, size);
+  bool loaded = false;
   try {
     LoadObject(model, "Pros3.Jaf");
+    loaded = true;
+    if (!reads) std::abort();   // the host would pass over a file the show reads
     TriangleTarget = PageA;
     parade::CameraZ = s.cameraZ, parade::CentreX = s.centreX, parade::CentreY = s.centreY;
     DrawFrames(model, s, TransformObject32, DrawObjectShaded);
@@ -93,6 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DrawFrames(model, s, TransformObject16, DrawObjectOverPicture);
   } catch (const machine::RunErrorExit&) {
     // a malformed file or a division by zero: the run-time error the PC would give
+    if (!loaded && reads) std::abort();   // the host would take a file the show refuses
   }
   return 0;
 }

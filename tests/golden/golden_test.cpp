@@ -24,6 +24,7 @@
 #include "host/picture/frame.h"
 #include "host/png/png_file.h"
 #include "machine/clock.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ std::string TablePath(uint32_t seed) { return std::string(GOLDEN_DIR) + "/seed-"
 // "retrace crc" a line, the CRC in 8 hex digits.
 Crcs ReadTable(uint32_t seed) {
   Crcs crcs;
-  std::ifstream in(TablePath(seed));
+  std::istringstream in(testsupport::ReadText(TablePath(seed)));
   std::string line;
   while (std::getline(in, line)) {
     std::istringstream s(line);

@@ -37,4 +37,25 @@ TEST(Crc32, EveryByteValueCounts) {
   EXPECT_EQ(host::Crc32(bytes.data(), bytes.size()), 0x29058C73u);
 }
 
+// The definition, bit by bit: what the tables must reproduce for every
+// length, whatever the start's alignment, up to a whole frame.
+uint32_t BitwiseCrc(const uint8_t* data, size_t n) {
+  uint32_t c = 0xFFFFFFFFu;
+  for (size_t i = 0; i < n; ++i) {
+    c ^= data[i];
+    for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+  }
+  return ~c;
+}
+
+TEST(Crc32, EveryLengthAndStartGivesTheBitwiseCrc) {
+  std::vector<uint8_t> bytes(192003);
+  uint32_t s = 1;
+  for (uint8_t& b : bytes) b = uint8_t((s = s * 1103515245u + 12345u) >> 24);
+  for (size_t start = 0; start < 4; ++start)
+    for (size_t n = 0; n <= 40; ++n)
+      ASSERT_EQ(host::Crc32(bytes.data() + start, n), BitwiseCrc(bytes.data() + start, n)) << start << ", " << n;
+  EXPECT_EQ(host::Crc32(bytes.data() + 3, 192000), BitwiseCrc(bytes.data() + 3, 192000));
+}
+
 }  // namespace

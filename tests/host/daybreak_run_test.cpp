@@ -1,39 +1,40 @@
 // Runs daybreak as a user would.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "host/picture/frame.h"
 #include "host/png/png_file.h"
-#include "tests/support/program.h"
+#include "tests/support/files.h"
+#include "tests/support/media.h"
+#include "tests/support/run.h"
+#include "tests/support/scratch.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using testsupport::ProgramRun;
+using testsupport::CommandLine;
+using testsupport::Result;
+using testsupport::ScratchDir;
+using testsupport::Stream;
 
-ProgramRun RunDaybreak(const std::string& args) { return testsupport::RunProgram(std::string(DAYBREAK_EXE) + " " + args); }
-
-fs::path TempDir(const char* name) {
-  auto d = testsupport::ScratchPath(name);
-  fs::create_directories(d);
-  return d;
+Result RunDaybreak(std::vector<std::string> args) {
+  args.insert(args.begin(), DAYBREAK_EXE);
+  return testsupport::RunProgram({.argv = args});
 }
 
 std::vector<std::vector<std::string>> TraceLines(const fs::path& p) {
-  std::ifstream f(p);
+  std::istringstream f(testsupport::ReadText(p));
   std::vector<std::vector<std::string>> lines;
   std::string line;
   while (std::getline(f, line)) {
@@ -49,8 +50,8 @@ std::vector<std::vector<std::string>> TraceLines(const fs::path& p) {
 }  // namespace
 
 TEST(DaybreakRun, CaptureWritesOneFramePerRetraceUntilTheEnd) {
-  const auto dir = TempDir("capture-test");
-  const ProgramRun r = RunDaybreak("--capture " + (dir / "frames").string() + " --until 0.3 --seed 1");
+  const ScratchDir dir;
+  const Result r = RunDaybreak({"--capture", (dir / "frames").string(), "--until", "0.3", "--seed", "1"});
   EXPECT_EQ(r.code, 0);
   EXPECT_EQ(r.out, "") << "an early end writes no console lines";
   // Retraces 0..20 end at or before 0.3 s.
@@ -63,12 +64,11 @@ TEST(DaybreakRun, CaptureWritesOneFramePerRetraceUntilTheEnd) {
     ASSERT_EQ(frame.rgb[i], (21 << 2) | (21 >> 4));
     ASSERT_EQ(frame.rgb[i + 1], (10 << 2));
   }
-  fs::remove_all(dir);
 }
 
 TEST(DaybreakRun, ClockTraceShowsFramesAndTicksAtTheirTimes) {
-  const auto dir = TempDir("trace-test");
-  const ProgramRun r = RunDaybreak("--headless --until 2 --trace-clock --trace " + (dir / "t.txt").string());
+  const ScratchDir dir;
+  const Result r = RunDaybreak({"--headless", "--until", "2", "--trace-clock", "--trace", (dir / "t.txt").string()});
   EXPECT_EQ(r.code, 0);
   const auto lines = TraceLines(dir / "t.txt");
   ASSERT_FALSE(lines.empty());
@@ -111,123 +111,121 @@ TEST(DaybreakRun, ClockTraceShowsFramesAndTicksAtTheirTimes) {
   EXPECT_LE(end, 2.0);
   EXPECT_EQ(frames, uint64_t(end * 70 + 0.01));
   EXPECT_GE(ticks, uint64_t(end * 18));
-  fs::remove_all(dir);
 }
 
 TEST(DaybreakRun, VideoRecordsPictureAndSoundThroughFfmpeg) {
-  const auto dir = TempDir("video-test");
+  const ScratchDir dir;
   const auto video = dir / "show.mkv";
-  const ProgramRun r = RunDaybreak("--video " + video.string() + " --capture " + (dir / "frames").string() +
-                            " --until 0.5 --seed 1");
+  const Result r =
+      RunDaybreak({"--video", video.string(), "--capture", (dir / "frames").string(), "--until", "0.5", "--seed", "1"});
   EXPECT_EQ(r.code, 0);
   ASSERT_TRUE(fs::exists(video));
   EXPECT_FALSE(fs::exists(video.string() + ".picture.mkv.part"));
   EXPECT_FALSE(fs::exists(video.string() + ".sound.wav.part"));
-  std::FILE* p = ::popen(("ffprobe -v error -count_frames -show_entries stream=codec_type,width,height,nb_read_frames "
-                          "-of csv=p=0 " + video.string()).c_str(), "r");
-  std::string probe;
-  char buf[512];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) probe.append(buf, n);
-  ::pclose(p);
+  const std::string probe = testsupport::MediaStreams(video, "codec_type,width,height,nb_read_frames");
   // As many pictures as the capture beside it wrote: one per retrace.
   const auto frames = std::distance(fs::directory_iterator(dir / "frames"), fs::directory_iterator{});
   EXPECT_GE(frames, 31);
   EXPECT_NE(probe.find("video,1600,1200," + std::to_string(frames)), std::string::npos) << probe;
-  fs::remove_all(dir);
 }
 
 TEST(DaybreakRun, WholeRunClosesWithTheTwoLines) {
-  const ProgramRun r = RunDaybreak("--headless --no-sound");
+  const Result r = RunDaybreak({"--headless", "--no-sound"});
   EXPECT_EQ(r.code, 0);
   EXPECT_EQ(r.out, "Done!\nGeeze, only 30mins left til deadline! Argh!!!\n");
 }
 
-// On a terminal the bar's line is cleared before the closing lines, which
-// start a line of their own; the bar comes back below them at the end.
+// The closing lines end the bar: it stays on its own line above them, full
+// at the show's end, and is not drawn again after them.
 TEST(DaybreakRun, ClosingLinesNeverLandOnTheProgressBar) {
-  const ProgramRun r = testsupport::RunOnTerminal(std::string(DAYBREAK_EXE) + " --headless --no-sound");
+  const Result r = testsupport::RunProgram({.argv = {DAYBREAK_EXE, "--headless", "--no-sound"}, .terminal = true});
   EXPECT_EQ(r.code, 0);
   const size_t done = r.out.find("Done!");
   ASSERT_NE(done, std::string::npos) << r.out;
-  ASSERT_GE(done, 4u);
-  EXPECT_EQ(r.out.substr(done - 4, 4), "\r\x1b[K") << r.out;
-  EXPECT_LT(r.out.find("] "), done) << "the bar was drawn during the show";
-  const size_t last = r.out.find("Argh!!!\r\n");
-  ASSERT_NE(last, std::string::npos) << r.out;
-  EXPECT_EQ(r.out.find("\r[", last), last + 9) << "the bar again, on a line of its own";
-  EXPECT_EQ(r.out.substr(r.out.size() - 2), "\r\n");
+  const size_t bar = r.out.rfind("\r[", done);
+  ASSERT_NE(bar, std::string::npos) << "the bar was not drawn during the show: " << r.out;
+  const std::string line = r.out.substr(bar, done - bar);
+  EXPECT_EQ(line.rfind("\r[" + std::string(32, '#') + "]   75.9 s of 75.9 s, frame ", 0), 0u) << line;
+  EXPECT_EQ(line.substr(line.size() - 5), "\x1b[K\r\n") << line;
+  EXPECT_EQ(r.out.find("\r[", done), std::string::npos) << "the bar again after the closing lines";
+  EXPECT_EQ(r.out.substr(r.out.size() - 9), "Argh!!!\r\n");
 }
 
 TEST(DaybreakRun, NoDisplayIsAOneLineErrorSuggestingCapture) {
   if (fs::exists("/dev/dri")) GTEST_SKIP() << "SDL may find a display of its own on this machine's graphics card";
   const std::string line = "daybreak: no display (none found); use --capture DIR or --headless\n";
   // SDL's offscreen fallback is no display, and the Wayland probe says nothing.
-  const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY ";
-  const ProgramRun fallback =
-      testsupport::RunProgram(noDisplay + "-u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR " + DAYBREAK_EXE + " --until 1");
+  const auto noDisplay = [](std::map<std::string, std::optional<std::string>> env) {
+    env["DISPLAY"] = env["WAYLAND_DISPLAY"] = std::nullopt;
+    return env;
+  };
+  const Result fallback = testsupport::RunProgram(
+      {.argv = {DAYBREAK_EXE, "--until", "1"},
+       .env = noDisplay({{"SDL_VIDEODRIVER", std::nullopt}, {"XDG_RUNTIME_DIR", std::nullopt}})});
   EXPECT_EQ(fallback.code, 1);
   EXPECT_EQ(fallback.err, line);
-  const ProgramRun x11 = testsupport::RunProgram(noDisplay + "SDL_VIDEODRIVER=x11 " + DAYBREAK_EXE + " --until 1");
+  const Result x11 =
+      testsupport::RunProgram({.argv = {DAYBREAK_EXE, "--until", "1"}, .env = noDisplay({{"SDL_VIDEODRIVER", "x11"}})});
   EXPECT_EQ(x11.code, 1);
   EXPECT_NE(x11.err.find("; use --capture DIR or --headless"), std::string::npos) << x11.err;
   EXPECT_EQ(x11.err.find('\n'), x11.err.size() - 1) << x11.err;
   // Asked for by name, a driver without a display runs the show unseen.
-  const ProgramRun asked =
-      testsupport::RunProgram(noDisplay + "SDL_VIDEODRIVER=dummy " + DAYBREAK_EXE + " --until 0.1 --no-sound");
+  const Result asked = testsupport::RunProgram(
+      {.argv = {DAYBREAK_EXE, "--until", "0.1", "--no-sound"}, .env = noDisplay({{"SDL_VIDEODRIVER", "dummy"}})});
   EXPECT_EQ(asked.code, 0) << asked.err;
 }
 
 TEST(DaybreakRun, UsageErrorsExitWith64AndOneLine) {
-  const auto dir = TempDir("usage-test");
+  const ScratchDir dir;
   const std::string frames = (dir / "frames").string();
   struct Case {
-    std::string args, line;
+    std::vector<std::string> args;
+    std::string line;
   };
   const Case cases[] = {
-      {"--no-such-option", "daybreak: unknown option --no-such-option"},
-      {"stray", "daybreak: unexpected argument stray"},
-      {"--until", "daybreak: --until: 1 required SECONDS missing"},
-      {"--until abc", "daybreak: --until: \"abc\" is not a number of seconds"},
-      {"--until 10s", "daybreak: --until: \"10s\" is not a number of seconds"},
-      {"--until nan", "daybreak: --until: \"nan\" is not a number of seconds"},
-      {"--until -1", "daybreak: --until: \"-1\" must be 0 or more"},
-      {"--until 1e19", "daybreak: --until: \"1e19\" is more than the clock can hold (at most 1000000000 seconds)"},
-      {"--until inf", "daybreak: --until: \"inf\" is more than the clock can hold (at most 1000000000 seconds)"},
-      {"--seed abc", "daybreak: --seed: \"abc\" is not a whole number from 0 to 4294967295"},
-      {"--seed -1", "daybreak: --seed: \"-1\" is not a whole number from 0 to 4294967295"},
-      {"--seed 4294967296", "daybreak: --seed: \"4294967296\" is not a whole number from 0 to 4294967295"},
-      {"--dir /no/such/folder", "daybreak: --dir: Directory does not exist: /no/such/folder"},
-      {"--headless --capture " + frames, "daybreak: --headless writes no frames; leave it out with --capture or --video"},
-      {"--headless --video " + frames + ".mkv",
+      {{"--no-such-option"}, "daybreak: unknown option --no-such-option"},
+      {{"stray"}, "daybreak: unexpected argument stray"},
+      {{"--until"}, "daybreak: --until: 1 required SECONDS missing"},
+      {{"--until", "abc"}, "daybreak: --until: \"abc\" is not a number of seconds"},
+      {{"--until", "10s"}, "daybreak: --until: \"10s\" is not a number of seconds"},
+      {{"--until", "nan"}, "daybreak: --until: \"nan\" is not a number of seconds"},
+      {{"--until", "-1"}, "daybreak: --until: \"-1\" must be 0 or more"},
+      {{"--until", "1e19"}, "daybreak: --until: \"1e19\" is more than the clock can hold (at most 1000000000 seconds)"},
+      {{"--until", "inf"}, "daybreak: --until: \"inf\" is more than the clock can hold (at most 1000000000 seconds)"},
+      {{"--seed", "abc"}, "daybreak: --seed: \"abc\" is not a whole number from 0 to 4294967295"},
+      {{"--seed", "-1"}, "daybreak: --seed: \"-1\" is not a whole number from 0 to 4294967295"},
+      {{"--seed", "4294967296"}, "daybreak: --seed: \"4294967296\" is not a whole number from 0 to 4294967295"},
+      {{"--dir", "/no/such/folder"}, "daybreak: --dir: Directory does not exist: /no/such/folder"},
+      {{"--headless", "--capture", frames},
        "daybreak: --headless writes no frames; leave it out with --capture or --video"},
-      {"--video " + (dir / "x.avi").string(),
+      {{"--headless", "--video", frames + ".mkv"},
+       "daybreak: --headless writes no frames; leave it out with --capture or --video"},
+      {{"--video", (dir / "x.avi").string()},
        "daybreak: --video: \"" + (dir / "x.avi").string() + "\" must end in .mp4, .mkv, .mov or .webm"},
-      {"--from nowhere", "daybreak: --from: \"nowhere\" is neither a time nor a step's name"},
-      {"--from -3", "daybreak: --from: \"-3\" is neither a time nor a step's name"},
-      {"--from 1:5", "daybreak: --from: \"1:5\" is neither a time nor a step's name"},
-      {"--headless --from 76", "daybreak: --from 76 is past the end of the show, at 1:15.928"},
-      {"--headless --from 75.929", "daybreak: --from 75.929 is past the end of the show, at 1:15.928"},
-      {"--headless --from 20 --until 10", "daybreak: --from 20 is past --until"},
-      {"--headless --from ObjectParade --until 10", "daybreak: --from ObjectParade is past --until"},
-      {"--headless --loop", "daybreak: --loop is for the window; a run off the clock would never end"},
-      {"--until 5 --until 6", "daybreak: --until is given more than once"},
-      {"--capture --headless", "daybreak: --capture: the value is missing (\"--headless\" is an option)"},
-      {"--wav --until 3", "daybreak: --wav: the value is missing (\"--until\" is an option)"},
-      {"--capture ''", "daybreak: --capture: the value is empty"},
-      {"--export-assets ''", "daybreak: --export-assets: the value is empty"},
-      {"--no-sound --wav " + (dir / "x.wav").string(), "daybreak: --no-sound makes no sound; leave it out with --wav"},
-      {"--headless --trace-clock", "daybreak: --trace-clock adds to a trace; give --trace FILE with it"},
-      {"--headless --overwrite", "daybreak: --overwrite is for --capture; give --capture DIR with it"},
+      {{"--from", "nowhere"}, "daybreak: --from: \"nowhere\" is neither a time nor a step's name"},
+      {{"--from", "-3"}, "daybreak: --from: \"-3\" is neither a time nor a step's name"},
+      {{"--from", "1:5"}, "daybreak: --from: \"1:5\" is neither a time nor a step's name"},
+      {{"--headless", "--from", "76"}, "daybreak: --from 76 is past the end of the show, at 1:15.928"},
+      {{"--headless", "--from", "75.929"}, "daybreak: --from 75.929 is past the end of the show, at 1:15.928"},
+      {{"--headless", "--from", "20", "--until", "10"}, "daybreak: --from 20 is past --until"},
+      {{"--headless", "--from", "ObjectParade", "--until", "10"}, "daybreak: --from ObjectParade is past --until"},
+      {{"--headless", "--loop"}, "daybreak: --loop is for the window; a run off the clock would never end"},
+      {{"--until", "5", "--until", "6"}, "daybreak: --until is given more than once"},
+      {{"--capture", "--headless"}, "daybreak: --capture: the value is missing (\"--headless\" is an option)"},
+      {{"--wav", "--until", "3"}, "daybreak: --wav: the value is missing (\"--until\" is an option)"},
+      {{"--capture", ""}, "daybreak: --capture: the value is empty"},
+      {{"--export-assets", ""}, "daybreak: --export-assets: the value is empty"},
+      {{"--no-sound", "--wav", (dir / "x.wav").string()}, "daybreak: --no-sound makes no sound; leave it out with --wav"},
+      {{"--headless", "--trace-clock"}, "daybreak: --trace-clock adds to a trace; give --trace FILE with it"},
+      {{"--headless", "--overwrite"}, "daybreak: --overwrite is for --capture; give --capture DIR with it"},
   };
   for (const Case& c : cases) {
-    const ProgramRun r = RunDaybreak(c.args);
-    EXPECT_EQ(r.code, 64) << c.args;
-    EXPECT_EQ(r.err, c.line + "\n") << c.args;
-    EXPECT_EQ(r.out, "") << c.args;
+    const Result r = RunDaybreak(c.args);
+    EXPECT_EQ(r.code, 64) << CommandLine(c.args);
+    EXPECT_EQ(r.err, c.line + "\n") << CommandLine(c.args);
+    EXPECT_EQ(r.out, "") << CommandLine(c.args);
   }
   EXPECT_TRUE(fs::is_empty(dir)) << "a refused command line writes nothing";
-  fs::remove_all(dir);
 }
 
 // An output that would destroy a file the run needs, mix with another
@@ -235,7 +233,7 @@ TEST(DaybreakRun, UsageErrorsExitWith64AndOneLine) {
 // object files, a plain file where a folder is asked for and an earlier
 // capture's frames are left as they were.
 TEST(DaybreakRun, OutputsThatWouldHarmFilesAreRefused) {
-  const auto dir = TempDir("outputs-test");
+  const ScratchDir dir;
   const fs::path objs = dir / "objs", file = dir / "file", old = dir / "old";
   fs::create_directories(objs);
   for (const char* name : {"Pros3.Jaf", "4.Jaf", "1.Jaf", "2.Jaf", "5.Jaf"})
@@ -248,111 +246,130 @@ TEST(DaybreakRun, OutputsThatWouldHarmFilesAreRefused) {
   const auto snapshot = [&] {
     std::vector<std::pair<std::string, std::string>> files;
     for (const auto& e : fs::recursive_directory_iterator(dir))
-      if (e.is_regular_file()) {
-        std::ifstream in(e.path(), std::ios::binary);
-        files.emplace_back(e.path().string(), std::string(std::istreambuf_iterator<char>(in), {}));
-      }
+      if (e.is_regular_file()) files.emplace_back(e.path().string(), testsupport::ReadText(e.path()));
     std::sort(files.begin(), files.end());
     return files;
   };
   const auto before = snapshot();
   const std::string o = objs.string(), f = file.string(), d = old.string();
   struct Case {
-    std::string args, line;
+    std::vector<std::string> args;
+    std::string line;
   };
   const Case cases[] = {
-      {"--dir " + o + " --headless --wav " + o + "/Pros3.Jaf",
+      {{"--dir", o, "--headless", "--wav", o + "/Pros3.Jaf"},
        "daybreak: --wav: " + o + "/Pros3.Jaf is an object file the show reads"},
-      {"--dir " + o + " --headless --trace " + o + "/link",
+      {{"--dir", o, "--headless", "--trace", o + "/link"},
        "daybreak: --trace: " + o + "/link is an object file the show reads"},
-      {"--headless --wav " + f + ".wav --trace " + f + ".wav", "daybreak: --wav and --trace name the same file"},
-      {"--headless --wav /dev/stdout --trace /dev/stdout", "daybreak: --wav and --trace name the same file"},
-      {"--capture " + f, "daybreak: --capture: " + f + " is a file, not a folder"},
-      {"--export-assets " + f, "daybreak: --export-assets: " + f + " is a file, not a folder"},
-      {"--capture " + d,
+      {{"--headless", "--wav", f + ".wav", "--trace", f + ".wav"}, "daybreak: --wav and --trace name the same file"},
+      {{"--headless", "--wav", "/dev/stdout", "--trace", "/dev/stdout"}, "daybreak: --wav and --trace name the same file"},
+      {{"--headless", "--wav", "-", "--trace", "/dev/stdout"}, "daybreak: --wav and --trace name the same file"},
+      {{"--capture", f}, "daybreak: --capture: " + f + " is a file, not a folder"},
+      {{"--export-assets", f}, "daybreak: --export-assets: " + f + " is a file, not a folder"},
+      {{"--capture", d},
        "daybreak: --capture: " + d + " already holds frames (frame-000000.png); add --overwrite to replace them"},
   };
   for (const Case& c : cases) {
-    const ProgramRun r = RunDaybreak(c.args);
-    EXPECT_EQ(r.code, 64) << c.args;
-    EXPECT_EQ(r.err, c.line + "\n") << c.args;
-    EXPECT_EQ(r.out, "") << c.args;
+    const Result r = RunDaybreak(c.args);
+    EXPECT_EQ(r.code, 64) << CommandLine(c.args);
+    EXPECT_EQ(r.err, c.line + "\n") << CommandLine(c.args);
+    EXPECT_EQ(r.out, "") << CommandLine(c.args);
   }
   EXPECT_EQ(snapshot(), before);
   EXPECT_FALSE(fs::exists(f + ".wav"));
 
   // With --overwrite the earlier frames go, the folder's other files stay.
   std::ofstream(old / "notes.txt") << "kept";
-  const ProgramRun r = RunDaybreak("--capture " + d + " --overwrite --until 0.05 --seed 1");
+  const Result r = RunDaybreak({"--capture", d, "--overwrite", "--until", "0.05", "--seed", "1"});
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_TRUE(fs::exists(old / "notes.txt"));
   EXPECT_EQ(host::ReadPngRgb((old / "frame-000000.png").string()).rgb.size(), 320u * 200 * 3);
   EXPECT_FALSE(fs::exists(old / "frame-009999.png"));
-  fs::remove_all(dir);
 }
 
-// With the sound on standard output, the closing lines go to standard error:
-// the WAV holds nothing but sound.
+// With the sound on standard output ("-" or /dev/stdout), the closing
+// lines go to standard error: the WAV holds nothing but sound, the samples
+// of a WAV written to a file. Into a pipe its header counts the most it can;
+// into a file, what is there.
 TEST(DaybreakRun, SoundOnStandardOutputCarriesNoText) {
-  const auto dir = TempDir("stdout-wav-test");
+  const ScratchDir dir;
   const std::string lines = "Done!\nGeeze, only 30mins left til deadline! Argh!!!\n";
-  const std::string wav = (dir / "show.wav").string();
-  const std::pair<std::string, std::string> cases[] = {
-      {"a pipe", "--headless --wav /dev/stdout"},
-      {"a file that standard output also goes to", "--headless --wav " + wav + " > " + wav}};
-  for (const auto& [what, args] : cases) {
-    const ProgramRun r = RunDaybreak(args);
+  const std::string wav = (dir / "show.wav").string(), reference = (dir / "reference.wav").string();
+  ASSERT_EQ(testsupport::RunProgram({.argv = {DAYBREAK_EXE, "--headless", "--seed", "1", "--wav", reference}}).code, 0);
+  const std::string want = testsupport::ReadText(reference);
+  ASSERT_GT(want.size(), 44u);
+  struct Case {
+    std::string what, wav;
+    Stream out;
+  };
+  const Case cases[] = {
+      {"a pipe", "/dev/stdout", Stream::Capture()},
+      {"a pipe, as -", "-", Stream::Capture()},
+      {"a file that standard output also goes to", wav, Stream::File(wav)},
+      {"a file, as -", "-", Stream::File(wav)},
+  };
+  for (const Case& c : cases) {
+    const std::string& what = c.what;
+    const bool pipe = what.starts_with("a pipe");
+    const Result r = testsupport::RunProgram(
+        {.argv = {DAYBREAK_EXE, "--headless", "--seed", "1", "--wav", c.wav}, .dir = dir, .out = c.out});
     EXPECT_EQ(r.code, 0) << what;
     EXPECT_EQ(r.err, lines) << what;
-    const std::string sound = what == "a pipe" ? r.out : [&] {
-      std::ifstream in(wav, std::ios::binary);
-      return std::string(std::istreambuf_iterator<char>(in), {});
-    }();
-    ASSERT_GT(sound.size(), 44u) << what;
-    EXPECT_EQ(sound.substr(0, 4), "RIFF") << what;
-    EXPECT_EQ(sound.find("Done!"), std::string::npos) << what;
-    // 75.9 s of stereo 16-bit frames, and nothing after them.
-    EXPECT_NEAR(double(sound.size() - 44) / 4 / 44100, 75.9, 0.1) << what;
-    EXPECT_EQ((sound.size() - 44) % 4, 0u) << what;
+    const std::string sound = pipe ? r.out : testsupport::ReadText(wav);
+    ASSERT_EQ(sound.size(), want.size()) << what;
+    EXPECT_TRUE(sound.compare(44, std::string::npos, want, 44) == 0) << what << ": not the samples of the file";
+    if (pipe) {
+      EXPECT_EQ(sound.substr(0, 4) + sound.substr(8, 32), want.substr(0, 4) + want.substr(8, 32)) << what;
+      EXPECT_EQ(sound.substr(40, 4), "\xd8\xff\xff\xff") << what << ": the most whole frames a header counts";
+    } else {
+      EXPECT_EQ(sound.substr(0, 44), want.substr(0, 44)) << what;
+    }
   }
-  fs::remove_all(dir);
+  EXPECT_FALSE(fs::exists(dir / "-"));
 }
 
 // Where the files cannot be written, the run says so in one line with the
 // system's reason, exits 1, and leaves no partial file behind.
 TEST(DaybreakRun, FailedWritesAreReportedAndLeaveNoPartialFiles) {
-  const auto dir = TempDir("full-disk-test");
+  const ScratchDir dir;
   struct Case {
-    std::string what, command, message;
+    std::string what;
+    std::vector<std::string> args;
+    std::vector<std::pair<int, rlim_t>> limits;
+    std::string message;
     int code;
+    Stream out = Stream::Capture();
   };
-  // "ulimit -f" makes every write to a file beyond that size fail, as on a
-  // full disk (the intro takes the signal that would kill it for the error).
-  const std::string limit = "ulimit -f ";
-  const std::string exe = DAYBREAK_EXE;
+  // A file size limit makes every write to a file beyond that size fail, as
+  // on a full disk (the intro takes the signal that would kill it for the
+  // error). Standard error is a pipe, which no file size limit reaches.
+  const auto fileSize = [](rlim_t bytes) { return std::vector<std::pair<int, rlim_t>>{{RLIMIT_FSIZE, bytes}}; };
   const std::string d = dir.string();
-  // Standard error joins standard output here, a pipe, which no file size limit reaches.
   const Case cases[] = {
-      {"capture", limit + "0; " + exe + " --capture " + d + "/frames --until 0.2 2>&1",
+      {"capture", {"--capture", d + "/frames", "--until", "0.2"}, fileSize(0),
        "daybreak: cannot write " + d + "/frames/frame-000000.png: File too large", 1},
       // The sound reaches the limit a second in, while the picture is smaller.
-      {"video", limit + "200; " + exe + " --video " + d + "/show.mp4 --until 2 2>&1",
+      {"video", {"--video", d + "/show.mp4", "--until", "2"}, fileSize(102400),
        "daybreak: cannot write " + d + "/show.mp4: File too large", 1},
-      {"export", limit + "60; " + exe + " --export-assets " + d + "/assets 2>&1",
+      {"export", {"--export-assets", d + "/assets"}, fileSize(30720),
        "daybreak: cannot write " + d + "/assets/picture1.rix: File too large", 1},
-      {"wav", limit + "100; " + exe + " --headless --until 2 --wav " + d + "/show.wav 2>&1",
+      {"wav", {"--headless", "--until", "2", "--wav", d + "/show.wav"}, fileSize(51200),
        "daybreak: cannot write " + d + "/show.wav: File too large", 1},
-      {"trace", exe + " --headless --until 0.2 --trace /dev/full 2>&1",
+      {"trace", {"--headless", "--until", "0.2", "--trace", "/dev/full"}, {},
        "daybreak: cannot write the trace /dev/full: No space left on device", 1},
-      {"wav on a full disk", exe + " --headless --until 0.2 --wav /dev/full 2>&1",
+      {"wav on a full disk", {"--headless", "--until", "0.2", "--wav", "/dev/full"}, {},
        "daybreak: cannot write /dev/full: No space left on device", 1},
       // The closing lines cannot be written: their run-time error comes on standard error.
-      {"console", exe + " --headless --no-sound 2>&1 >/dev/full", "Runtime error 101: disk write error", 101},
+      {"console", {"--headless", "--no-sound"}, {}, "Runtime error 101: disk write error", 101,
+       Stream::File("/dev/full")},
   };
   for (const Case& c : cases) {
-    const ProgramRun r = testsupport::RunProgram("(" + c.command + ")");
+    std::vector<std::string> argv = c.args;
+    argv.insert(argv.begin(), DAYBREAK_EXE);
+    const Result r = testsupport::RunProgram({.argv = argv, .out = c.out, .limits = c.limits});
     EXPECT_EQ(r.code, c.code) << c.what;
-    EXPECT_EQ(r.out, c.message + "\n") << c.what;
+    EXPECT_EQ(r.err, c.message + "\n") << c.what;
+    EXPECT_EQ(r.out, "") << c.what;
   }
   for (const auto& entry : fs::recursive_directory_iterator(dir))
     EXPECT_EQ(entry.path().string().find(".part"), std::string::npos) << entry.path();
@@ -360,33 +377,18 @@ TEST(DaybreakRun, FailedWritesAreReportedAndLeaveNoPartialFiles) {
   // What the export did write is whole.
   EXPECT_EQ(fs::file_size(dir / "assets" / "module.mod"), 19886u);
   EXPECT_FALSE(fs::exists(dir / "assets" / "picture1.rix"));
-  fs::remove_all(dir);
 }
 
 // Standard output is a pipe whose reader has gone: the closing lines fail as
 // any write does, with the run-time error for it, not a silent death.
 TEST(DaybreakRun, AClosedPipeOnStandardOutputIsAWriteError) {
-  const auto errFile = testsupport::ScratchPath("closed-pipe-err");
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  close(fds[0]);
-  const pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(fds[1], STDOUT_FILENO);
-    dup2(err, STDERR_FILENO);
-    execl(DAYBREAK_EXE, DAYBREAK_EXE, "--headless", "--no-sound", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(fds[1]);
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), 101);
-  std::ifstream err(errFile);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(err), {}), "Runtime error 101: disk write error\n");
-  fs::remove(errFile);
+  testsupport::PipeEnds pipe = testsupport::Pipe();
+  pipe.read.Reset();
+  const Result r = testsupport::RunProgram(
+      {.argv = {DAYBREAK_EXE, "--headless", "--no-sound"}, .out = Stream::Descriptor(pipe.write.Get())});
+  ASSERT_EQ(r.signal, 0) << "killed by signal " << r.signal;
+  EXPECT_EQ(r.code, 101);
+  EXPECT_EQ(r.err, "Runtime error 101: disk write error\n");
 }
 
 // Under a memory limit that leaves no room for the encoding threads'
@@ -395,21 +397,20 @@ TEST(DaybreakRun, CaptureWithoutRoomForThreadsStillWritesItsFrames) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer cannot run under a memory limit";
 #endif
-  const auto dir = TempDir("memory-limit-test");
-  const ProgramRun r = testsupport::RunProgram("(ulimit -v 30000; " + std::string(DAYBREAK_EXE) + " --capture " +
-                                               dir.string() + " --until 0.3 --seed 1)");
+  const ScratchDir dir;
+  const Result r = testsupport::RunProgram({.argv = {DAYBREAK_EXE, "--capture", dir.string(), "--until", "0.3", "--seed", "1"},
+                                            .limits = {{RLIMIT_AS, 30000 * 1024}}});
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.err, "");
   for (int n = 0; n <= 20; ++n) EXPECT_TRUE(fs::exists(dir / host::FrameFileName(uint64_t(n)))) << n;
-  fs::remove_all(dir);
 }
 
 TEST(DaybreakRun, VideoContainersGetCodecsTheyTake) {
-  const auto dir = TempDir("containers-test");
+  const ScratchDir dir;
   const std::pair<const char*, const char*> cases[] = {{"show.mp4", "h264,video,"}, {"SHOW.MOV", "h264,video,"},
                                                        {"show.webm", "vp9,video,"}};
   for (const auto& [name, codec] : cases) {
-    const ProgramRun r = RunDaybreak("--video " + (dir / name).string() + " --until 0.1 --seed 1");
+    const Result r = RunDaybreak({"--video", (dir / name).string(), "--until", "0.1", "--seed", "1"});
     EXPECT_EQ(r.code, 0) << name << ": " << r.err;
     const std::string streams = testsupport::MediaStreams(dir / name);
     EXPECT_NE(streams.find(codec), std::string::npos) << name << ": " << streams;
@@ -417,27 +418,25 @@ TEST(DaybreakRun, VideoContainersGetCodecsTheyTake) {
         << name << ": " << streams;
   }
   for (const auto& entry : fs::directory_iterator(dir)) EXPECT_NE(entry.path().extension(), ".part") << entry.path();
-  fs::remove_all(dir);
 }
 
 TEST(DaybreakRun, VideoWithoutFfmpegStopsBeforeTheShow) {
-  const auto dir = TempDir("no-ffmpeg-test");
-  const ProgramRun r = testsupport::RunProgram("PATH=/no/such/folder " + std::string(DAYBREAK_EXE) + " --video " +
-                                               (dir / "show.mkv").string());
+  const ScratchDir dir;
+  const Result r = testsupport::RunProgram(
+      {.argv = {DAYBREAK_EXE, "--video", (dir / "show.mkv").string()}, .env = {{"PATH", "/no/such/folder"}}});
   EXPECT_EQ(r.code, 1);
   EXPECT_EQ(r.err, "daybreak: --video needs the ffmpeg program, and there is none on the PATH\n");
   EXPECT_EQ(r.out, "") << "the show did not run";
   EXPECT_TRUE(fs::is_empty(dir));
-  fs::remove_all(dir);
 }
 
 TEST(DaybreakRun, HelpAndVersion) {
-  const ProgramRun help = RunDaybreak("--help");
+  const Result help = RunDaybreak({"--help"});
   EXPECT_EQ(help.code, 0);
   for (const char* option : {"--capture", "--headless", "--until", "--trace", "--trace-clock", "--dir", "--no-sound",
                              "--seed", "--wav"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
-  const ProgramRun version = RunDaybreak("--version");
+  const Result version = RunDaybreak({"--version"});
   EXPECT_EQ(version.code, 0);
   EXPECT_EQ(version.out.rfind("daybreak ", 0), 0u);
 }

@@ -8,39 +8,45 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "tests/support/job.h"
-#include "tests/support/program.h"
+#include "tests/support/media.h"
+#include "tests/support/run.h"
+#include "tests/support/scratch.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace {
 
-fs::path TempDir(const char* name) {
-  auto d = testsupport::ScratchPath(name);
-  fs::create_directories(d);
-  return d;
-}
-
 // A stand-in for ffmpeg in dir/bin: the pass that takes the frames runs
 // `picturePass` (a shell snippet); the joining pass is the real ffmpeg.
+// The folder to put first on the PATH.
 std::string StandInFfmpeg(const fs::path& dir, const std::string& picturePass) {
-  const std::string ffmpeg = testsupport::RunProgram("command -v ffmpeg").out;
+  const std::string ffmpeg = testsupport::FindOnPath("ffmpeg");
   fs::create_directories(dir / "bin");
   {
     std::ofstream script(dir / "bin" / "ffmpeg");
     script << "#!/bin/sh\n"
               "case \"$*\" in *pipe:0*)\n" << picturePass << "\n;;\nesac\n"
-              "exec " << ffmpeg.substr(0, ffmpeg.find('\n')) << " \"$@\"\n";
+              "exec " << ffmpeg << " \"$@\"\n";
   }
   fs::permissions(dir / "bin" / "ffmpeg", fs::perms::owner_all);
   return (dir / "bin").string();
+}
+
+// daybreak as a shell's job, with the stand-in first on the PATH; its
+// standard error is the test's to read.
+testsupport::Program Job(const std::vector<std::string>& args, const std::string& pathFirst) {
+  std::vector<std::string> argv = args;
+  argv.insert(argv.begin(), DAYBREAK_EXE);
+  return testsupport::Program(
+      {.argv = argv, .env = {{"PATH", pathFirst + ":" + std::getenv("PATH")}}, .out = testsupport::Stream::Null()});
 }
 
 void WaitForFile(const fs::path& file) {
@@ -60,7 +66,7 @@ void ExpectNoPartialFile(const fs::path& dir) {
 // One Ctrl-C waits for ffmpeg to take the frame in hand (a busy ffmpeg would
 // still finish the video); a second one, a SIGTERM or a SIGHUP does not.
 TEST(DaybreakSignals, BlockedWaitsEndWithinASecond) {
-  const auto dir = TempDir("blocked-signal-test");
+  const testsupport::ScratchDir dir;
   const std::string fifo = (dir / "fifo").string(), video = (dir / "show.mkv").string();
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   const std::string stalled = StandInFfmpeg(dir, "  : >" + (dir / "started").string() + "; exec sleep 60");
@@ -83,10 +89,9 @@ TEST(DaybreakSignals, BlockedWaitsEndWithinASecond) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove(dir / "started");
-    std::vector<std::string> argv = {DAYBREAK_EXE, "--seed", "1"};
-    argv.insert(argv.end(), c.args.begin(), c.args.end());
-    testsupport::Job job(argv, (dir / "err.txt").string(), stalled);
-    ASSERT_TRUE(job.Started());
+    std::vector<std::string> args = {"--seed", "1"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    testsupport::Program job = Job(args, stalled);
     if (c.args[0] == "--video") WaitForFile(dir / "started");
     ASSERT_TRUE(job.WaitUntilBlocked());
     for (size_t i = 0; i < c.signals.size(); ++i) {
@@ -96,13 +101,12 @@ TEST(DaybreakSignals, BlockedWaitsEndWithinASecond) {
       }
       job.Signal(c.signals[i]);
     }
-    EXPECT_EQ(job.Wait(1000ms), 130);
-    EXPECT_EQ(job.Err(), c.message);
-    fs::remove(dir / "err.txt");
+    const testsupport::Result end = job.Wait(1);
+    EXPECT_EQ(end.code, 130);
+    EXPECT_EQ(end.err, c.message);
     EXPECT_FALSE(fs::exists(video));
     ExpectNoPartialFile(dir);
   }
-  fs::remove_all(dir);
 }
 
 // A signal during the show of a video, with ffmpeg working: the stand-in
@@ -110,7 +114,7 @@ TEST(DaybreakSignals, BlockedWaitsEndWithinASecond) {
 // comes during the show. Ctrl-C finishes the shorter video (one picture with
 // its sound); SIGTERM and SIGHUP stop at once and write nothing.
 TEST(DaybreakSignals, DuringAVideoCtrlCFinishesItAndTheOthersWriteNothing) {
-  const auto dir = TempDir("video-signal-test");
+  const testsupport::ScratchDir dir;
   const std::string video = (dir / "show.mkv").string();
   const std::string holding =
       StandInFfmpeg(dir, "  perl -e 'vec($r, 0, 1) = 1; select($r, undef, undef, undef)'\n"
@@ -126,13 +130,13 @@ TEST(DaybreakSignals, DuringAVideoCtrlCFinishesItAndTheOthersWriteNothing) {
     SCOPED_TRACE(c.what);
     fs::remove(dir / "started");
     fs::remove(dir / "go");
-    testsupport::Job job({DAYBREAK_EXE, "--video", video, "--seed", "1"}, (dir / "err.txt").string(), holding);
-    ASSERT_TRUE(job.Started());
+    testsupport::Program job = Job({"--video", video, "--seed", "1"}, holding);
     WaitForFile(dir / "started");
     job.Signal(c.signal);
     std::ofstream(dir / "go").put('\n');
-    EXPECT_EQ(job.Wait(20s), 130);
-    EXPECT_EQ(job.Err(), c.written ? "" : "daybreak: interrupted while writing " + video + "; nothing was written\n");
+    const testsupport::Result end = job.Wait(20);
+    EXPECT_EQ(end.code, 130);
+    EXPECT_EQ(end.err, c.written ? "" : "daybreak: interrupted while writing " + video + "; nothing was written\n");
     if (c.written) {
       const std::string streams = testsupport::MediaStreams(video);
       EXPECT_NE(streams.find("h264,video,1\n"), std::string::npos) << streams;
@@ -143,5 +147,4 @@ TEST(DaybreakSignals, DuringAVideoCtrlCFinishesItAndTheOthersWriteNothing) {
     }
     ExpectNoPartialFile(dir);
   }
-  fs::remove_all(dir);
 }

@@ -17,17 +17,11 @@
 #include "machine/memory.h"
 #include "machine/vga.h"
 #include "tests/support/files.h"
+#include "tests/support/scratch.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-fs::path TempDir(const char* name) {
-  auto d = fs::temp_directory_path() / (std::string(name) + "-" + std::to_string(::getpid()));
-  fs::remove_all(d);
-  fs::create_directories(d);
-  return d;
-}
 
 uint32_t Be32(const std::vector<uint8_t>& b, size_t at) {
   return uint32_t(b[at]) << 24 | b[at + 1] << 16 | b[at + 2] << 8 | b[at + 3];
@@ -72,7 +66,7 @@ TEST(Frame, DacComponentsExpandToFullRange) {
 }
 
 TEST(Png, WrittenFramesReadBack) {
-  const auto dir = TempDir("png-test");
+  const testsupport::ScratchDir dir;
   std::vector<uint8_t> rgb(320 * 200 * 3);
   for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = uint8_t(i * 7);
   const std::string path = (dir / "a.png").string();
@@ -83,7 +77,6 @@ TEST(Png, WrittenFramesReadBack) {
   EXPECT_EQ(back.height, 200);
   EXPECT_EQ(back.rgb, rgb);
   EXPECT_THROW(host::WritePngRgb((dir / "no" / "such.png").string(), 320, 200, rgb.data()), std::runtime_error);
-  fs::remove_all(dir);
 }
 
 // A frame says its pixels are 5 wide by 6 tall (6 and 5 pixels per unit,
@@ -122,7 +115,7 @@ TEST(Png, CaptureNamesFramesByRetraceNumber) {
 // The artwork is exported whole into a folder made as needed; a failure
 // names the file and the system's reason, and leaves no partial file.
 TEST(Export, WritesEveryBlobOrSaysWhyNot) {
-  const auto dir = TempDir("export-test");
+  const testsupport::ScratchDir dir;
   host::ExportAssets((dir / "nested").string());
   const std::pair<const char*, std::vector<uint8_t>> blobs[] = {
       {"module.mod", {ModuleImage, ModuleImage + ModuleImageSize}},
@@ -141,7 +134,6 @@ TEST(Export, WritesEveryBlobOrSaysWhyNot) {
   }
   for (const auto& entry : fs::recursive_directory_iterator(dir))
     EXPECT_NE(entry.path().extension(), ".part") << entry.path();
-  fs::remove_all(dir);
 }
 
 

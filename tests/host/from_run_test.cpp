@@ -6,23 +6,20 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "tests/support/program.h"
+#include "tests/support/files.h"
+#include "tests/support/run.h"
+#include "tests/support/scratch.h"
 #include "tests/support/trace.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string Bytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using testsupport::ReadText;
 
 std::vector<std::string> Names(const fs::path& dir) {
   std::vector<std::string> names;
@@ -35,10 +32,11 @@ struct Captured {
   fs::path frames, wav;
 };
 
-Captured Capture(const fs::path& dir, const std::string& name, const std::string& args) {
+Captured Capture(const fs::path& dir, const std::string& name, const std::vector<std::string>& args) {
   const Captured run{dir / name, dir / (name + ".wav")};
-  const auto r = testsupport::RunProgram(std::string(DAYBREAK_EXE) + " --seed 5 --capture " + run.frames.string() +
-                                         " --wav " + run.wav.string() + " " + args);
+  std::vector<std::string> argv = {DAYBREAK_EXE, "--seed", "5", "--capture", run.frames.string(), "--wav", run.wav.string()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  const auto r = testsupport::RunProgram({.argv = argv});
   EXPECT_EQ(r.code, 0) << r.err;
   return run;
 }
@@ -46,9 +44,8 @@ Captured Capture(const fs::path& dir, const std::string& name, const std::string
 }  // namespace
 
 TEST(FromRun, CaptureAndWavAreTheTailOfAFullRun) {
-  const fs::path dir = testsupport::ScratchPath("from-run");
-  fs::create_directories(dir);
-  const Captured full = Capture(dir, "full", "--until 27");
+  const testsupport::ScratchDir dir;
+  const Captured full = Capture(dir, "full", {"--until", "27"});
   struct Case {
     const char* from;
     const char* first;   // the first frame written
@@ -58,16 +55,16 @@ TEST(FromRun, CaptureAndWavAreTheTailOfAFullRun) {
   // two frames lands on the later one.
   for (const Case c : {Case{"25", "frame-001749.png"}, Case{"0:25", "frame-001749.png"},
                        Case{"particlerain", "frame-001341.png"}, Case{"0:25.001", "frame-001750.png"}}) {
-    const Captured part = Capture(dir, std::string("from-") + c.from, std::string("--until 27 --from ") + c.from);
+    const Captured part = Capture(dir, std::string("from-") + c.from, {"--until", "27", "--from", c.from});
     const std::vector<std::string> names = Names(part.frames), all = Names(full.frames);
     ASSERT_FALSE(names.empty());
     EXPECT_EQ(names.front(), c.first) << c.from;
     ASSERT_EQ(names.back(), all.back()) << c.from;
     ASSERT_EQ(std::vector<std::string>(all.end() - long(names.size()), all.end()), names) << c.from;
     for (const std::string& n : {names.front(), names[names.size() / 2], names.back()})
-      EXPECT_EQ(Bytes(part.frames / n), Bytes(full.frames / n)) << c.from << " " << n;
+      EXPECT_EQ(ReadText(part.frames / n), ReadText(full.frames / n)) << c.from << " " << n;
     // Past the 44-byte header the samples are the last ones of the full run.
-    const std::string whole = Bytes(full.wav), tail = Bytes(part.wav);
+    const std::string whole = ReadText(full.wav), tail = ReadText(part.wav);
     ASSERT_GT(tail.size(), 44u);
     EXPECT_LT(tail.size(), whole.size());
     EXPECT_EQ(whole.substr(whole.size() - (tail.size() - 44)), tail.substr(44)) << c.from;
@@ -75,17 +72,16 @@ TEST(FromRun, CaptureAndWavAreTheTailOfAFullRun) {
     const uint64_t frame = std::stoull(std::string(c.first).substr(6, 6));
     EXPECT_NEAR(double(whole.size() - tail.size()) / 4, (frame + 1) * 44100.0 / 70, 1.0) << c.from;
   }
-  fs::remove_all(dir);
 }
 
 TEST(FromRun, ListStepsSaysWhatTheTraceSays) {
-  const fs::path trace = testsupport::ScratchPath("list-steps-trace");
+  const testsupport::ScratchDir dir;
+  const fs::path trace = dir / "trace";
   const auto headless =
-      testsupport::RunProgram(std::string(DAYBREAK_EXE) + " --headless --no-sound --trace " + trace.string());
+      testsupport::RunProgram({.argv = {DAYBREAK_EXE, "--headless", "--no-sound", "--trace", trace.string()}});
   ASSERT_EQ(headless.code, 0);
   const auto lines = testsupport::ReadTrace(trace.string());
-  fs::remove(trace);
-  const auto list = testsupport::RunProgram(std::string(DAYBREAK_EXE) + " --list-steps");
+  const auto list = testsupport::RunProgram({.argv = {DAYBREAK_EXE, "--list-steps"}});
   ASSERT_EQ(list.code, 0) << list.err;
   std::istringstream in(list.out);
   std::string line;

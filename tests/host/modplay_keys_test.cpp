@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,8 +14,8 @@
 #include <vector>
 
 #include "tests/music/module_builder.h"
-#include "tests/support/program.h"
-#include "tests/support/terminal.h"
+#include "tests/support/run.h"
+#include "tests/support/scratch.h"
 
 namespace fs = std::filesystem;
 using musictest::Note;
@@ -52,41 +53,39 @@ std::vector<std::string> Lines(const std::string& text) {
 class ModplayKeys : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = testsupport::ScratchPath("modplay-keys-test");
-    fs::create_directories(dir);
     const std::vector<uint8_t> bytes = ThreeOrders().Bytes();
     module = (dir / "three.mod").string();
     std::ofstream(module, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   }
-  void TearDown() override { fs::remove_all(dir); }
 
-  std::unique_ptr<testsupport::TerminalRun> Start(std::vector<std::string> args) {
+  std::unique_ptr<testsupport::Program> Start(std::vector<std::string> args) {
     args.insert(args.begin(), MODPLAY_EXE);
     args.push_back(module);
-    auto run = std::make_unique<testsupport::TerminalRun>(args, std::vector<std::string>{"SDL_AUDIODRIVER=dummy"});
-    EXPECT_TRUE(run->WaitForSettings(testsupport::KeyByKey, Patience)) << "no keys: " << run->Output();
+    auto run = std::make_unique<testsupport::Program>(
+        testsupport::Command{.argv = args, .env = {{"SDL_AUDIODRIVER", "dummy"}}, .terminal = true});
+    EXPECT_TRUE(run->WaitForSettings(testsupport::KeyByKey, Patience)) << "no keys: " << run->Screen();
     return run;
   }
 
   // The tick lines of a straight play off the clock: what every landing and
   // what follows it must match.
   std::vector<std::string> StraightTicks() {
-    const testsupport::ProgramRun r =
-        testsupport::RunProgram(std::string(MODPLAY_EXE) + " --ticks --seconds 6 --wav /dev/null " + module);
+    const testsupport::Result r =
+        testsupport::RunProgram({.argv = {MODPLAY_EXE, "--ticks", "--seconds", "6", "--wav", "/dev/null", module}});
     EXPECT_EQ(r.code, 0) << r.err;
     return Lines(r.out);
   }
 
   // Ctrl-Z: stopped, with the terminal as it was.
-  static void StopWithCtrlZ(testsupport::TerminalRun& run) {
+  static void StopWithCtrlZ(testsupport::Program& run) {
     run.Type("\x1a");
     int status = 0;
     ASSERT_TRUE(run.NextState(status, Patience));
-    ASSERT_TRUE(WIFSTOPPED(status)) << run.Output();
+    ASSERT_TRUE(WIFSTOPPED(status)) << run.Screen();
     EXPECT_TRUE(testsupport::SameSettings(run.Settings(), run.Original()));
   }
 
-  fs::path dir;
+  const testsupport::ScratchDir dir;
   std::string module;
 };
 
@@ -106,22 +105,22 @@ double Seconds(const std::string& clock) {
 
 TEST_F(ModplayKeys, PauseHoldsThePosition) {
   auto run = Start({});
-  ASSERT_NE(run->WaitFor("0:00.5 / 0:05.7", Patience), std::string::npos) << run->Output();
+  ASSERT_NE(run->WaitFor("0:00.5 / 0:05.7", Patience), std::string::npos) << run->Screen();
   run->Type(" ");
   const size_t paused = run->WaitFor("paused", Patience);
-  ASSERT_NE(paused, std::string::npos) << run->Output();
-  const std::string held = TimeShown(run->Output(), paused);
+  ASSERT_NE(paused, std::string::npos) << run->Screen();
+  const std::string held = TimeShown(run->Screen(), paused);
   run->Read(0.8);
-  const std::string whilePaused = run->Output().substr(paused);
+  const std::string whilePaused = run->Screen().substr(paused);
   EXPECT_EQ(whilePaused.find("] ", 1), std::string::npos) << "the status moved while paused: " << whilePaused;
   run->Type(" ");
   const size_t resumed = run->WaitFor("] ", Patience, paused + 1);
-  ASSERT_NE(resumed, std::string::npos) << run->Output();
-  const double after = Seconds(TimeShown(run->Output(), resumed + 1));
+  ASSERT_NE(resumed, std::string::npos) << run->Screen();
+  const double after = Seconds(TimeShown(run->Screen(), resumed + 1));
   EXPECT_GE(after, Seconds(held));
   EXPECT_LT(after, Seconds(held) + 0.5) << "the song went on while paused";
   run->Type("q");
-  EXPECT_EQ(run->WaitExit(Patience), 0) << run->Output();
+  EXPECT_EQ(run->Wait(Patience).code, 0) << run->Screen();
 }
 
 // Right from the first order lands on the second one's first tick, Left
@@ -151,24 +150,24 @@ TEST_F(ModplayKeys, OrdersLandWhereAStraightPlayIs) {
     ASSERT_NE(run->WaitFor("\n", Patience, from), std::string::npos) << m.name;
     run->Type(m.key);
     const size_t at = run->WaitFor("\n" + straight[m.landing] + "\r\n", Patience, from);
-    ASSERT_NE(at, std::string::npos) << m.name << ": no landing in " << run->Output().substr(from);
+    ASSERT_NE(at, std::string::npos) << m.name << ": no landing in " << run->Screen().substr(from);
     run->Read(0.3);
-    const std::vector<std::string> after = Lines(run->Output().substr(at + 1));
+    const std::vector<std::string> after = Lines(run->Screen().substr(at + 1));
     ASSERT_GE(after.size(), 6u) << m.name;
     for (size_t i = 0; i + 1 < after.size() && i < 10; ++i)   // the last line may be cut
       EXPECT_EQ(after[i], straight[m.landing + i]) << m.name << ", line " << i << " after landing";
     from = at + 1;
   }
   // The last order has no order after it: the song plays on.
-  const size_t before = run->Output().rfind('\n') + 1;
+  const size_t before = run->Screen().rfind('\n') + 1;
   run->Type(Right);
   run->Read(0.3);
-  const std::vector<std::string> on = Lines(run->Output().substr(before));
+  const std::vector<std::string> on = Lines(run->Screen().substr(before));
   ASSERT_GE(on.size(), 4u);
   for (size_t i = 0; i + 2 < on.size(); ++i)   // the last line may be cut
     EXPECT_EQ(std::stoul(on[i + 1]), std::stoul(on[i]) + 1) << "Right at the last order moved the song";
   run->Type("q");
-  EXPECT_EQ(run->WaitExit(Patience), 0) << run->Output();
+  EXPECT_EQ(run->Wait(Patience).code, 0) << run->Screen();
 }
 
 TEST_F(ModplayKeys, EveryWayOutRestoresTheTerminal) {
@@ -190,8 +189,21 @@ TEST_F(ModplayKeys, EveryWayOutRestoresTheTerminal) {
       run->Type(w.keys);
     else
       run->Signal(SIGTERM);
-    EXPECT_EQ(run->WaitExit(Patience), w.code) << w.name << ": " << run->Output();
+    EXPECT_EQ(run->Wait(Patience).code, w.code) << w.name << ": " << run->Screen();
     EXPECT_TRUE(testsupport::SameSettings(run->Settings(), run->Original())) << w.name;
+  }
+}
+
+// A signal while paused ends modplay as one while playing does: exit 130,
+// the terminal as it was.
+TEST_F(ModplayKeys, EverySignalWhilePausedEndsItCleanly) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    auto run = Start({});
+    run->Type(" ");
+    ASSERT_NE(run->WaitFor("paused", Patience), std::string::npos) << run->Screen();
+    run->Signal(signal);
+    EXPECT_EQ(run->Wait(Patience).code, 130) << strsignal(signal) << ": " << run->Screen();
+    EXPECT_TRUE(testsupport::SameSettings(run->Settings(), run->Original())) << strsignal(signal);
   }
 }
 
@@ -206,12 +218,13 @@ TEST_F(ModplayKeys, StoppedWithCtrlZAndContinued) {
   EXPECT_TRUE(WIFCONTINUED(status));
   EXPECT_TRUE(run->WaitForSettings(testsupport::KeyByKey, Patience));
   run->Type("q");
-  EXPECT_EQ(run->WaitExit(Patience), 0) << run->Output();
+  EXPECT_EQ(run->Wait(Patience).code, 0) << run->Screen();
   EXPECT_TRUE(testsupport::SameSettings(run->Settings(), run->Original()));
 }
 
 // Stopped and sent on in the background, as bg does: the terminal stays as
-// the shell has it, and the end does not wait for the foreground.
+// the shell has it, no status line is drawn over the shell's, and the end
+// does not wait for the foreground.
 TEST_F(ModplayKeys, InTheBackgroundTheTerminalIsLeftAlone) {
   auto run = Start({});
   ASSERT_NO_FATAL_FAILURE(StopWithCtrlZ(*run));
@@ -219,9 +232,11 @@ TEST_F(ModplayKeys, InTheBackgroundTheTerminalIsLeftAlone) {
   int status = 0;
   ASSERT_TRUE(run->NextState(status, Patience));
   EXPECT_TRUE(WIFCONTINUED(status));
-  run->Read(0.3);
+  const size_t continued = run->Screen().size();
+  run->Read(0.5);
   EXPECT_TRUE(testsupport::SameSettings(run->Settings(), run->Original()));
+  EXPECT_EQ(run->Screen().find("] ", continued), std::string::npos) << run->Screen().substr(continued);
   run->Signal(SIGTERM);
-  EXPECT_EQ(run->WaitExit(Patience), 130) << run->Output();
+  EXPECT_EQ(run->Wait(Patience).code, 130) << run->Screen();
   EXPECT_TRUE(testsupport::SameSettings(run->Settings(), run->Original()));
 }

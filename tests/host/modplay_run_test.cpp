@@ -1,10 +1,10 @@
 // Runs modplay as a user would, on small modules built here.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <libopenmpt/libopenmpt.hpp>
@@ -14,41 +14,42 @@
 
 #include "tests/music/module_builder.h"
 #include "tests/support/files.h"
-#include "tests/support/program.h"
+#include "tests/support/run.h"
+#include "tests/support/scratch.h"
 
 namespace fs = std::filesystem;
 using musictest::Note;
+using testsupport::CommandLine;
+using testsupport::Result;
+using testsupport::Stream;
 
 namespace {
 
 class Modplay : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = testsupport::ScratchPath("modplay-test");
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
   std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
     const auto p = dir / name;
     std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return p.string();
   }
 
-  testsupport::ProgramRun Run(const std::string& args) {
-    return testsupport::RunProgram(std::string(MODPLAY_EXE) + " " + args);
+  static Result Run(std::vector<std::string> args, const Stream& out = {}) {
+    args.insert(args.begin(), MODPLAY_EXE);
+    return testsupport::RunProgram({.argv = args, .out = out});
   }
 
   // Each command line ends with this exit code and exactly this one line on
   // standard error.
   struct Refusal {
-    std::string args, line;
+    std::vector<std::string> args;
+    std::string line;
+    Stream out = {};
   };
   void ExpectRefusals(int code, const std::vector<Refusal>& cases) {
     for (const Refusal& c : cases) {
-      const testsupport::ProgramRun r = Run(c.args);
-      EXPECT_EQ(r.code, code) << c.args;
-      EXPECT_EQ(r.err, c.line + "\n") << c.args;
+      const Result r = Run(c.args, c.out);
+      EXPECT_EQ(r.code, code) << CommandLine(c.args);
+      EXPECT_EQ(r.err, c.line + "\n") << CommandLine(c.args);
     }
   }
 
@@ -61,7 +62,7 @@ class Modplay : public ::testing::Test {
     return m;
   }
 
-  fs::path dir;
+  const testsupport::ScratchDir dir;
 };
 
 std::string AsText(const std::vector<uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
@@ -78,7 +79,7 @@ std::vector<std::string> Lines(const std::string& text) {
 
 TEST_F(Modplay, RowsAreDumpedWithTheirTick) {
   const std::string file = Write("four.mod", FourRows().Bytes());
-  const testsupport::ProgramRun r = Run("--rows --seconds 0.5 --wav " + (dir / "o.wav").string() + " " + file);
+  const Result r = Run({"--rows", "--seconds", "0.5", "--wav", (dir / "o.wav").string(), file});
   ASSERT_EQ(r.code, 0) << r.err;
   const auto lines = Lines(r.out);
   ASSERT_GE(lines.size(), 4u);
@@ -90,7 +91,7 @@ TEST_F(Modplay, RowsAreDumpedWithTheirTick) {
 
 TEST_F(Modplay, TicksShowWhatThePlayerToldTheCard) {
   const std::string file = Write("four.mod", FourRows().Bytes());
-  const testsupport::ProgramRun r = Run("--ticks --seconds 0.1 --wav " + (dir / "o.wav").string() + " " + file);
+  const Result r = Run({"--ticks", "--seconds", "0.1", "--wav", (dir / "o.wav").string(), file});
   ASSERT_EQ(r.code, 0) << r.err;
   const auto lines = Lines(r.out);
   ASSERT_GE(lines.size(), 2u);
@@ -100,26 +101,54 @@ TEST_F(Modplay, TicksShowWhatThePlayerToldTheCard) {
   EXPECT_EQ(lines[1].substr(0, 6), "2 0 0 ");
 }
 
-// The bar counts orders from 1, as the song length does: the last order of
-// two is "2/2".
-TEST_F(Modplay, StatusCountsOrdersFromOne) {
+// The bar counts orders from 0, as --rows and --info do, out of how many
+// there are: the last order of two is "1/2".
+TEST_F(Modplay, StatusCountsOrdersFromZero) {
   musictest::TestModule m = FourRows();
   m.songLength = 2;
   m.orders[1] = 0;
   m.Effect(0, 3, 1, 0xD, 0x00);
   const std::string file = Write("two.mod", m.Bytes());
-  const testsupport::ProgramRun r =
-      testsupport::RunOnTerminal(std::string(MODPLAY_EXE) + " --wav " + (dir / "o.wav").string() + " " + file);
+  const Result r =
+      testsupport::RunProgram({.argv = {MODPLAY_EXE, "--wav", (dir / "o.wav").string(), file}, .terminal = true});
   EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_NE(r.out.find("order   0/2"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("order   1/2"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("order   2/2"), std::string::npos) << r.out;
-  EXPECT_EQ(r.out.find("order   0/"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("order   2/"), std::string::npos) << r.out;
+}
+
+// Every status line fits the terminal, one column to spare, also after the
+// terminal narrows while the song plays (SIGWINCH); a narrow one drops the
+// bar before any of the text.
+TEST_F(Modplay, StatusFitsTheTerminalsWidth) {
+  const std::string file = Write("four.mod", FourRows().Bytes());
+  const std::string script = "stty cols 70; \"$0\" --seconds 1.5 \"$1\" & sleep 0.7; stty cols 30; wait";
+  const Result r = testsupport::RunProgram({.argv = {"sh", "-c", script, MODPLAY_EXE, file},
+                                            .env = {{"SDL_AUDIODRIVER", "dummy"}},
+                                            .terminal = true});
+  EXPECT_EQ(r.code, 0) << r.out;
+  size_t wide = 0, narrow = 0;
+  std::istringstream lines(r.out);
+  for (std::string line; std::getline(lines, line, '\r');) {
+    line = line.substr(0, line.find("\x1b[K"));
+    if (line.find(" / ") == std::string::npos) continue;   // not a status line
+    if (line.size() <= 29) {
+      ++narrow;
+      EXPECT_EQ(line.find('['), std::string::npos) << "no room for a bar: " << line;
+    } else {
+      ++wide;
+      EXPECT_LE(line.size(), 69u) << line;
+      EXPECT_EQ(narrow, 0u) << "wider than the terminal once it narrowed: " << line;
+    }
+  }
+  EXPECT_GT(wide, 0u) << r.out;
+  EXPECT_GT(narrow, 0u) << "the line did not follow the terminal: " << r.out;
 }
 
 TEST_F(Modplay, WavWithoutSecondsEndsWhereTheSongStartsOver) {
   const std::string file = Write("four.mod", FourRows().Bytes());
   const auto wav = dir / "song.wav";
-  const testsupport::ProgramRun r = Run("--wav " + wav.string() + " " + file);
+  const Result r = Run({"--wav", wav.string(), file});
   ASSERT_EQ(r.code, 0) << r.err;
   // 4 rows of 6 ticks at 50 Hz: 0.48 s.
   const auto frames = (fs::file_size(wav) - 44) / 4;
@@ -144,19 +173,19 @@ TEST_F(Modplay, RefusesWhatIsNotAModuleInOneLine) {
   };
   const Case cases[] = {
       {"short.mod", std::vector<uint8_t>(100, 0), "is too short to hold a module header"},
-      {"eight.mod", eight.Bytes(), "does not look like a 4-channel module"},
-      {"notes.txt", TextFile(), "does not look like a 4-channel module"},
+      {"eight.mod", eight.Bytes(), "does not look like a 4-channel module; --force plays it all the same"},
+      {"notes.txt", TextFile(), "does not look like a 4-channel module; --force plays it all the same"},
       {"big.mod", {}, "is larger than 65535 bytes, the most a module can have"},
   };
   for (const auto& c : cases) {
     const std::string file = Write(c.name, c.bytes);
     // 2 GB without a byte on disk: refused before anything is read.
     if (c.name == "big.mod") fs::resize_file(file, uintmax_t(2) << 30);
-    const testsupport::ProgramRun r = Run("--wav " + (dir / "o.wav").string() + " " + file);
+    const Result r = Run({"--wav", (dir / "o.wav").string(), file});
     EXPECT_EQ(r.code, 1) << c.name;
     EXPECT_EQ(r.err, "modplay: " + file + " " + c.why + "\n");
   }
-  const testsupport::ProgramRun missing = Run("--wav " + (dir / "o.wav").string() + " " + (dir / "none.mod").string());
+  const Result missing = Run({"--wav", (dir / "o.wav").string(), (dir / "none.mod").string()});
   EXPECT_EQ(missing.code, 1);
   EXPECT_EQ(missing.err, "modplay: " + (dir / "none.mod").string() + " cannot be opened\n");
   EXPECT_FALSE(fs::exists(dir / "o.wav")) << "nothing is written for a refused file";
@@ -165,14 +194,14 @@ TEST_F(Modplay, RefusesWhatIsNotAModuleInOneLine) {
 TEST_F(Modplay, ForcePlaysWhatTheLoaderTakes) {
   const std::string text = Write("notes.txt", TextFile());
   const auto wav = dir / "text.wav";
-  const testsupport::ProgramRun r = Run("--force --seconds 0.5 --wav " + wav.string() + " " + text);
+  const Result r = Run({"--force", "--seconds", "0.5", "--wav", wav.string(), text});
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(fs::file_size(wav), 44u + 22050 * 4);
   musictest::TestModule eight = FourRows();
   eight.signature = "8CHN";
   eight.channels = 8;
   const std::string file = Write("eight.mod", eight.Bytes());
-  const testsupport::ProgramRun refused = Run("--force --wav " + wav.string() + " " + file);
+  const Result refused = Run({"--force", "--wav", wav.string(), file});
   EXPECT_EQ(refused.code, 1);
   EXPECT_EQ(refused.err, "modplay: " + file + " has more than 4 channels\n");
 }
@@ -180,43 +209,74 @@ TEST_F(Modplay, ForcePlaysWhatTheLoaderTakes) {
 TEST_F(Modplay, UsageErrorsExitWith64AndOneLine) {
   const std::string file = Write("four.mod", FourRows().Bytes());
   ExpectRefusals(64, {
-      {"", "modplay: FILE is required"},
-      {"--no-such-option " + file, "modplay: unknown option --no-such-option"},
-      {file + " " + file, "modplay: unexpected argument " + file},
-      {"--seconds abc " + file, "modplay: --seconds: \"abc\" is not a number of seconds"},
-      {"--seconds -1 " + file, "modplay: --seconds: \"-1\" must be 0 or more"},
-      {"--seconds 1e19 " + file,
+      {{}, "modplay: FILE is required"},
+      {{"--no-such-option", file}, "modplay: unknown option --no-such-option"},
+      {{file, file}, "modplay: unexpected argument " + file},
+      {{"--seconds", "abc", file}, "modplay: --seconds: \"abc\" is not a number of seconds"},
+      {{"--seconds", "-1", file}, "modplay: --seconds: \"-1\" must be 0 or more"},
+      {{"--seconds", "1e19", file},
        "modplay: --seconds: \"1e19\" is more than the clock can hold (at most 1000000000 seconds)"},
-      {"--seconds inf " + file,
+      {{"--seconds", "inf", file},
        "modplay: --seconds: \"inf\" is more than the clock can hold (at most 1000000000 seconds)"},
-      {"--rows --ticks " + file, "modplay: --rows excludes --ticks"},
+      {{"--rows", "--ticks", file}, "modplay: --rows excludes --ticks"},
   });
 }
 
 // Into a pipe the header cannot be brought up to date: it is written once,
-// with the largest length, and a reader takes the data to its end.
+// with the largest length, and a reader takes the data to its end. "-" is
+// standard output, as /dev/stdout is, and no file of that name.
 TEST_F(Modplay, WavIntoAPipeHasOneHeader) {
   const std::string file = Write("four.mod", FourRows().Bytes());
-  const std::string command = std::string(MODPLAY_EXE) + " --seconds 1.5 --wav /dev/stdout " + file;
-  const testsupport::ProgramRun raw = testsupport::RunProgram(command);
-  ASSERT_EQ(raw.code, 0) << raw.err;
-  EXPECT_EQ(raw.out.size(), 44u + 66150 * 4);
-  EXPECT_EQ(raw.out.find("RIFF"), 0u);
-  EXPECT_EQ(raw.out.find("RIFF", 4), std::string::npos);
-  EXPECT_EQ(raw.out.find("WAVEfmt ", 4), 8u);
-  const testsupport::ProgramRun sox = testsupport::RunProgram("(" + command + " | sox -t wav - -n stat 2>&1)");
-  EXPECT_NE(sox.out.find("Length (seconds):      1.500000"), std::string::npos) << sox.out;
+  for (const char* out : {"/dev/stdout", "-"}) {
+    const Result raw = testsupport::RunProgram({.argv = {MODPLAY_EXE, "--seconds", "1.5", "--wav", out, file}, .dir = dir});
+    ASSERT_EQ(raw.code, 0) << out << ": " << raw.err;
+    EXPECT_EQ(raw.out.size(), 44u + 66150 * 4) << out;
+    EXPECT_EQ(raw.out.find("RIFF"), 0u) << out;
+    EXPECT_EQ(raw.out.find("RIFF", 4), std::string::npos) << out;
+    EXPECT_EQ(raw.out.find("WAVEfmt ", 4), 8u) << out;
+    // The same bytes through a pipe into sox, which says what it read on standard error.
+    const Result sox =
+        testsupport::RunProgram({.argv = {"sox", "-t", "wav", "-", "-n", "stat"}, .in = Stream::Text(raw.out)});
+    EXPECT_NE(sox.err.find("Length (seconds):      1.500000"), std::string::npos) << out << ": " << sox.err;
+  }
+  EXPECT_FALSE(fs::exists(dir / "-"));
+}
+
+// Without a sound device the rows still come, on the wall clock and the
+// same as off it, after one line that says so; playing alone says how to
+// get sound or a file instead.
+TEST_F(Modplay, WithoutASoundDevice) {
+  const std::string file = Write("four.mod", FourRows().Bytes());
+  const std::map<std::string, std::optional<std::string>> none = {{"SDL_AUDIODRIVER", "no-such-driver"}};
+  const Result offClock = Run({"--rows", "--seconds", "1", "--wav", "/dev/null", file});
+  const auto start = std::chrono::steady_clock::now();
+  const Result rows = testsupport::RunProgram({.argv = {MODPLAY_EXE, "--rows", "--seconds", "1", file}, .env = none});
+  const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(rows.code, 0) << rows.err;
+  EXPECT_EQ(rows.out, offClock.out);
+  EXPECT_GE(took, 0.9) << "the rows did not keep to the clock";
+  EXPECT_EQ(rows.err.rfind("modplay: no sound device (", 0), 0u) << rows.err;
+  EXPECT_NE(rows.err.find("); the rows run on the clock, silently\n"), std::string::npos) << rows.err;
+  EXPECT_EQ(std::count(rows.err.begin(), rows.err.end(), '\n'), 1) << rows.err;
+
+  const Result play = testsupport::RunProgram({.argv = {MODPLAY_EXE, "--seconds", "1", file}, .env = none});
+  EXPECT_EQ(play.code, 1);
+  EXPECT_NE(play.err.find("); SDL_AUDIODRIVER names a sound system (pulseaudio, alsa), --wav OUT writes the song to a "
+                          "file\n"),
+            std::string::npos)
+      << play.err;
+  EXPECT_EQ(std::count(play.err.begin(), play.err.end(), '\n'), 1) << play.err;
 }
 
 TEST_F(Modplay, FailedWritesEndTheRunWithOneLine) {
   const std::string file = Write("four.mod", FourRows().Bytes());
   const std::string wav = (dir / "o.wav").string();
   ExpectRefusals(1, {
-      {"--rows --seconds 10 --wav " + wav + " " + file + " >/dev/full",
-       "modplay: cannot write to standard output: No space left on device"},
-      {"--ticks --seconds 10 --wav " + wav + " " + file + " >/dev/full",
-       "modplay: cannot write to standard output: No space left on device"},
-      {"--seconds 1 --wav /dev/full " + file, "modplay: cannot write /dev/full: No space left on device"},
+      {{"--rows", "--seconds", "10", "--wav", wav, file},
+       "modplay: cannot write to standard output: No space left on device", Stream::File("/dev/full")},
+      {{"--ticks", "--seconds", "10", "--wav", wav, file},
+       "modplay: cannot write to standard output: No space left on device", Stream::File("/dev/full")},
+      {{"--seconds", "1", "--wav", "/dev/full", file}, "modplay: cannot write /dev/full: No space left on device"},
   });
 }
 
@@ -226,11 +286,21 @@ TEST_F(Modplay, InfoOnTheGeneratedSong) {
   ASSERT_FALSE(bytes.empty());
   std::ostringstream log;
   const openmpt::module reference(bytes, log);
-  const testsupport::ProgramRun r = Run(std::string("--info ") + SONG_FILE);
+  const Result r = Run({"--info", SONG_FILE});
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.err, "");
   const auto lines = Lines(r.out);
-  ASSERT_EQ(lines.size(), 6u + 31);
+  // The song's samples come first; the empty ones are named in one line.
+  const std::vector<std::string> names = reference.get_sample_names();
+  ASSERT_EQ(names.size(), 31u);
+  const auto trimmed = [](std::string name) {
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    return name;
+  };
+  size_t used = 0;
+  while (used < names.size() && !trimmed(names[used]).empty()) ++used;
+  for (size_t n = used; n < names.size(); ++n) ASSERT_EQ(trimmed(names[n]), "") << n;
+  ASSERT_EQ(lines.size(), 7u + used);
   EXPECT_EQ(lines[0], "title      " + reference.get_metadata("title"));
   EXPECT_EQ(lines[1], "signature  M.K. (31 samples)");
   const std::string orders = std::to_string(reference.get_num_orders()) + " orders, ";
@@ -240,20 +310,17 @@ TEST_F(Modplay, InfoOnTheGeneratedSong) {
   EXPECT_NEAR(seconds, reference.get_duration_seconds(), 0.05);
   // The same end as --wav, to the hundredth it shows.
   const auto wav = dir / "song.wav";
-  ASSERT_EQ(Run("--wav " + wav.string() + " " + SONG_FILE).code, 0);
+  ASSERT_EQ(Run({"--wav", wav.string(), SONG_FILE}).code, 0);
   EXPECT_NEAR(seconds, double(fs::file_size(wav) - 44) / 4 / 44100, 0.0101);
   EXPECT_EQ(lines[3], "patterns   " + std::to_string(reference.get_num_patterns()));
   std::string orderList = "orders    ";
   for (int i = 0; i < reference.get_num_orders(); ++i) orderList += " " + std::to_string(reference.get_order_pattern(i));
   EXPECT_EQ(lines[4], orderList);
-  const std::vector<std::string> names = reference.get_sample_names();
-  ASSERT_EQ(names.size(), 31u);
-  for (size_t n = 0; n < names.size(); ++n) {
-    const std::string& row = lines[6 + n];
+  EXPECT_EQ(lines[5], "empty      samples " + std::to_string(used + 1) + "-31");
+  for (size_t n = 0; n < used; ++n) {
+    const std::string& row = lines[7 + n];
     EXPECT_EQ(std::stoul(row), n + 1);
-    std::string name = names[n];
-    while (!name.empty() && name.back() == ' ') name.pop_back();
-    EXPECT_EQ(row.substr(8, name.size()), name) << row;
+    EXPECT_EQ(row.substr(8, trimmed(names[n]).size()), trimmed(names[n])) << row;
   }
 }
 
@@ -278,11 +345,12 @@ TEST_F(Modplay, InfoOnAFifteenSampleModule) {
     m.samples[i] = samples[i].sample;
     m.samples[i].name = samples[i].name;
   }
+  m.samples[7].name = "a comment only";   // no sound, but not empty
   m.samples[14] = musictest::MakeSample(2);
   m.samples[14].name = "the fifteenth";
   m.Cell(0, 0, 0, Note(13), 1);
   const std::string file = Write("old.mod", m.Bytes());
-  const testsupport::ProgramRun r = Run("--info " + file);
+  const Result r = Run({"--info", file});
   ASSERT_EQ(r.code, 0) << r.err;
   const auto lines = Lines(r.out);
   const std::vector<std::string> want = {
@@ -291,16 +359,17 @@ TEST_F(Modplay, InfoOnAFifteenSampleModule) {
       "length     1 orders, 0:07.69",   // 50 Hz ticks: 64 rows of 6, and the first of the repeat
       "patterns   1",
       "orders     0",
+      "empty      samples 6-7, 9-14",
       "sample  name                    length  loop start  loop length  volume  finetune",
       "     1  bass drum                  200           -            -      64         0",
       "     2  lead                       128          32           64      40        +3",
       "     3  pad                        100           -            -      64        -1",
       "     4  .[2Jclear                   16           0           16       8        -8",
       "     5  long loop                   40          20           20      64         0",
+      "     8  a comment only               0           -            -      64         0",
+      "    15  the fifteenth                4           -            -      64         0",
   };
-  ASSERT_EQ(lines.size(), 6u + 15);
-  for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(lines[i], want[i]);
-  EXPECT_EQ(lines[6 + 14], "    15  the fifteenth                4           -            -      64         0");
+  EXPECT_EQ(lines, want);
 }
 
 TEST_F(Modplay, InfoRefusesWhatPlayingRefuses) {
@@ -311,12 +380,12 @@ TEST_F(Modplay, InfoRefusesWhatPlayingRefuses) {
   const std::string wide = Write("eight.mod", eight.Bytes());
   const std::string file = Write("four.mod", FourRows().Bytes());
   ExpectRefusals(1, {
-      {"--info " + text, "modplay: " + text + " does not look like a 4-channel module"},
-      {"--info --force " + wide, "modplay: " + wide + " has more than 4 channels"},
+      {{"--info", text}, "modplay: " + text + " does not look like a 4-channel module; --force plays it all the same"},
+      {{"--info", "--force", wide}, "modplay: " + wide + " has more than 4 channels"},
   });
   ExpectRefusals(64, {
-      {"--info --wav " + (dir / "o.wav").string() + " " + file, "modplay: --wav excludes --info"},
-      {"--info --rows " + file, "modplay: --rows excludes --info"},
+      {{"--info", "--wav", (dir / "o.wav").string(), file}, "modplay: --wav excludes --info"},
+      {{"--info", "--rows", file}, "modplay: --rows excludes --info"},
   });
 }
 
@@ -325,42 +394,38 @@ TEST_F(Modplay, InfoRefusesWhatPlayingRefuses) {
 TEST_F(Modplay, WavEndedByCtrlCIsCompleteToItsLastSample) {
   const std::string file = Write("four.mod", FourRows().Bytes());
   const std::string wav = (dir / "cut.wav").string();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    execl(MODPLAY_EXE, MODPLAY_EXE, "--seconds", "600", "--wav", wav.c_str(), file.c_str(), nullptr);
-    _exit(127);
-  }
+  testsupport::Program modplay({.argv = {MODPLAY_EXE, "--seconds", "600", "--wav", wav, file}});
   std::error_code ec;
   for (int i = 0; i < 5000 && (!fs::exists(wav, ec) || fs::file_size(wav, ec) < (4u << 20)); ++i) usleep(1000);
-  kill(pid, SIGINT);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), 130);
+  modplay.Signal(SIGINT);
+  const Result end = modplay.Wait();
+  ASSERT_EQ(end.signal, 0) << "killed by signal " << end.signal;
+  EXPECT_EQ(end.code, 130);
   const std::vector<uint8_t> cut = testsupport::ReadBytes(wav);
   ASSERT_GT(cut.size(), 4u << 20);
   const uint32_t data = cut[40] | cut[41] << 8 | cut[42] << 16 | uint32_t(cut[43]) << 24;
   EXPECT_EQ(44 + uint64_t(data), cut.size()) << "the header counts every sample written";
   const double seconds = double(data / 4) / 44100 + 0.1;
-  const testsupport::ProgramRun straight = Run("--seconds " + std::to_string(seconds) + " --wav /dev/stdout " + file);
+  const Result straight = Run({"--seconds", std::to_string(seconds), "--wav", "/dev/stdout", file});
   ASSERT_GT(straight.out.size(), cut.size());
   EXPECT_EQ(straight.out.compare(44, cut.size() - 44, AsText(cut), 44), 0) << "not the straight render's samples";
 }
 
-// With the WAV on standard output, the lines go to standard error instead
-// of into the sound.
+// With the WAV on standard output ("-" or /dev/stdout), the lines go to
+// standard error instead of into the sound.
 TEST_F(Modplay, LinesStayOutOfAWavOnStandardOutput) {
   const std::string file = Write("four.mod", FourRows().Bytes());
   const std::string wav = (dir / "plain.wav").string();
-  ASSERT_EQ(Run("--seconds 1.5 --wav " + wav + " " + file).code, 0);
+  ASSERT_EQ(Run({"--seconds", "1.5", "--wav", wav, file}).code, 0);
   const std::vector<uint8_t> plain = testsupport::ReadBytes(wav);
-  for (const char* dump : {"--rows", "--ticks"}) {
-    const testsupport::ProgramRun r = Run(std::string(dump) + " --seconds 1.5 --wav /dev/stdout " + file);
-    ASSERT_EQ(r.code, 0) << dump << ": " << r.err;
-    ASSERT_EQ(r.out.size(), plain.size()) << dump;
-    EXPECT_EQ(r.out.substr(44), AsText(plain).substr(44)) << dump;
-    EXPECT_EQ(r.err.substr(0, 5), "1 0 0") << dump;
-  }
+  for (const char* out : {"/dev/stdout", "-"})
+    for (const char* dump : {"--rows", "--ticks"}) {
+      const Result r = Run({dump, "--seconds", "1.5", "--wav", out, file});
+      ASSERT_EQ(r.code, 0) << dump << ": " << r.err;
+      ASSERT_EQ(r.out.size(), plain.size()) << dump;
+      EXPECT_EQ(r.out.substr(44), AsText(plain).substr(44)) << dump;
+      EXPECT_EQ(r.err.substr(0, 5), "1 0 0") << dump;
+    }
 }
 
 // An output that is the module, by whatever name, is refused before
@@ -372,7 +437,7 @@ TEST_F(Modplay, WavOverTheModuleIsRefused) {
   fs::create_symlink(file, dir / "soft.mod");
   for (const std::string& other :
        {file, (dir / "." / "four.mod").string(), (dir / "hard.mod").string(), (dir / "soft.mod").string()}) {
-    ExpectRefusals(64, {{"--wav " + other + " " + file, "modplay: --wav " + other + " is the module itself; name another file"}});
+    ExpectRefusals(64, {{{"--wav", other, file}, "modplay: --wav " + other + " is the module itself; name another file"}});
     EXPECT_EQ(testsupport::ReadBytes(file), bytes) << other;
   }
 }

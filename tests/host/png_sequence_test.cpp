@@ -13,7 +13,7 @@
 #include "host/picture/frame.h"
 #include "host/png/png_file.h"
 #include "host/capture/png_sequence.h"
-#include "tests/support/program.h"
+#include "tests/support/scratch.h"
 
 namespace fs = std::filesystem;
 
@@ -69,11 +69,6 @@ void PrintTo(const Workers& w, std::ostream* os) { *os << w.started << " of " <<
 
 class PngSequenceTest : public ::testing::TestWithParam<Workers> {
  protected:
-  void SetUp() override {
-    dir = testsupport::ScratchPath("png-sequence-test");
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
   std::string File(int n) const { return (dir / host::FrameFileName(uint64_t(n))).string(); }
 
   host::PngSequence Sequence() {
@@ -86,7 +81,7 @@ class PngSequenceTest : public ::testing::TestWithParam<Workers> {
                              });
   }
 
-  fs::path dir;
+  const testsupport::ScratchDir dir;
   int started = 0;
 };
 

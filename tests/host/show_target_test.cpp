@@ -152,7 +152,7 @@ TEST(AddressOptions, TheCommandLinesChecksInTheSameWords) {
       {{{"seed", "-1"}}, std::nullopt, nullptr, "seed: \"-1\" is not a whole number from 0 to 4294967295"},
       {{{"seed", "7x"}}, std::nullopt, nullptr, "seed: \"7x\" is not a whole number from 0 to 4294967295"},
       {{{"seed", ""}}, std::nullopt, nullptr, "seed: the value is empty"},
-      {{{"seed", std::string("1\0junk", 6)}}, std::nullopt, nullptr, "seed: the value holds a NUL character"},
+      {{{"seed", std::string("1\0junk", 6)}}, std::nullopt, nullptr, "seed: the value holds a NUL byte"},
       {{{"seed", "1"}, {"seed", "2"}}, std::nullopt, nullptr, "seed is given more than once"},
       {{{"from", "1"}, {"from", "1"}}, std::nullopt, nullptr, "from is given more than once"},
       {{{"from", "soon"}}, std::nullopt, nullptr, "from: \"soon\" is neither a time nor a step's name"},

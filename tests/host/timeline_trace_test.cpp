@@ -7,29 +7,31 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/program.h"
+#include "tests/support/run.h"
+#include "tests/support/scratch.h"
 #include "tests/support/trace.h"
 
 namespace {
 
 using testsupport::TraceLine;
 
-std::vector<TraceLine> TraceOf(const std::string& args) {
-  const auto trace = testsupport::ScratchPath("timeline-trace");
-  const auto run = testsupport::RunProgram(std::string(DAYBREAK_EXE) + " --headless --seed 3 --trace " + trace.string() +
-                                           " " + args);
+// The trace of a run with that sound option ("" or "--no-sound"), kept in dir.
+std::vector<TraceLine> TraceOf(const std::filesystem::path& dir, const std::string& sound) {
+  const auto trace = dir / ("trace" + sound);
+  std::vector<std::string> argv = {DAYBREAK_EXE, "--headless", "--seed", "3", "--trace", trace.string()};
+  if (!sound.empty()) argv.push_back(sound);
+  const auto run = testsupport::RunProgram({.argv = argv});
   EXPECT_EQ(run.code, 0) << run.err;
   EXPECT_EQ(run.out, "Done!\nGeeze, only 30mins left til deadline! Argh!!!\n");
-  auto lines = testsupport::ReadTrace(trace.string());
-  std::filesystem::remove(trace);
-  return lines;
+  return testsupport::ReadTrace(trace.string());
 }
 
 }  // namespace
 
 TEST(TimelineTrace, StepsBeginInOrderOnTheirSongPositionsAndFrameCounts) {
+  const testsupport::ScratchDir dir;
   for (const char* sound : {"", "--no-sound"}) {
-    const auto events = TraceOf(sound);
+    const auto events = TraceOf(dir, sound);
     std::vector<std::string> order;
     for (const TraceLine& e : events)
       if (e.event.rfind("begin ", 0) == 0) order.push_back(e.event.substr(6));

@@ -16,7 +16,7 @@
 
 #include "host/capture/wav_file.h"
 #include "tests/support/files.h"
-#include "tests/support/program.h"
+#include "tests/support/scratch.h"
 
 namespace fs = std::filesystem;
 
@@ -100,12 +100,7 @@ ChildEnd InChild(Body body) {
 
 class Wav : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = testsupport::ScratchPath("wav-test");
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-  fs::path dir;
+  const testsupport::ScratchDir dir;
 };
 
 struct Length {

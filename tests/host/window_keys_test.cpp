@@ -2,21 +2,16 @@
 // holds the show, Right moves it 5 s on, Page Down goes to the next step, F12
 // writes the frame on screen as the capture has it, Esc ends the show. Every
 // check waits for its condition, generously, as a loaded machine may be slow.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -24,7 +19,9 @@
 #include <vector>
 
 #include "host/png/png_file.h"
-#include "tests/support/program.h"
+#include "tests/support/files.h"
+#include "tests/support/run.h"
+#include "tests/support/scratch.h"
 
 namespace fs = std::filesystem;
 
@@ -41,105 +38,42 @@ bool WaitFor(const std::function<bool()>& done, double seconds = Patience) {
   return true;
 }
 
-bool OnPath(const char* program) {
-  return testsupport::RunProgram(std::string("command -v ") + program + " >/dev/null").code == 0;
-}
-
-// A program started with arguments as they are (no shell), ended when it goes.
-class Process {
- public:
-  // extraEnv: NAME=VALUE settings on top of this process's environment;
-  // keepFd: a descriptor the program inherits; stderrFile: where its errors go.
-  Process(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv = {},
-          const fs::path& dir = {}, int keepFd = -1, const fs::path& stderrFile = {}) {
-    pid_ = fork();
-    if (pid_ != 0) return;
-    for (const std::string& e : extraEnv) putenv(const_cast<char*>(e.c_str()));
-    if (!dir.empty() && chdir(dir.c_str()) != 0) _exit(127);
-    const int null = open("/dev/null", O_RDWR);
-    dup2(null, STDIN_FILENO);
-    dup2(null, STDOUT_FILENO);
-    const int err = stderrFile.empty() ? null : open(stderrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(err, STDERR_FILENO);
-    for (int fd = 3; fd < 256; ++fd)
-      if (fd != keepFd) close(fd);
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
-    _exit(127);
-  }
-  ~Process() {
-    if (!Running()) return;
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-  }
-  Process(const Process&) = delete;
-  Process& operator=(const Process&) = delete;
-
-  bool Running() {
-    if (pid_ <= 0 || code_) return false;
-    int status = 0;
-    if (waitpid(pid_, &status, WNOHANG) != pid_) return true;
-    code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return false;
-  }
-  std::optional<int> Code() const { return code_; }
-
- private:
-  pid_t pid_ = -1;
-  std::optional<int> code_;
-};
-
-// A program's standard output, or none when it fails.
-std::optional<std::string> Output(const std::vector<std::string>& argv) {
-  int out[2];
-  if (pipe(out) != 0) return std::nullopt;
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(out[1], STDOUT_FILENO);
-    close(out[0]);
-    close(out[1]);
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
-    _exit(127);
-  }
-  close(out[1]);
-  std::string text;
-  char buffer[4096];
-  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, size_t(n));
-  close(out[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
-  return text;
-}
+bool OnPath(const char* program) { return !testsupport::FindOnPath(program).empty(); }
 
 // An X server of our own; Xvfb picks a free display and tells its number.
 class Display {
  public:
   Display() {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    xvfb_.emplace(std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                                           "1280x1024x24", "-nolisten", "tcp"},
-                  std::vector<std::string>{}, fs::path{}, fds[1]);
-    close(fds[1]);
-    std::string number;
-    pollfd p{fds[0], POLLIN, 0};
+    testsupport::PipeEnds number = testsupport::Pipe();
+    const int fd = number.write.Get();
+    xvfb_.emplace(testsupport::Command{
+        .argv = {"Xvfb", "-displayfd", std::to_string(fd), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
+        .out = testsupport::Stream::Null(),
+        .err = testsupport::Stream::Null(),
+        .keep = {{fd, fd}}});
+    number.write.Reset();
+    std::string digits;
+    pollfd p{number.read.Get(), POLLIN, 0};
     char c;
-    while (poll(&p, 1, int(Patience * 1000)) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (!number.empty()) name_ = ":" + number;
+    while (poll(&p, 1, int(Patience * 1000)) > 0 && read(number.read.Get(), &c, 1) == 1 && c != '\n') digits += c;
+    if (!digits.empty()) name_ = ":" + digits;
   }
   const std::string& Name() const { return name_; }   // empty when the server did not start
 
  private:
-  std::optional<Process> xvfb_;
+  std::optional<testsupport::Program> xvfb_;
   std::string name_;
 };
+
+// daybreak in a window on the display, with the seed, running in dir and
+// writing its errors to dir/stderr.
+testsupport::Program Daybreak(const Display& display, const fs::path& dir, const std::string& seed) {
+  return testsupport::Program({.argv = {DAYBREAK_EXE, "--seed", seed},
+                               .env = {{"DISPLAY", display.Name()}, {"SDL_AUDIODRIVER", "dummy"}},
+                               .dir = dir,
+                               .out = testsupport::Stream::Null(),
+                               .err = testsupport::Stream::File(dir / "stderr")});
+}
 
 // The window title's status:
 // "Daybreak - Step - m:ss.t / m:ss.t - order:row - seed N[ - loop][ - paused][ - sound N%| - muted]".
@@ -220,31 +154,25 @@ class Viewer {
   }
 
  private:
+  // Its standard output, or none when it fails.
   std::optional<std::string> Xdotool(std::vector<std::string> args) {
     args.insert(args.begin(), "xdotool");
-    std::vector<std::string> withDisplay{"env", "DISPLAY=" + display_};
-    withDisplay.insert(withDisplay.end(), args.begin(), args.end());
-    return Output(withDisplay);
+    const testsupport::Result r = testsupport::RunProgram({.argv = args, .env = {{"DISPLAY", display_}}});
+    if (r.code != 0) return std::nullopt;
+    return r.out;
   }
   std::string display_;
   std::string window_;
 };
 
-std::string Slurp(const fs::path& p) {
-  std::ifstream f(p);
-  return std::string(std::istreambuf_iterator<char>(f), {});
-}
-
 TEST(WindowKeys, PauseSeekStepAndScreenshotInARealWindow) {
   if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
   Display display;
   ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
-  const fs::path dir = testsupport::ScratchPath("window-keys");
-  fs::create_directories(dir);
+  const testsupport::ScratchDir dir;
   Viewer viewer(display.Name());
-  Process daybreak({DAYBREAK_EXE, "--seed", "1"}, {"DISPLAY=" + display.Name(), "SDL_AUDIODRIVER=dummy"}, dir, -1,
-                dir / "stderr");
-  ASSERT_TRUE(viewer.FindWindow()) << Slurp(dir / "stderr");
+  testsupport::Program daybreak = Daybreak(display, dir, "1");
+  ASSERT_TRUE(viewer.FindWindow()) << testsupport::ReadText(dir / "stderr");
 
   // Playing, the time in the title moves.
   const auto first = viewer.Await([](const Status&) { return true; });
@@ -289,20 +217,21 @@ TEST(WindowKeys, PauseSeekStepAndScreenshotInARealWindow) {
   }));
 
   viewer.Press("Escape");
-  EXPECT_TRUE(WaitFor([&] { return !daybreak.Running(); })) << "Esc ends the show";
-  EXPECT_EQ(daybreak.Code(), 0);
-  ASSERT_FALSE(shot.empty()) << Slurp(dir / "stderr");
+  const testsupport::Result end = daybreak.Wait(Patience);
+  EXPECT_FALSE(end.timedOut) << "Esc ends the show";
+  EXPECT_EQ(end.code, 0);
+  ASSERT_FALSE(shot.empty()) << testsupport::ReadText(dir / "stderr");
   const std::string name = shot.filename().string();
-  EXPECT_NE(Slurp(dir / "stderr").find("screenshot " + name + "\n"), std::string::npos) << "one line names it";
+  EXPECT_NE(testsupport::ReadText(dir / "stderr").find("screenshot " + name + "\n"), std::string::npos) << "one line names it";
 
   // Its pixels are the capture's frame of that retrace.
   const int retrace = std::stoi(name.substr(9, 6));
-  char range[64];
-  std::snprintf(range, sizeof range, "--from %.3f --until %.3f", std::max(0.0, retrace / 70.0 - 0.5),
-                retrace / 70.0 + 0.5);
+  char from[32], until[32];
+  std::snprintf(from, sizeof from, "%.3f", std::max(0.0, retrace / 70.0 - 0.5));
+  std::snprintf(until, sizeof until, "%.3f", retrace / 70.0 + 0.5);
   const fs::path frames = dir / "frames";
-  const auto capture = testsupport::RunProgram(std::string(DAYBREAK_EXE) + " --seed 1 --capture " + frames.string() +
-                                               " " + range);
+  const auto capture = testsupport::RunProgram(
+      {.argv = {DAYBREAK_EXE, "--seed", "1", "--capture", frames.string(), "--from", from, "--until", until}});
   ASSERT_EQ(capture.code, 0) << capture.err;
   const fs::path same = frames / ("frame-" + name.substr(9));
   ASSERT_TRUE(fs::exists(same)) << same;
@@ -310,7 +239,6 @@ TEST(WindowKeys, PauseSeekStepAndScreenshotInARealWindow) {
   EXPECT_EQ(got.width, want.width);
   EXPECT_EQ(got.height, want.height);
   EXPECT_TRUE(got.rgb == want.rgb) << name << " differs from the capture's frame";
-  fs::remove_all(dir);
 }
 
 // The screenshot F12 writes now, by the line that names it; empty if none
@@ -318,7 +246,7 @@ TEST(WindowKeys, PauseSeekStepAndScreenshotInARealWindow) {
 std::string NextScreenshot(Viewer& viewer, const fs::path& stderrFile) {
   const auto names = [&] {
     std::vector<std::string> found;
-    std::istringstream lines(Slurp(stderrFile));
+    std::istringstream lines(testsupport::ReadText(stderrFile));
     for (std::string line; std::getline(lines, line);)
       if (line.rfind("daybreak: screenshot ", 0) == 0) found.push_back(line.substr(21));
     return found;
@@ -340,12 +268,10 @@ TEST(WindowKeys, TheSeekBarFrameStepsLoopAndSeedInARealWindow) {
   if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
   Display display;
   ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
-  const fs::path dir = testsupport::ScratchPath("window-pointer");
-  fs::create_directories(dir);
+  const testsupport::ScratchDir dir;
   Viewer viewer(display.Name());
-  Process daybreak({DAYBREAK_EXE, "--seed", "1234"}, {"DISPLAY=" + display.Name(), "SDL_AUDIODRIVER=dummy"}, dir, -1,
-                   dir / "stderr");
-  ASSERT_TRUE(viewer.FindWindow()) << Slurp(dir / "stderr");
+  testsupport::Program daybreak = Daybreak(display, dir, "1234");
+  ASSERT_TRUE(viewer.FindWindow()) << testsupport::ReadText(dir / "stderr");
   const auto first = viewer.Await([](const Status&) { return true; });
   ASSERT_TRUE(first);
   EXPECT_EQ(first->seed, 1234u) << "the run's seed, to see the same show again";
@@ -374,16 +300,16 @@ TEST(WindowKeys, TheSeekBarFrameStepsLoopAndSeedInARealWindow) {
   const std::string on = NextScreenshot(viewer, dir / "stderr");
   viewer.Press("comma");
   const std::string back = NextScreenshot(viewer, dir / "stderr");
-  ASSERT_FALSE(on.empty() || back.empty()) << Slurp(dir / "stderr");
+  ASSERT_FALSE(on.empty() || back.empty()) << testsupport::ReadText(dir / "stderr");
   EXPECT_EQ(RetraceOf(on), RetraceOf(at) + 1);
   EXPECT_EQ(RetraceOf(back), RetraceOf(at));
   EXPECT_TRUE(host::ReadPngRgb((dir / back).string()).rgb == atPixels.rgb) << "the frame back is the frame again";
   EXPECT_TRUE(viewer.Read() && viewer.Read()->paused);
 
   viewer.Press("Escape");
-  EXPECT_TRUE(WaitFor([&] { return !daybreak.Running(); })) << "Esc ends the show";
-  EXPECT_EQ(daybreak.Code(), 0);
-  fs::remove_all(dir);
+  const testsupport::Result end = daybreak.Wait(Patience);
+  EXPECT_FALSE(end.timedOut) << "Esc ends the show";
+  EXPECT_EQ(end.code, 0);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "host/window/renderer_choice.h"
 #include "host/picture/status_overlay.h"
 #include "host/window/window_host.h"
+#include "tests/support/scratch.h"
 
 namespace {
 
@@ -270,8 +271,7 @@ TEST_F(Window, TabLaysTheStatusLineOverThePictureOnScreenOnly) {
   EXPECT_GT(band, w / 4) << "on a dark band";
 
   // A screenshot holds the frame as the show drew it, line or no line.
-  const fs::path dir = fs::temp_directory_path() / ("window-test-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const testsupport::ScratchDir dir;
   const fs::path before = fs::current_path();
   fs::current_path(dir);
   Press(SDLK_F12);
@@ -279,7 +279,6 @@ TEST_F(Window, TabLaysTheStatusLineOverThePictureOnScreenOnly) {
   std::vector<uint8_t> rgb(host::FramePixels * 3);
   host::FrameToRgb24(pixels.data(), dac, rgb.data());
   EXPECT_EQ(host::ReadPngRgb((dir / "daybreak-004242.png").string()).rgb, rgb);
-  fs::remove_all(dir);
 
   // The line follows the show: another time shows another line.
   info.time = 20 * machine::UnitsPerSecond;

@@ -11,6 +11,7 @@
 #include "machine/memory.h"
 #include "machine/machine.h"
 #include "machine/runtime.h"
+#include "tests/support/scratch.h"
 
 using namespace machine;
 namespace fs = std::filesystem;
@@ -21,17 +22,13 @@ class Dos : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetMachine();
-    dir = fs::temp_directory_path() / ("dos-test-" + std::to_string(::getpid()));
     fs::create_directories(dir / "sub");
     std::ofstream(dir / "Pros3.Jaf", std::ios::binary) << "0123456789";
     std::ofstream(dir / "sub" / "inner.jaf") << "x";
     SetDosDirectory(dir);
   }
-  void TearDown() override {
-    ResetDos();
-    fs::remove_all(dir);
-  }
-  fs::path dir;
+  void TearDown() override { ResetDos(); }
+  const testsupport::ScratchDir dir;
 };
 
 }  // namespace

@@ -442,3 +442,49 @@ TEST_F(Card, ComesBackCleanAfterAMachineReset) {
   EXPECT_EQ(out.size(), 400u);
   EXPECT_EQ(PeakAbs(out, 0), 0);
 }
+
+// Mixing off, the voices move on as if mixed; at other rates than the host's
+// the samples are mixed and not heard, and at the host's rate the last card
+// sample is kept, which a change to a slower rate holds. Either way the
+// output after mixing is switched on again is the straight run's.
+struct QuietCase {
+  uint8_t voicesBefore, voicesAfter;   // active voices while quiet, and after the switch
+};
+void PrintTo(const QuietCase& c, std::ostream* os) { *os << int(c.voicesBefore) << " then " << int(c.voicesAfter); }
+
+class CardQuiet : public Card, public ::testing::WithParamInterface<QuietCase> {
+ protected:
+  // A voice that loops and one that ends while quiet, at the case's rates.
+  std::vector<int16_t> Play(bool quietFirst) {
+    host.samples.clear();
+    Reg8(0x0E, uint8_t(0xC0 + GetParam().voicesBefore - 1));
+    Fill(0x1000, SineCycle(37));
+    Poke(0x1025, Peek(0x1000));
+    Start(2, 8, 0x1000, 0x1000, 0x1025, 1500, 0xE000, 3);
+    Fill(0x2000, SineCycle(1200));
+    Start(5, 0, 0x2000, 0x2000, 0x24B0, 700, 0xD000, 12);
+    SetSoundCardMixing(!quietFirst);
+    PlayFrames(5000);
+    SetSoundCardMixing(true);
+    Reg8(0x0E, uint8_t(0xC0 + GetParam().voicesAfter - 1));
+    return PlayFrames(8000);
+  }
+};
+
+TEST_P(CardQuiet, OutputAfterAQuietStretchIsTheStraightRuns) {
+  const std::vector<int16_t> straight = Play(false);
+  TearDown();
+  SetUp();
+  const std::vector<int16_t> quiet = Play(true);
+  ASSERT_EQ(quiet.size(), straight.size());
+  const std::vector<int16_t> whileQuiet(quiet.begin(), quiet.begin() + 10000);
+  EXPECT_EQ(PeakAbs(whileQuiet, 0), 0);
+  EXPECT_EQ(PeakAbs(whileQuiet, 1), 0);
+  EXPECT_GT(PeakAbs(straight, 0, 5000), 0) << "the loop is heard after the switch";
+  const auto [differs, _] = std::mismatch(quiet.begin() + 10000, quiet.end(), straight.begin() + 10000);
+  EXPECT_EQ((differs - quiet.begin()) / 2, 8000) << "the first frame that differs";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, CardQuiet,
+                         ::testing::Values(QuietCase{14, 14}, QuietCase{14, 32}, QuietCase{20, 20},
+                                           QuietCase{32, 14}, QuietCase{7, 28}));

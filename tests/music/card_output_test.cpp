@@ -4,7 +4,10 @@
 // change to the mixer that moves one sample by one step fails here.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "machine/clock.h"
@@ -77,7 +80,9 @@ uint64_t Checksum(const std::vector<int16_t>& samples) {
   return h;
 }
 
-TEST(CardOutput, ASongSoundsBitForBitAsItAlwaysHas) {
+// The song played for 20 s; the card mixes from the end of retrace mixFrom
+// on (from the start without it).
+std::vector<int16_t> PlaySong(std::optional<uint64_t> mixFrom = std::nullopt) {
   machine::ResetMachine();
   ForgetMusicState();
   machine::AttachSoundCard();
@@ -87,21 +92,48 @@ TEST(CardOutput, ASongSoundsBitForBitAsItAlwaysHas) {
   GusInit();
   PlayerReset();
   const std::vector<uint8_t> bytes = Song().Bytes();
-  ASSERT_EQ(LoadModule(bytes.data(), uint16_t(bytes.size())), LoadOk);
+  EXPECT_EQ(LoadModule(bytes.data(), uint16_t(bytes.size())), LoadOk);
   MasterVolume = 15;
   PlayerStart();
+  if (mixFrom) {
+    machine::SetSoundCardMixing(false);
+    machine::AdvanceTo(machine::RetraceEnd(*mixFrom));
+    machine::SetSoundCardMixing(true);
+  }
   machine::AdvanceTo(machine::FromSeconds(20));
   PlayerStop();
   machine::FlushAudio();
   machine::SetHost(nullptr);
   machine::DetachSoundCard();
   ReleasePatterns();
+  return host.samples;
+}
 
-  ASSERT_EQ(host.samples.size(), 2u * 20 * machine::AudioRate);
+TEST(CardOutput, ASongSoundsBitForBitAsItAlwaysHas) {
+  const std::vector<int16_t> samples = PlaySong();
+  ASSERT_EQ(samples.size(), 2u * 20 * machine::AudioRate);
   int32_t peak = 0;
-  for (int16_t s : host.samples) peak = std::max(peak, std::abs(int32_t(s)));
+  for (int16_t s : samples) peak = std::max(peak, std::abs(int32_t(s)));
   EXPECT_GT(peak, 8000) << "the song is heard";
-  EXPECT_EQ(Checksum(host.samples), 0x37145c0e3984b72cull);
+  EXPECT_EQ(Checksum(samples), 0x37145c0e3984b72cull);
+}
+
+// A replay runs the card without mixing up to the frame it lands on: from
+// there the output is the straight run's, sample for sample, and before it
+// silence of the same length; wherever in the song the switch comes.
+TEST(CardOutput, MixingSwitchedOnAtARetraceGivesTheStraightRunFromThere) {
+  const std::vector<int16_t> straight = PlaySong();
+  for (uint64_t retrace : {0u, 3u, 200u, 701u, 1213u}) {
+    SCOPED_TRACE("mixing from retrace " + std::to_string(retrace));
+    const std::vector<int16_t> replay = PlaySong(retrace);
+    ASSERT_EQ(replay.size(), straight.size());
+    const auto from = size_t(2 * ((machine::RetraceEnd(retrace) * machine::AudioRate + machine::UnitsPerSecond - 1) /
+                                  machine::UnitsPerSecond));
+    EXPECT_TRUE(std::all_of(replay.begin(), replay.begin() + ptrdiff_t(from), [](int16_t s) { return s == 0; }));
+    const auto [differs, _] =
+        std::mismatch(replay.begin() + ptrdiff_t(from), replay.end(), straight.begin() + ptrdiff_t(from));
+    EXPECT_EQ(differs - replay.begin(), replay.end() - replay.begin()) << "the first sample that differs";
+  }
 }
 
 }  // namespace

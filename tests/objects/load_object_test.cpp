@@ -80,9 +80,12 @@ TEST_F(Objects, ExactLengthLoadsAndOneByteLessDoesNot) {
   for (const Case& c : cases) {
     std::vector<uint8_t> blocks(size_t(6 * (c.vertices + c.faces)), 0);
     for (size_t i = 0; i < size_t(6 * c.vertices); ++i) blocks[i] = uint8_t(i * 7);
-    Write("Pros3.Jaf", FileBytes(c.vertices, c.faces, blocks));
+    const std::vector<uint8_t> whole = FileBytes(c.vertices, c.faces, blocks);
+    Write("Pros3.Jaf", whole);
     ObjectModel m;
     EXPECT_EQ(LoadError(m, "Pros3.Jaf"), "") << c.vertices << " " << c.faces;
+    EXPECT_TRUE(ObjectFileReads(whole.data(), whole.size())) << c.vertices << " " << c.faces;
+    EXPECT_FALSE(ObjectFileReads(whole.data(), whole.size() - 1)) << c.vertices << " " << c.faces;
     EXPECT_EQ(m.VertexCount, c.vertices);
     EXPECT_EQ(m.FaceCount, c.faces);
     FreeObject(m);
@@ -106,7 +109,8 @@ TEST_F(Objects, NamesMatchWithoutRegardToCase) {
   EXPECT_EQ(Element(m.ModelVertices, 1, 2), 3);
 }
 
-// Each failure on one line: the number, the file, the reason.
+// Each failure on one line: the number, the file, the reason. The look the
+// host takes at the bytes before the show agrees with the reader on each.
 TEST_F(Objects, EveryFailureEndsWithItsNumberAndReason) {
   struct Case {
     const char* what;
@@ -149,6 +153,9 @@ TEST_F(Objects, EveryFailureEndsWithItsNumberAndReason) {
     ObjectModel m;
     EXPECT_EQ(LoadError(m, "Pros3.Jaf"), c.line) << c.what;
     EXPECT_EQ(machine::OpenFileCount(), 0) << c.what;
+    if (std::string(c.what) != "missing") {
+      EXPECT_EQ(ObjectFileReads(c.bytes.data(), c.bytes.size()), c.line.empty()) << c.what;
+    }
   }
   // A name that leaves the folder is refused by DOS as a path.
   ObjectModel m;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,7 @@
 #include "objects/object_parade.h"
 #include "tests/objects/objects_fixture.h"
 #include "tests/support/files.h"
-#include "tests/support/program.h"
+#include "tests/support/scratch.h"
 
 namespace fs = std::filesystem;
 using machine::Palette;
@@ -59,19 +60,17 @@ class Scenes : public ::testing::Test {
     machine::SetHost(nullptr);
     CloseDown();
     machine::SetFixedSeed(std::nullopt);
-    if (!dir.empty()) fs::remove_all(dir);
   }
   // A folder of object files for the parade instead of the generated ones.
   void UseFolder(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& files) {
-    dir = testsupport::ScratchPath("scenes-test");
-    fs::create_directories(dir);
+    dir.emplace();
     for (const auto& [name, bytes] : files)
-      std::ofstream(dir / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                        std::streamsize(bytes.size()));
-    machine::SetDosDirectory(dir);
+      std::ofstream(*dir / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                         std::streamsize(bytes.size()));
+    machine::SetDosDirectory(*dir);
   }
   Watcher watcher;
-  fs::path dir;
+  std::optional<testsupport::ScratchDir> dir;
 };
 
 // The stretched upper half of the first picture, as the scene leaves it on
@@ -372,9 +371,9 @@ TEST(ObjectScenesEnd, ObjectFileFailureEndsTheShowWithTheTimerRestored) {
       {"Pros3.Jaf", FileBytes(4000, 1), 100, "Runtime error 100: Pros3.Jaf: vertex count 4000 is outside 0..3626\n"},
       {"5.Jaf", {}, 2, "Runtime error 2: 5.Jaf: file not found\n"},
   };
+  int n = 0;
   for (const Case& c : cases) {
-    const fs::path dir = testsupport::ScratchPath("failing-objects");
-    fs::create_directories(dir);
+    const testsupport::ScratchDir dir(std::to_string(n++));
     for (const char* name : {"Pros3.Jaf", "4.Jaf", "1.Jaf", "2.Jaf", "5.Jaf"})
       if (std::string(name) != c.file) fs::copy_file(name, dir / name);
     if (!c.bytes.empty())
@@ -389,6 +388,5 @@ TEST(ObjectScenesEnd, ObjectFileFailureEndsTheShowWithTheTimerRestored) {
     EXPECT_EQ(out.rfind(c.line, 0), 0u) << out;
     EXPECT_EQ(out.find('\n'), out.size() - 1) << "one line: " << out;
     EXPECT_EQ(machine::GetVector(8), &machine::BiosTimerHandler);
-    fs::remove_all(dir);
   }
 }

@@ -17,7 +17,7 @@
 #include "objects/object_over_picture.h"
 #include "objects/object_parade.h"
 #include "tests/gfx/gfx_fixture.h"
-#include "tests/support/program.h"
+#include "tests/support/scratch.h"
 
 using Triple = std::array<int16_t, 3>;
 
@@ -57,14 +57,9 @@ class Objects : public Gfx {
     Gfx::SetUp();
     TitleObject = {};
     parade::Model = {};
-    dir = testsupport::ScratchPath("objects-test");
-    std::filesystem::create_directories(dir);
     machine::SetDosDirectory(dir);
   }
-  void TearDown() override {
-    machine::ResetDos();
-    std::filesystem::remove_all(dir);
-  }
+  void TearDown() override { machine::ResetDos(); }
 
   void Write(const std::string& name, const std::vector<uint8_t>& bytes) {
     std::ofstream(dir / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
@@ -80,5 +75,5 @@ class Objects : public Gfx {
     return "";
   }
 
-  std::filesystem::path dir;
+  const testsupport::ScratchDir dir;
 };

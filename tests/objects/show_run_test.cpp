@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/program.h"
+#include "tests/support/run.h"
+#include "tests/support/scratch.h"
 #include "tests/support/trace.h"
 
 namespace fs = std::filesystem;
@@ -18,8 +19,9 @@ namespace {
 using testsupport::ReadTrace;
 using testsupport::TraceLine;
 
-testsupport::ProgramRun RunIntro(const std::string& args) {
-  return testsupport::RunProgram(std::string(DAYBREAK_EXE) + " " + args);
+testsupport::Result RunIntro(std::vector<std::string> args) {
+  args.insert(args.begin(), DAYBREAK_EXE);
+  return testsupport::RunProgram({.argv = args});
 }
 
 const char* const Steps[] = {"OpeningScene",   "TitleReveal",    "TitleWait",         "TitleSlide",
@@ -31,9 +33,8 @@ const char* const Steps[] = {"OpeningScene",   "TitleReveal",    "TitleWait",   
 }  // namespace
 
 TEST(ShowRun, AllNineteenStepsThenTheEndAndTheTwoLines) {
-  const fs::path dir = testsupport::ScratchPath("show-run");
-  fs::create_directories(dir);
-  const auto r = RunIntro("--headless --no-sound --seed 1 --trace " + (dir / "t.txt").string());
+  const testsupport::ScratchDir dir;
+  const auto r = RunIntro({"--headless", "--no-sound", "--seed", "1", "--trace", (dir / "t.txt").string()});
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out, "Done!\nGeeze, only 30mins left til deadline! Argh!!!\n");
   std::vector<TraceLine> begins;
@@ -58,13 +59,12 @@ TEST(ShowRun, AllNineteenStepsThenTheEndAndTheTwoLines) {
   EXPECT_LE(overPicture, 364u + 80);
   // Four objects of 170 frames and one of a single frame.
   EXPECT_EQ(at["end"] - at["ObjectParade"], 681u);
-  fs::remove_all(dir);
 }
 
 // Where the title object cannot be read the show ends at start-up with one
 // line and the error's number; no scene begins.
 TEST(ShowRun, MissingOrBrokenTitleEndsAtStartUp) {
-  const fs::path dir = testsupport::ScratchPath("show-run-objects");
+  const testsupport::ScratchDir dir;
   struct Case {
     const char* what;
     int code;
@@ -85,13 +85,12 @@ TEST(ShowRun, MissingOrBrokenTitleEndsAtStartUp) {
     if (std::string(c.what) != "missing")
       std::ofstream(dir / "pros3.jaf", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                                std::streamsize(bytes.size()));
-    const auto r = RunIntro("--headless --no-sound --seed 1 --dir " + dir.string() + " --trace " +
-                            (dir / "t.txt").string());
+    const auto r =
+        RunIntro({"--headless", "--no-sound", "--seed", "1", "--dir", dir.string(), "--trace", (dir / "t.txt").string()});
     EXPECT_EQ(r.code, c.code) << c.what;
     EXPECT_EQ(r.out, c.line) << c.what;
     std::vector<std::string> events;
     for (const TraceLine& t : ReadTrace((dir / "t.txt").string())) events.push_back(t.event);
     EXPECT_EQ(events, (std::vector<std::string>{"start", "exit"})) << c.what;
   }
-  fs::remove_all(dir);
 }

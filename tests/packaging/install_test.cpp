@@ -1,50 +1,64 @@
-// cmake --install into a folder of its own, and daybreak copied alone.
+// cmake --install into a folder of its own, and daybreak copied with some
+// of its object files.
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <string>
+#include <vector>
 
 #include "host/png/png_file.h"
-#include "tests/support/program.h"
+#include "tests/support/files.h"
+#include "tests/support/run.h"
+#include "tests/support/scratch.h"
 
 namespace fs = std::filesystem;
-using testsupport::ProgramRun;
+using testsupport::Result;
 using testsupport::RunProgram;
 
 namespace {
 
 const char* const ClosingLines = "Done!\nGeeze, only 30mins left til deadline! Argh!!!\n";
 
-std::string Text(const fs::path& file) {
-  std::ifstream in(file);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+// A file compressed as Debian keeps documents, read back.
+std::string Unzipped(const fs::path& file) { return RunProgram({.argv = {"gzip", "-dc", file.string()}}).out; }
 
 }  // namespace
 
 TEST(Install, InstalledProgramsRunFromAnotherFolder) {
-  const fs::path prefix = testsupport::ScratchPath("install-test");
-  const ProgramRun install = RunProgram(std::string(CMAKE) + " --install " BUILD_DIR " --prefix " + prefix.string());
+  const testsupport::ScratchDir dir;
+  const fs::path prefix = dir / "prefix";
+  const Result install = RunProgram({.argv = {CMAKE, "--install", BUILD_DIR, "--prefix", prefix.string()}});
   ASSERT_EQ(install.code, 0) << install.err;
   for (const char* file : {"bin/daybreak", "bin/modplay", "share/daybreak/Pros3.Jaf", "share/daybreak/1.Jaf",
-                           "share/daybreak/2.Jaf", "share/daybreak/4.Jaf", "share/daybreak/5.Jaf", "share/man/man6/daybreak.6",
-                           "share/man/man1/modplay.1", "share/doc/daybreak/README.md", "share/doc/daybreak/not-bugs.md",
-                           "share/doc/daybreak/docs/show.png", "share/applications/daybreak.desktop",
+                           "share/daybreak/2.Jaf", "share/daybreak/4.Jaf", "share/daybreak/5.Jaf",
+                           "share/man/man6/daybreak.6.gz", "share/man/man1/modplay.1.gz", "share/doc/daybreak/README.md",
+                           "share/doc/daybreak/not-bugs.md", "share/doc/daybreak/docs/show.png",
+                           "share/doc/daybreak/copyright", "share/doc/daybreak/changelog.gz",
+                           "share/applications/daybreak.desktop", "share/metainfo/org.example.daybreak.metainfo.xml",
                            "share/icons/hicolor/128x128/apps/daybreak.png"})
     EXPECT_TRUE(fs::is_regular_file(prefix / file)) << file;
 
   const fs::path entry = prefix / "share/applications/daybreak.desktop";
-  const ProgramRun desktop = RunProgram("desktop-file-validate " + entry.string());
+  const Result desktop = RunProgram({.argv = {"desktop-file-validate", entry.string()}});
   EXPECT_EQ(desktop.code, 0) << desktop.out;
   EXPECT_EQ(desktop.out, "");
   const host::RgbImage icon = host::ReadPngRgb((prefix / "share/icons/hicolor/128x128/apps/daybreak.png").string());
   EXPECT_EQ(icon.width, 128);
   EXPECT_EQ(icon.height, 128);
   // The manual pages come from --help, with what it does not say.
-  const std::string page = Text(prefix / "share/man/man6/daybreak.6");
+  const std::string page = Unzipped(prefix / "share/man/man6/daybreak.6.gz");
   for (const char* part : {".TH DAYBREAK \"6\"", "\\-\\-headless", ".SH FILES", ".SH \"EXIT STATUS\"", ".SH ENVIRONMENT"})
     EXPECT_NE(page.find(part), std::string::npos) << part;
+  // What software centres list, checked as they read it; and this version
+  // is the newest in the changelog and among its releases.
+  const Result appstream =
+      RunProgram({.argv = {"appstreamcli", "validate-tree", "--pedantic", "--no-net", prefix.string()}});
+  EXPECT_EQ(appstream.code, 0) << appstream.out;
+  EXPECT_EQ(appstream.out.find(':'), std::string::npos) << "a finding, even a pedantic one: " << appstream.out;
+  EXPECT_EQ(Unzipped(prefix / "share/doc/daybreak/changelog.gz").rfind("daybreak (" VERSION ") ", 0), 0u);
+  const std::string metainfo = testsupport::ReadText(prefix / "share/metainfo/org.example.daybreak.metainfo.xml");
+  const size_t release = metainfo.find("<release ");
+  EXPECT_EQ(metainfo.compare(release, 30, "<release version=\"" VERSION "\" date="), 0) << metainfo.substr(release);
 
   // The whole show, so that every object file is read: from the prefix, and
   // through a link elsewhere, as a link in a folder on the PATH would be.
@@ -52,34 +66,61 @@ TEST(Install, InstalledProgramsRunFromAnotherFolder) {
   fs::create_directories(elsewhere);
   fs::create_symlink(prefix / "bin" / "daybreak", elsewhere / "daybreak");
   for (const fs::path& exe : {prefix / "bin" / "daybreak", elsewhere / "daybreak"}) {
-    const ProgramRun r = RunProgram("cd " + elsewhere.string() + " && " + exe.string() + " --headless --no-sound");
+    const Result r = RunProgram({.argv = {exe.string(), "--headless", "--no-sound"}, .dir = elsewhere});
     EXPECT_EQ(r.code, 0) << exe << ": " << r.err;
     EXPECT_EQ(r.out, ClosingLines) << exe;
     EXPECT_EQ(r.err, "") << exe;
   }
-  fs::remove_all(prefix);
 }
 
-TEST(Install, AloneItNamesTheFoldersItSearched) {
-  const fs::path root = fs::weakly_canonical(testsupport::ScratchPath("alone-test"));
-  fs::create_directories(root / "bin");
-  fs::create_directories(root / "empty");
-  fs::copy_file(DAYBREAK_EXE, root / "bin" / "daybreak");
-  const std::string exe = (root / "bin" / "daybreak").string();
+// The folder used is the first that holds all five whole; when the show
+// meets one missing or broken, at its start or in the parade, the run-time
+// error line is the DOS program's and one more line names the folders.
+TEST(Install, ObjectFilesComeFromTheFirstWholeSet) {
+  const testsupport::ScratchDir dir;
+  const fs::path root = fs::weakly_canonical(dir);
+  const fs::path bin = root / "bin", share = root / "share" / "daybreak", empty = root / "empty";
+  const std::string searched = "daybreak: no complete set of object files in " + bin.string() + " or " +
+                               share.string() + "; --dir DIR names their folder\n";
+  using Files = std::vector<std::pair<fs::path, std::string>>;   // a folder, a file of the build's set
+  const auto set = [](const fs::path& folder) {
+    Files files;
+    for (const char* name : {"Pros3.Jaf", "1.Jaf", "2.Jaf", "4.Jaf", "5.Jaf"}) files.emplace_back(folder, name);
+    return files;
+  };
+  Files lone = set(share);
+  lone.emplace_back(bin, "Pros3.Jaf");
+  Files withoutFour = set(share);
+  withoutFour.erase(withoutFour.begin() + 3);
   struct Case {
-    std::string args, line;
+    const char* what;
+    Files copies;
+    std::vector<std::string> args;
+    int code;
+    std::string out, err;
   };
   const Case cases[] = {
-      {"", "daybreak: no object files in " + (root / "bin").string() + " or " + (root / "share" / "daybreak").string() +
-               "; --dir DIR names their folder"},
-      {"--dir " + (root / "empty").string(), "daybreak: no object files in " + (root / "empty").string()},
+      {"none", {}, {}, 2, "Runtime error 2: Pros3.Jaf: file not found\n", searched},
+      {"--dir without them", {}, {"--dir", empty.string()}, 2, "Runtime error 2: Pros3.Jaf: file not found\n",
+       "daybreak: no complete set of object files in " + empty.string() + "\n"},
+      {"a lone one beside an installed set", lone, {}, 0, ClosingLines, ""},
+      {"4.Jaf missing, at the parade", withoutFour, {}, 2, "Runtime error 2: 4.Jaf: file not found\n", searched},
+      {"5.Jaf cut short, at the parade", set(share), {}, 100,
+       "Runtime error 100: 5.Jaf: file too short for the vertex count\n", searched},
   };
   for (const Case& c : cases) {
-    const ProgramRun r = RunProgram("cd " + root.string() + " && " + exe + " --headless --until 2 " + c.args);
-    EXPECT_EQ(r.code, 2) << c.args;
-    // The run-time error line as the DOS program printed it, then the host's.
-    EXPECT_EQ(r.out, "Runtime error 2: Pros3.Jaf: file not found\n") << c.args;
-    EXPECT_EQ(r.err, c.line + "\n") << c.args;
+    for (const fs::path& folder : {bin, share, empty}) {
+      fs::remove_all(folder);
+      fs::create_directories(folder);
+    }
+    fs::copy_file(DAYBREAK_EXE, bin / "daybreak");
+    for (const auto& [folder, name] : c.copies) fs::copy_file(fs::path(BUILD_DIR) / name, folder / name);
+    if (std::string(c.what).starts_with("5.Jaf")) fs::resize_file(share / "5.Jaf", 20);
+    std::vector<std::string> argv = {(bin / "daybreak").string(), "--headless", "--no-sound"};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    const Result r = RunProgram({.argv = argv, .dir = root});
+    EXPECT_EQ(r.code, c.code) << c.what;
+    EXPECT_EQ(r.out, c.out) << c.what;
+    EXPECT_EQ(r.err, c.err) << c.what;
   }
-  fs::remove_all(root);
 }

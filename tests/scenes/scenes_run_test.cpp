@@ -4,16 +4,17 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/support/program.h"
+#include "tests/support/run.h"
+#include "tests/support/scratch.h"
 #include "tests/support/trace.h"
 
 TEST(ScenesRun, WireframeEndsAtOrder6Row31AndTheLandscapeTakesItsTime) {
-  const auto trace = testsupport::ScratchPath("scenes-trace.txt");
-  const auto run = testsupport::RunProgram(std::string(DAYBREAK_EXE) + " --headless --no-sound --seed 1 --trace " +
-                                           trace.string());
+  const testsupport::ScratchDir dir;
+  const auto trace = dir / "trace.txt";
+  const auto run = testsupport::RunProgram(
+      {.argv = {DAYBREAK_EXE, "--headless", "--no-sound", "--seed", "1", "--trace", trace.string()}});
   ASSERT_EQ(run.code, 0) << run.err;
   const auto begins = testsupport::StepBegins(testsupport::ReadTrace(trace.string()));
-  std::filesystem::remove(trace);
   for (const char* step : {"WireframeScene", "CurtainWipe", "LandscapeScene", "ObjectOverPicture"})
     ASSERT_TRUE(begins.count(step)) << step;
 

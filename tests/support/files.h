@@ -1,6 +1,7 @@
 // Reading files whole in tests.
 #pragma once
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -8,10 +9,15 @@
 
 namespace testsupport {
 
-// The file's bytes; empty when it cannot be read.
-inline std::vector<uint8_t> ReadBytes(const std::string& path) {
+// The file's bytes as they are; empty when it cannot be read.
+inline std::string ReadText(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline std::vector<uint8_t> ReadBytes(const std::filesystem::path& path) {
+  const std::string text = ReadText(path);
+  return {text.begin(), text.end()};
 }
 
 }  // namespace testsupport

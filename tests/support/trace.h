@@ -2,11 +2,12 @@
 //   <seconds> <retrace> <tick> <order>:<row> <event>
 #pragma once
 #include <cstdint>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/files.h"
 
 namespace testsupport {
 
@@ -19,7 +20,7 @@ struct TraceLine {
 
 inline std::vector<TraceLine> ReadTrace(const std::string& path) {
   std::vector<TraceLine> lines;
-  std::ifstream in(path);
+  std::istringstream in(ReadText(path));
   std::string text;
   while (std::getline(in, text)) {
     std::istringstream s(text);

@@ -1,6 +1,7 @@
 // The contact sheet under the README: tiles, labels and their places.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "tools/sheet/sheet.h"
@@ -56,4 +57,32 @@ TEST(Sheet, RefusesFramesOfDifferentSizes) {
 TEST(Sheet, LabelIsTheTimeTheRetraceBegins) {
   const std::pair<int, const char*> cases[] = {{0, "0.0 s"}, {31, "0.4 s"}, {4540, "64.9 s"}, {5314, "75.9 s"}};
   for (const auto& [retrace, text] : cases) EXPECT_EQ(sheet::RetraceTime(retrace), text) << retrace;
+}
+
+// 320x200 becomes 320x240, as the window shows it: the rows in order, none
+// left out, each a source row or (at the edges of the blown-up rows) a
+// blend of two neighbours; two thirds of them stay exactly a source row, as
+// blowing up by a whole factor keeps them, where plain linear scaling would
+// blend nearly all.
+TEST(Sheet, FramesAreShownAtFourByThreeSharply) {
+  const auto rows = [](uint8_t (*level)(int)) {
+    host::RgbImage frame = Solid(320, 200, 0);
+    for (int y = 0; y < 200; ++y) std::fill_n(&frame.rgb[size_t(y) * 320 * 3], 320 * 3, level(y));
+    return sheet::FourByThree(frame);
+  };
+  const host::RgbImage ramp = rows([](int y) { return uint8_t(y); });
+  ASSERT_EQ(ramp.width, 320);
+  ASSERT_EQ(ramp.height, 240);
+  EXPECT_EQ(At(ramp, 0, 0), 0);
+  EXPECT_EQ(At(ramp, 0, 239), 199);
+  for (int y = 1; y < 240; ++y) {
+    EXPECT_GE(At(ramp, 0, y), At(ramp, 0, y - 1)) << "row " << y;
+    EXPECT_LE(At(ramp, 0, y), At(ramp, 0, y - 1) + 1) << "row " << y << " leaves a source row out";
+    for (int x = 1; x < 320; ++x) ASSERT_EQ(At(ramp, x, y), At(ramp, 0, y)) << x << "," << y;
+  }
+  const host::RgbImage stripes = rows([](int y) { return uint8_t(y % 2 ? 200 : 0); });
+  int sharp = 0;
+  for (int y = 0; y < 240; ++y) sharp += At(stripes, 0, y) == 0 || At(stripes, 0, y) == 200;
+  EXPECT_EQ(sharp, 160);
+  EXPECT_EQ(sheet::FourByThree(Solid(4, 5, 7)).height, 6);
 }

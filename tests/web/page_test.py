@@ -5,7 +5,9 @@ capture with the same seed holds at the same retraces; Space pauses, seeks
 land where the window's would; the address's options; the click that starts
 the sound where the browser asks for one; without Web Audio, the page's clock.
 
-    page_test.py --page BUILD_WEB --daybreak INTRO
+    page_test.py --page SITE --daybreak INTRO
+
+SITE is the folder of the page's files alone, build-web/site/.
 """
 import argparse
 import math
@@ -155,6 +157,10 @@ class PageTest(unittest.TestCase):
             time.sleep(0.05)
         return samples
 
+    def test_the_site_holds_the_pages_files_and_nothing_else(self):
+        self.assertEqual(sorted(os.listdir(Page)),
+                         ['daybreak.js', 'daybreak.wasm', 'index.html', 'page.js', 'sound.js'])
+
     def test_plays_70_frames_a_second_by_its_sound_with_the_captures_frames(self):
         browser = self.open(f'seed={Seed}')
         self.wait_for(browser, lambda d: int(d['retrace']) >= 35)
@@ -216,7 +222,7 @@ class PageTest(unittest.TestCase):
             ('seed=-1', None, 'seed: "-1" is not a whole number from 0 to 4294967295'),
             (f'seed={Seed}&seed=2', None, 'seed is given more than once'),
             (f'seed={Seed}&speed=2', None, 'unknown option speed'),
-            (f'seed={Seed}&from=1%00junk', None, 'from: the value holds a NUL character'),
+            (f'seed={Seed}&from=1%00junk', None, 'from: the value holds a NUL byte'),
         ]
         for query, step, refused in cases:
             with self.subTest(query):
@@ -406,7 +412,7 @@ class PageTest(unittest.TestCase):
 
 if __name__ == '__main__':
     parser = argparse.ArgumentParser()
-    parser.add_argument('--page', required=True, help='the folder make web builds')
+    parser.add_argument('--page', required=True, help="the page's folder, build-web/site/")
     parser.add_argument('--daybreak', required=True, help='the native program, for captures')
     options, rest = parser.parse_known_args()
     Page, Daybreak = options.page, options.daybreak

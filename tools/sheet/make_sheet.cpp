@@ -1,6 +1,6 @@
 // make_sheet OUT FONT CAPTURE_DIR COLUMNS RETRACE...: the frames that a
-// capture wrote at those retraces, on one sheet, each labelled with its time
-// in the show.
+// capture wrote at those retraces, at 4:3, on one sheet, each labelled with
+// its time in the show.
 #include <cstdio>
 #include <exception>
 #include <fstream>
@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
       const int retrace = std::stoi(argv[i]);
       char name[32];
       std::snprintf(name, sizeof name, "/frame-%06d.png", retrace);
-      tiles.push_back({host::ReadPngRgb(argv[3] + std::string(name)), sheet::RetraceTime(retrace)});
+      tiles.push_back({sheet::FourByThree(host::ReadPngRgb(argv[3] + std::string(name))), sheet::RetraceTime(retrace)});
     }
     const host::RgbImage s = sheet::ComposeSheet(tiles, columns, font);
     host::WritePngRgb(argv[1], s.width, s.height, s.rgb.data());

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "host/picture/sharp_taps.h"
+
 namespace sheet {
 
 namespace {
@@ -31,6 +33,21 @@ void Write(host::RgbImage& to, const std::string& text, int x0, int y0, int widt
 }
 
 }  // namespace
+
+host::RgbImage FourByThree(const host::RgbImage& frame) {
+  host::RgbImage out;
+  out.width = frame.width;
+  out.height = frame.height * 6 / 5;
+  out.rgb.resize(size_t(out.width) * out.height * 3);
+  const size_t row = size_t(frame.width) * 3;
+  uint8_t* to = out.rgb.data();
+  for (const host::SharpTap& t : host::SharpTaps(out.height, frame.height)) {
+    const uint8_t *a = &frame.rgb[t.a * row], *b = &frame.rgb[t.b * row];
+    for (size_t i = 0; i < row; ++i) to[i] = uint8_t((a[i] * (256 - t.weight) + b[i] * t.weight + 128) >> 8);
+    to += row;
+  }
+  return out;
+}
 
 host::RgbImage ComposeSheet(const std::vector<Tile>& tiles, int columns, const Font& font) {
   if (tiles.empty() || columns < 1) throw std::invalid_argument("a sheet needs a frame and a column");

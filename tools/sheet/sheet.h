@@ -1,5 +1,6 @@
 // A contact sheet: frames side by side in rows, each with a line of text
-// under it written in the intro's own 8x8 font.
+// under it written in the intro's own 8x8 font; the frames at 4:3, as the
+// window shows them.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -19,6 +20,10 @@ struct Tile {
 
 constexpr int Gap = 4;          // between tiles and around the sheet
 constexpr int LabelHeight = 12;  // the band under each frame that holds its label
+
+// A frame with its rows made 6/5 as tall, so that a 320x200 frame is 320x240
+// (4:3), scaled sharply as the window scales it.
+host::RgbImage FourByThree(const host::RgbImage& frame);
 
 // All tiles must have the size of the first. Throws std::invalid_argument
 // otherwise, or when there are no tiles.
