@@ -1,12 +1,12 @@
 #!/usr/bin/env python3
 """The page in headless Chromium: the size of what it loads, the time to its
 first frame, the time a replay of the show takes it (from the show's start
-to its first frame, in a run from 75 s against one from the start), the CPU
-it uses over 10 s of the show at 960x720 (every Chromium process counted, as
-a share of one core) beside the window's at the same size under Xvfb (the
-program and the X server), and its seeks: how long each takes from the key
-to the frame landed on, and the longest the page's main thread is blocked
-meanwhile (a long task).
+to its first frame, in a run from 75 s against one from 0 s, which lands the
+same way), the CPU it uses over 10 s of the show at 960x720 (every Chromium
+process counted, as a share of one core) beside the window's at the same
+size under Xvfb (the program and the X server), and its seeks: how long each
+takes from the key to the frame landed on, and the longest the page's main
+thread is blocked meanwhile (a long task).
 
     bench/web/page_bench.py PAGE_FOLDER DAYBREAK [RUNS]
 """
@@ -228,7 +228,9 @@ def main():
         times = [t for t, _ in starts]
         print(f'first frame  median {statistics.median(times):.0f} ms after the page was asked for '
               f'(of {runs}: {min(times):.0f} to {max(times):.0f} ms; target: within 1000)')
-        replays = [r - s for (_, r), (_, s) in zip([first_frame(server, 'seed=1&from=75') for _ in range(runs)], starts)]
+        # From 0 s as from 75 s: both land on their frame at once, neither waits for its sound.
+        replays = [r - s for (_, r), (_, s) in zip([first_frame(server, 'seed=1&from=75') for _ in range(runs)],
+                                                   [first_frame(server, 'seed=1&from=0') for _ in range(runs)])]
         print(f'replay       median {statistics.median(replays):.0f} ms from power-on to 75 s '
               f'(of {runs}: {min(replays):.0f} to {max(replays):.0f} ms)')
 

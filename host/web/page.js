@@ -16,10 +16,7 @@ const Rate = 44100;
 class Sound {
   async open() {
     try {
-      // The show is played, not played along with: the browser may take
-      // larger buffers (fewer wake-ups); the picture waits for the sound all
-      // the same.
-      this.context = new AudioContext({ sampleRate: Rate, latencyHint: 'playback' });
+      this.context = new AudioContext({ sampleRate: Rate, latencyHint: 'interactive' });
       await this.context.audioWorklet.addModule('sound.js');
       this.node = new AudioWorkletNode(this.context, 'show-sound',
         { numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [2] });
