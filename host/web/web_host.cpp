@@ -70,7 +70,11 @@ void WebHost::Present(const FrameInfo& info, const uint8_t* pixels, const machin
     for (size_t i = 0; i < size_t(FramePixels); ++i) rgba_[i] = colour[pixels[i]];
     page::Draw(reinterpret_cast<const uint8_t*>(rgba_.data()));
   }
-  page::Shown(info.retrace, StepLabel(info.step), Crc(), ScreenshotFileName(info.retrace));
+  TellShown();
+}
+
+void WebHost::TellShown() {
+  page::Shown(shownInfo_.retrace, StepLabel(shownInfo_.step), Crc(), ScreenshotFileName(shownInfo_.retrace));
 }
 
 // The CRC of the frame on screen costs a pass over its bytes, made only
@@ -121,7 +125,7 @@ void WebHost::Listen(Requests& requests, std::vector<uint16_t>& keys) {
     else
       keys.push_back(uint16_t(uint8_t(e.ascii)));
   }
-  if (!crc_ && Crc()) page::Shown(shownInfo_.retrace, StepLabel(shownInfo_.step), crc_, ScreenshotFileName(shownInfo_.retrace));
+  if (!crc_ && Crc()) TellShown();   // asked for while the frame stands
   ShowBar();
 }
 

@@ -37,6 +37,8 @@ class WebHost final : public Face {
   void Nap(double seconds) override;
 
  private:
+  // The frame on screen for the page's dataset.
+  void TellShown();
   std::optional<uint32_t> Crc();
   void Pointer(const page::Event& e, Requests& requests);
   void Ask(ViewerAction action, Requests& requests, bool repeat = false);

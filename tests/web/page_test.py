@@ -247,7 +247,8 @@ class PageTest(unittest.TestCase):
         self.assertEqual(data['audio'], 'suspended')
         time.sleep(0.5)
         self.assertEqual(browser.dataset()['retrace'], '0', 'the first frame holds')
-        self.assertIn('Click, tap or press Space to start', browser.evaluate("document.getElementById('notice').innerText"))
+        self.assertIn('Click, tap or press Space to start',
+                      browser.evaluate("document.getElementById('notice').innerText"))
         for kind in ('mousePressed', 'mouseReleased'):
             browser.send('Input.dispatchMouseEvent', type=kind, x=320, y=240, button='left', clickCount=1)
         data = self.wait_for(browser, lambda d: int(d['retrace']) > 35)
@@ -358,7 +359,8 @@ class PageTest(unittest.TestCase):
 
         # Over the seek bar: the time and the step under the pointer; a click seeks there.
         seek = browser.rect('[data-control="seek"]')
-        x, y = round(seek['left'] + seek['width'] / 2), round(seek['top'] + seek['height'] / 2)   # the mouse's are whole
+        # The mouse's coordinates are whole pixels.
+        x, y = round(seek['left'] + seek['width'] / 2), round(seek['top'] + seek['height'] / 2)
         browser.mouse('mouseMoved', x, y)
         self.wait_for(browser, lambda d: browser.evaluate("!document.getElementById('hover').hidden"), timeout=1)
         self.assertEqual(browser.evaluate("document.getElementById('hover').textContent"),
