@@ -3,7 +3,9 @@
 frames a second on the clock of its sound and shows the frames a native
 capture with the same seed holds at the same retraces; Space pauses, seeks
 land where the window's would; the address's options; the click that starts
-the sound where the browser asks for one; without Web Audio, the page's clock.
+the sound where the browser asks for one; without Web Audio, the page's clock;
+the control bar by touch on a phone's screen and by the mouse, the new keys,
+the address that follows the show, F12's file.
 
     page_test.py --page SITE --daybreak INTRO
 
@@ -343,6 +345,12 @@ class PageTest(unittest.TestCase):
         last = self.wait_for(browser, lambda d: abs(int(d['retrace']) - 0.8 * 5315) < 2, timeout=3)
         time.sleep(0.3)
         self.assertEqual(browser.dataset()['retrace'], last['retrace'], 'still paused')
+        self.assertIn('paused', browser.evaluate('document.title'))
+
+        # The full screen button, as the finger lifts; it leaves the show paused.
+        full = browser.rect('[data-control="fullscreen"]')
+        browser.tap(full['left'] + full['width'] / 2, full['top'] + full['height'] / 2)
+        self.wait_for(browser, lambda d: browser.evaluate('!!document.fullscreenElement'), timeout=2)
         self.assertIn('paused', browser.evaluate('document.title'))
 
     def test_the_mouse_and_the_keys_at_960x720(self):
