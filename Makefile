@@ -101,7 +101,7 @@ bench: setup
 	cmake --build $(BUILD) --target window_bench
 	./$(BUILD)/bench/host/video_bench $(BUILD)/video_bench.mp4
 	node --no-experimental-fetch $(WEB_BUILD)/replay_bench.js
-	python3 bench/web/page_bench.py $(WEB_BUILD)/site
+	python3 bench/web/page_bench.py $(WEB_BUILD)/site $(BUILD)/daybreak
 
 # The page: the native build's tools make the artwork and the object files,
 # then emscripten builds the show around them.

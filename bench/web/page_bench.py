@@ -1,15 +1,21 @@
 #!/usr/bin/env python3
 """The page in headless Chromium: the size of what it loads, the time to its
 first frame, the time a replay of the show takes it (from the show's start
-to its first frame, in a run from 75 s against one from the start) and the
-CPU it uses over 10 s of the show (every Chromium process counted, as a
-share of one core).
+to its first frame, in a run from 75 s against one from 0 s, which lands the
+same way), the CPU it uses over 10 s of the show at 960x720 (every Chromium
+process counted, as a share of one core) beside the window's at the same
+size under Xvfb (the program and the X server), and its seeks: how long each
+takes from the key to the frame landed on, and the longest the page's main
+thread is blocked meanwhile (a long task).
 
-    bench/web/page_bench.py PAGE_FOLDER [RUNS]
+    bench/web/page_bench.py PAGE_FOLDER DAYBREAK [RUNS]
 """
 import os
+import signal
 import statistics
+import subprocess
 import sys
+import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), '..', '..', 'tests', 'web'))
@@ -17,6 +23,31 @@ from devtools import Browser, Server  # noqa: E402
 
 PageFiles = ['index.html', 'page.js', 'sound.js', 'daybreak.js', 'daybreak.wasm']
 Tick = os.sysconf('SC_CLK_TCK')
+Screen = (960, 720)
+Seconds = 10
+CpuRuns = 3
+
+# What the page records of itself for the seeks: the long tasks, when a key
+# went down and when the frame on screen first changed after it.
+Probe = '''
+window.bench = { longTasks: [], keyAt: 0, shownAt: 0 };
+new PerformanceObserver((list) => {
+  for (const e of list.getEntries()) bench.longTasks.push([e.startTime, e.duration]);
+}).observe({ entryTypes: ['longtask'] });
+document.addEventListener('keydown', () => { bench.keyAt = performance.now(); }, true);
+new MutationObserver(() => { if (bench.shownAt < bench.keyAt) bench.shownAt = performance.now(); })
+  .observe(document, { subtree: true, attributes: true, attributeFilter: ['data-retrace'] });
+'''
+
+# (what, the address it starts from, the key: code, key, key code)
+Seeks = [
+    ('Left late in the show, 72 s to 67 s', 'from=72', ('ArrowLeft', 'ArrowLeft', 37)),
+    ('Page Up in the parade to its start', 'from=72', ('PageUp', 'PageUp', 33)),
+    ('Home from 72 s', 'from=72', ('Home', 'Home', 36)),
+    ('Right, 20 s to 25 s', 'from=20', ('ArrowRight', 'ArrowRight', 39)),
+    ('Page Down from the landscape', 'from=50', ('PageDown', 'PageDown', 34)),
+    ('Left, 30 s to 25 s', 'from=30', ('ArrowLeft', 'ArrowLeft', 37)),
+]
 
 
 def process_tree(root):
@@ -39,8 +70,8 @@ def process_tree(root):
     return tree
 
 
-def cpu_seconds(pids):
-    """User and system time of each process, by its Chromium --type (browser for the first)."""
+def cpu_seconds(pids, name=None):
+    """User and system time of each process, by its Chromium --type (or `name`, or browser for the first)."""
     by_kind = {}
     for pid in pids:
         try:
@@ -50,11 +81,16 @@ def cpu_seconds(pids):
                 args = f.read().replace('\0', ' ').split()
         except OSError:
             continue
-        kind = next((a[7:] for a in args if a.startswith('--type=')), 'browser')
+        kind = name or next((a[7:] for a in args if a.startswith('--type=')), 'browser')
         if kind == 'utility':
             kind = next((a.split('.')[-1] for a in args if a.startswith('--utility-sub-type=')), kind)
         by_kind[kind] = by_kind.get(kind, 0) + (int(fields[11]) + int(fields[12])) / Tick
     return by_kind
+
+
+def used(before, after, wall):
+    """Percent of a core by kind over an interval."""
+    return {kind: 100 * (after[kind] - before.get(kind, 0)) / wall for kind in after}
 
 
 # Marks the moment the show's main() is called: the page's Module (assigned
@@ -71,13 +107,24 @@ Object.defineProperty(window, 'Module', {configurable: true, get() { return this
 """
 
 
+def page_browser(server, query, scripts=(), silent=False):
+    """The page at 960x720, with scripts run ahead of its own; silent: without Web Audio,
+    as the window plays where there is no sound device."""
+    browser = Browser(*Screen)
+    browser.emulate(*Screen)
+    scripts = [*scripts, *(['window.AudioContext = undefined;'] if silent else [])]
+    if scripts:
+        browser.send('Page.enable')
+    for source in scripts:
+        browser.send('Page.addScriptToEvaluateOnNewDocument', source=source)
+    browser.navigate(f'{server.url}index.html?{query}')
+    return browser
+
+
 def first_frame(server, query='seed=1'):
     """The first frame's time after the page was asked for, and after the show's start."""
-    browser = Browser()
+    browser = page_browser(server, query, scripts=[MarkShowStart])
     try:
-        browser.send('Page.enable')
-        browser.send('Page.addScriptToEvaluateOnNewDocument', source=MarkShowStart)
-        browser.navigate(server.url + 'index.html?' + query)
         for _ in range(100):
             marks = browser.evaluate("['show-start', 'first-frame'].map(n => performance.getEntriesByName(n)"
                                      ".map(e => e.startTime)[0])")
@@ -89,9 +136,87 @@ def first_frame(server, query='seed=1'):
         browser.close()
 
 
+def page_cpu(server, silent=False):
+    """(percent of a core by process kind, frames a second) over Seconds of play."""
+    browser = page_browser(server, 'seed=1', silent=silent)
+    try:
+        time.sleep(2)
+        pids = process_tree(browser.process.pid)
+        before, start = cpu_seconds(pids), time.monotonic()
+        retraces = int(browser.dataset()['retrace'])
+        time.sleep(Seconds)
+        after, wall = cpu_seconds(pids), time.monotonic() - start
+        retraces = int(browser.dataset()['retrace']) - retraces
+    finally:
+        browser.close()
+    return used(before, after, wall), retraces / wall
+
+
+def window_cpu(daybreak):
+    """Percent of a core of the window and of its X server (Xvfb) over Seconds of play."""
+    display = next(n for n in range(70, 100)
+                   if not os.path.exists(f'/tmp/.X11-unix/X{n}') and not os.path.exists(f'/tmp/.X{n}-lock'))
+    log = tempfile.TemporaryFile()
+    xvfb = subprocess.Popen(['Xvfb', f':{display}', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'],
+                            stdout=log, stderr=log)
+    try:
+        for _ in range(100):
+            if os.path.exists(f'/tmp/.X11-unix/X{display}'):
+                break
+            time.sleep(0.05)
+        show = subprocess.Popen([daybreak, '--seed', '1'], env={**os.environ, 'DISPLAY': f':{display}'},
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            time.sleep(2)
+            pids = {'window': process_tree(show.pid), 'X server': {xvfb.pid}}
+            before = {k: sum(cpu_seconds(p, k).values()) for k, p in pids.items()}
+            start = time.monotonic()
+            time.sleep(Seconds)
+            after = {k: sum(cpu_seconds(p, k).values()) for k, p in pids.items()}
+            wall = time.monotonic() - start
+        finally:
+            show.send_signal(signal.SIGTERM)
+            show.wait(timeout=10)
+    finally:
+        xvfb.terminate()
+        xvfb.wait(timeout=10)
+    return used(before, after, wall)
+
+
+def seek(server, what, query, key):
+    """(ms from the key to the frame landed on, the longest long task meanwhile in ms, retraces)."""
+    browser = page_browser(server, f'seed=1&{query}', scripts=[Probe])
+    try:
+        for _ in range(200):
+            if int(browser.dataset().get('retrace', 0)) > 0:
+                break
+            time.sleep(0.05)
+        browser.key('Space', ' ', 32)   # paused, the frame landed on stays
+        for _ in range(100):
+            if 'paused' in browser.evaluate('document.title'):
+                break
+            time.sleep(0.02)
+        time.sleep(0.3)
+        before = browser.dataset()['retrace']
+        browser.key(*key)
+        for _ in range(600):
+            after = browser.dataset()['retrace']
+            if after != before:
+                break
+            time.sleep(0.02)
+        else:
+            raise RuntimeError(f'{what}: no frame landed on within 12 s')
+        time.sleep(0.2)
+        b = browser.evaluate('bench')
+        longest = max((d for t, d in b['longTasks'] if t + d >= b['keyAt']), default=0)
+        return b['shownAt'] - b['keyAt'], longest, (int(before), int(after))
+    finally:
+        browser.close()
+
+
 def main():
-    folder = sys.argv[1]
-    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 5
+    folder, daybreak = sys.argv[1], sys.argv[2]
+    runs = int(sys.argv[3]) if len(sys.argv) > 3 else 5
     sizes = {name: os.path.getsize(os.path.join(folder, name)) for name in PageFiles}
     for name, size in sizes.items():
         print(f'{name:<12} {size:>9} bytes')
@@ -103,28 +228,39 @@ def main():
         times = [t for t, _ in starts]
         print(f'first frame  median {statistics.median(times):.0f} ms after the page was asked for '
               f'(of {runs}: {min(times):.0f} to {max(times):.0f} ms; target: within 1000)')
-        replays = [r - s for (_, r), (_, s) in zip([first_frame(server, 'seed=1&from=75') for _ in range(runs)], starts)]
+        # From 0 s as from 75 s: both land on their frame at once, neither waits for its sound.
+        replays = [r - s for (_, r), (_, s) in zip([first_frame(server, 'seed=1&from=75') for _ in range(runs)],
+                                                   [first_frame(server, 'seed=1&from=0') for _ in range(runs)])]
         print(f'replay       median {statistics.median(replays):.0f} ms from power-on to 75 s '
               f'(of {runs}: {min(replays):.0f} to {max(replays):.0f} ms)')
 
-        browser = Browser()
-        try:
-            browser.navigate(server.url + 'index.html?seed=1')
-            time.sleep(2)
-            pids = process_tree(browser.process.pid)
-            before, start = cpu_seconds(pids), time.monotonic()
-            retraces = int(browser.dataset()['retrace'])
-            time.sleep(10)
-            after, wall = cpu_seconds(pids), time.monotonic() - start
-            retraces = int(browser.dataset()['retrace']) - retraces
-        finally:
-            browser.close()
+        # Alternately, so that all see the same load on the machine.
+        runs = {'page': [], 'page, silent': [], 'window': []}
+        for _ in range(CpuRuns):
+            runs['page'].append(page_cpu(server))
+            runs['page, silent'].append(page_cpu(server, silent=True))
+            runs['window'].append((window_cpu(daybreak), None))
+        print(f'\nCPU at {Screen[0]}x{Screen[1]} while playing, {Seconds} s of the show, % of one core, '
+              f'the median of {CpuRuns} runs each')
+        medians = {}
+        for what, results in runs.items():
+            kinds, rate = sorted(results, key=lambda r: sum(r[0].values()))[CpuRuns // 2]
+            medians[what] = sum(kinds.values())
+            parts = ', '.join(f'{k} {p:.1f}' for k, p in sorted(kinds.items(), key=lambda kv: -kv[1]) if p >= 0.05)
+            shown = f', {rate:.1f} frames a second' if rate else ''
+            print(f'  {what:<13} {medians[what]:5.1f}   {parts}{shown}   '
+                  f'(runs: {", ".join(f"{sum(r[0].values()):.1f}" for r in results)})')
+        window = max(medians['window'], 0.1)
+        print(f'  page / window {medians["page"] / window:.1f}, silent {medians["page, silent"] / window:.1f}   '
+              f'(target: at most 2; the window under Xvfb has no sound device, the silent page no Web Audio)')
+
+        print('\nseeks in the page, paused, from the key to the frame landed on')
+        print(f'  {"seek":<40} {"frames":>13} {"ms":>7} {"longest task ms":>16}')
+        for what, query, key in Seeks:
+            ms, longest, (before, after) = seek(server, what, query, key)
+            print(f'  {what:<40} {before:>5} > {after:<5} {ms:7.0f} {longest:16.0f}')
     finally:
         server.close()
-    used = {kind: after[kind] - before.get(kind, 0) for kind in after}
-    print(f'show         {retraces / wall:.1f} frames a second over {wall:.1f} s (the show: 70)')
-    print(f'CPU          {100 * sum(used.values()) / wall:.0f}% of one core, all of Chromium: ' +
-          ', '.join(f'{kind} {100 * t / wall:.0f}%' for kind, t in sorted(used.items(), key=lambda kv: -kv[1])))
 
 
 if __name__ == '__main__':

@@ -1,6 +1,7 @@
 #include "host/controller/start_options.h"
 
 #include <charconv>
+#include <cstdio>
 
 #include "host/controller/viewer_status.h"
 
@@ -65,6 +66,13 @@ std::optional<std::string> ParseAddressOptions(const std::vector<std::pair<std::
     }
   }
   return std::nullopt;
+}
+
+std::string AddressTime(machine::Time t) {
+  const long long ms = t > 0 ? t * 1000 / machine::UnitsPerSecond : 0;
+  char text[32];
+  std::snprintf(text, sizeof text, "%lld.%03lld", ms / 1000, ms % 1000);
+  return text;
 }
 
 }  // namespace host

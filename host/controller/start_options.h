@@ -41,4 +41,9 @@ struct AddressOptions {
 std::optional<std::string> ParseAddressOptions(const std::vector<std::pair<std::string, std::string>>& options,
                                                AddressOptions& out);
 
+// The from= that starts a run at the frame displayed at show time t: the
+// seconds with their decimals cut to 3, not rounded, so that the first frame
+// displayed at or after it is that frame.
+std::string AddressTime(machine::Time t);
+
 }  // namespace host

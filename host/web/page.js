@@ -1,7 +1,9 @@
 // The page around the show: the sound (an audio worklet fed through its
-// port), the picture (a 320x200 canvas blown up by whole pixels and reduced
-// smoothly to 4:3), the keys, the notices and what the page shows of itself
-// in document.body.dataset. The show (daybreak.js) calls Module.page.
+// port), the picture (a 320x200 canvas that the browser scales up), the
+// control bar, the keys, the mouse and the fingers, the notices, the address
+// and what the page shows of itself in document.body.dataset. The show
+// (daybreak.js) calls Module.page; what a click or a tap asks for, and when
+// the bar shows, the show decides (web_host.cpp).
 'use strict';
 
 const Width = 320;
@@ -18,7 +20,9 @@ class Sound {
       await this.context.audioWorklet.addModule('sound.js');
       this.node = new AudioWorkletNode(this.context, 'show-sound',
         { numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [2] });
-      this.node.connect(this.context.destination);
+      // The level is set after the worklet, so the samples stay the show's.
+      this.gain = new GainNode(this.context);
+      this.node.connect(this.gain).connect(this.context.destination);
     } catch (e) {
       console.warn('no sound:', e);
       if (this.context) this.context.close();
@@ -45,56 +49,42 @@ class Sound {
     return this.start;
   }
   pause(paused) { this.node.port.postMessage({ paused }); }
+  level(gain) {
+    if (this.node) this.gain.gain.setTargetAtTime(gain, this.context.currentTime, 0.01);
+  }
 }
 
-// The whole-pixel blow-up for an output size: the smallest factor that
-// reaches it, 1 to 12, as the window's sharp scaling has it.
-function sharpFactor(output, source) {
-  return Math.min(Math.max(Math.ceil(output / source), 1), 12);
-}
-
+// The frame at its own 320x200, which the browser scales to the picture's
+// size (sharply: image-rendering: pixelated); the status line likewise.
+// Drawn through an OffscreenCanvas where the browser has one, whose frames
+// go to the compositor without a paint of the page each time.
 class Screen {
   constructor(canvas, strip) {
     this.canvas = canvas;
-    this.context = canvas.getContext('2d', { alpha: false });
-    this.frame = document.createElement('canvas');
-    this.frame.width = Width;
-    this.frame.height = Height;
-    this.frameContext = this.frame.getContext('2d');
-    this.image = this.frameContext.createImageData(Width, Height);
+    this.offscreen = canvas.transferControlToOffscreen ? canvas.transferControlToOffscreen() : null;
+    this.context = (this.offscreen || canvas).getContext('2d', { alpha: false });
+    this.image = this.context.createImageData(Width, Height);
     this.strip = strip;
-    new ResizeObserver(() => this.resize()).observe(canvas);
-  }
-  // The canvas holds the blow-up; the browser reduces it smoothly to the
-  // size on screen, so pixels stay crisp without uneven widths.
-  resize() {
-    const ratio = window.devicePixelRatio || 1;
-    this.kx = sharpFactor(this.canvas.clientWidth * ratio, Width);
-    this.ky = sharpFactor(this.canvas.clientHeight * ratio, Height);
-    this.canvas.width = Width * this.kx;
-    this.canvas.height = Height * this.ky;
-    this.paint();
-    this.placeStrip();
   }
   draw(rgba) {
     this.image.data.set(rgba);
-    this.frameContext.putImageData(this.image, 0, 0);
-    this.paint();
-  }
-  paint() {
-    if (!this.kx) return;
-    this.context.imageSmoothingEnabled = false;
-    this.context.drawImage(this.frame, 0, 0, this.canvas.width, this.canvas.height);
+    this.context.putImageData(this.image, 0, 0);
   }
   // The status line in the intro's font (ARGB from the show), a canvas of
   // its own over the picture, never in the frame.
   status(argb, width, height) {
+    this.stripArgb = argb.slice();
     if (this.strip.width !== width || this.strip.height !== height) {
       this.strip.width = width;
       this.strip.height = height;
       this.stripImage = this.strip.getContext('2d').createImageData(width, height);
       this.placeStrip();
     }
+    if (!this.strip.hidden) this.paintStrip();
+  }
+  paintStrip() {
+    const argb = this.stripArgb;
+    if (!argb) return;
     const data = this.stripImage.data;
     for (let i = 0; i < argb.length; i++) {
       const v = argb[i];
@@ -117,40 +107,109 @@ class Screen {
   }
   toggleStatus() {
     this.strip.hidden = !this.strip.hidden;
+    if (!this.strip.hidden) this.paintStrip();
   }
   screenshot(name) {
-    this.frame.toBlob((blob) => {
+    const png = this.offscreen ? this.offscreen.convertToBlob({ type: 'image/png' })
+      : new Promise((resolve) => this.canvas.toBlob(resolve, 'image/png'));
+    png.then((blob) => {
       const link = document.createElement('a');
       link.href = URL.createObjectURL(blob);
       link.download = name;
       link.click();
       URL.revokeObjectURL(link.href);
-    }, 'image/png');
+    });
   }
 }
 
+// The control bar as the show has it shown: the play button, the time, the
+// step, loop, sound, full screen and the seek bar with the steps' marks.
+class Bar {
+  constructor(element) {
+    this.element = element;
+    this.find = (control) => element.querySelector(`[data-control="${control}"]`);
+    this.time = element.querySelector('#time');
+    this.step = element.querySelector('#step');
+    this.level = element.querySelector('#level');
+    this.played = element.querySelector('#played');
+    this.knob = element.querySelector('#knob');
+    this.markList = element.querySelector('#marks');
+    this.label = element.querySelector('#hover');
+    this.seek = this.find('seek');
+    if (!(document.fullscreenEnabled || document.webkitFullscreenEnabled)) this.find('fullscreen').hidden = true;
+  }
+  show(shown) { document.body.dataset.controls = shown ? 'shown' : 'hidden'; }
+  set(view) {
+    this.time.textContent = view.time;
+    this.step.textContent = view.step;
+    this.level.textContent = view.sound;
+    this.find('play').dataset.paused = view.paused;
+    this.find('loop').classList.toggle('on', view.loop);
+    this.find('sound').classList.toggle('off', view.muted);
+    this.played.style.width = this.knob.style.left = `${100 * view.played}%`;
+  }
+  marks(places) {
+    this.markList.replaceChildren(...places.map((place) => {
+      const mark = document.createElement('i');
+      mark.style.left = `${100 * place}%`;
+      return mark;
+    }));
+  }
+  hover(place, label) {
+    this.label.hidden = place === null;
+    if (place === null) return;
+    this.label.textContent = label;
+    // Centred over the place, inside the bar.
+    const width = this.element.clientWidth, half = this.label.offsetWidth / 2;
+    this.label.style.left = `${Math.min(Math.max(place * width, half), width - half)}px`;
+  }
+  // Where a point lies along the seek bar, 0 to 1.
+  place(x) {
+    const r = this.seek.getBoundingClientRect();
+    return r.width > 0 ? Math.min(Math.max((x - r.left) / r.width, 0), 1) : 0;
+  }
+}
+
+// Full screen where the browser has it, turned sideways where it lets a
+// page lock the orientation (phones, mostly; elsewhere the lock is refused).
 function toggleFullscreen() {
-  if (document.fullscreenElement) document.exitFullscreen();
-  else document.documentElement.requestFullscreen().catch(() => {});
+  if (document.fullscreenElement || document.webkitFullscreenElement) {
+    (document.exitFullscreen || document.webkitExitFullscreen).call(document);
+    return;
+  }
+  const root = document.documentElement;
+  const request = root.requestFullscreen || root.webkitRequestFullscreen;
+  if (!request) return;
+  Promise.resolve(request.call(root))
+    .then(() => screen.orientation && screen.orientation.lock && screen.orientation.lock('landscape'))
+    .catch(() => {});
 }
 
 // The show's keys that would scroll the page as well.
-const ScrollKeys = new Set(['Space', 'ArrowLeft', 'ArrowRight', 'PageUp', 'PageDown', 'Home']);
+const ScrollKeys = new Set(['Space', 'ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown', 'PageUp', 'PageDown',
+  'Home']);
+
+// Safari refuses more than 100 changes of the address in 30 s.
+const AddressEvery = 350;   // ms
 
 class Page {
   constructor() {
     this.sound = new Sound();
     this.screen = new Screen(document.getElementById('screen'), document.getElementById('status'));
+    this.view = document.getElementById('view');
+    this.bar = new Bar(document.getElementById('bar'));
     this.notice = document.getElementById('notice');
-    this.keys = [];
+    this.events = [];
+    this.touch = null;   // the finger followed, and the control it went down on
     this.screenshotName = '';
     this.drawn = false;
     this.console = '';
     this.finished = false;
+    this.addressAt = -Infinity;
     document.addEventListener('keydown', (e) => this.keyDown(e));
-    this.screen.canvas.addEventListener('click', () => this.click());
     this.notice.addEventListener('click', () => this.click());
-    this.screen.canvas.addEventListener('dblclick', toggleFullscreen);
+    this.listen();
+    new ResizeObserver(() => this.resize()).observe(this.view);
   }
 
   async open() {
@@ -168,9 +227,78 @@ class Page {
     this.sound.context.resume();
   }
 
+  // On a notice: the start, or after the show, the show again.
   click() {
     if (this.sound.state() === 1) this.start();
-    else this.keys.push({ code: 'Click', ascii: 0, repeat: false });
+    else this.events.push({ kind: 'key', code: 'Click' });
+  }
+
+  // The bar under the picture where the screen has room for it there.
+  resize() {
+    const below = window.innerHeight - this.view.offsetHeight >= 2 * this.bar.element.offsetHeight;
+    document.body.classList.toggle('bar-below', below);
+    this.screen.placeStrip();
+  }
+
+  // The control under a point of an event, as the show names it; none
+  // outside the picture and its bar. A hidden bar is still there for the
+  // mouse, as the window's is, but a finger touches what it sees.
+  under(target, touch = false) {
+    const control = target instanceof Element && this.view.contains(target) && target.closest('[data-control]');
+    if (!control) return '';
+    if (touch && document.body.dataset.controls === 'hidden' && this.bar.element.contains(control)) return 'picture';
+    return control.dataset.control;
+  }
+  pointer(kind, e, target = e.target) {
+    this.events.push({ kind, under: this.under(target, kind.startsWith('touch')), place: this.bar.place(e.clientX) });
+  }
+
+  // The mouse, the wheel and the fingers, for the show to make requests of;
+  // a touch is kept from turning into mouse events and clicks.
+  listen() {
+    this.view.addEventListener('mousedown', (e) => {
+      if (e.button !== 0) return;
+      e.preventDefault();
+      if (this.under(e.target) === 'fullscreen') toggleFullscreen();
+      this.pointer('press', e);
+    });
+    document.addEventListener('mousemove', (e) => this.pointer('move', e));
+    document.addEventListener('mouseup', (e) => {
+      if (e.button === 0) this.pointer('release', e);
+    });
+    document.documentElement.addEventListener('mouseleave', () => this.events.push({ kind: 'leave' }));
+    this.view.addEventListener('dblclick', (e) => {
+      if (this.under(e.target) === 'picture') toggleFullscreen();
+    });
+    this.view.addEventListener('wheel', (e) => {
+      e.preventDefault();
+      if (e.deltaY) this.events.push({ kind: 'wheel', up: e.deltaY < 0 });
+    }, { passive: false });
+
+    const finger = (e) => this.touch && [...e.changedTouches].find((t) => t.identifier === this.touch.id);
+    this.view.addEventListener('touchstart', (e) => {
+      e.preventDefault();
+      if (this.touch) return;
+      const t = e.changedTouches[0];
+      this.touch = { id: t.identifier, under: this.under(e.target, true) };
+      this.pointer('touch', t, e.target);
+    }, { passive: false });
+    this.view.addEventListener('touchmove', (e) => {
+      e.preventDefault();
+      const t = finger(e);
+      if (t) this.pointer('touchmove', t, e.target);
+    }, { passive: false });
+    const end = (e) => {
+      const t = finger(e);
+      if (!t) return;
+      e.preventDefault();
+      // Full screen needs the gesture, which a finger gives as it lifts.
+      if (e.type === 'touchend' && this.touch.under === 'fullscreen') toggleFullscreen();
+      this.touch = null;
+      this.pointer('touchend', t, e.target);
+    };
+    this.view.addEventListener('touchend', end, { passive: false });
+    this.view.addEventListener('touchcancel', end, { passive: false });
   }
 
   // Tab, F11, Alt+Enter and F12 are the page's; every other key goes to the
@@ -188,7 +316,7 @@ class Page {
       this.start();
     } else {
       const ascii = e.key.length === 1 && e.key.charCodeAt(0) < 128 ? e.key.charCodeAt(0) : 0;
-      this.keys.push({ code, ascii, repeat: e.repeat });
+      this.events.push({ kind: 'key', code, ascii, repeat: e.repeat });
       if (!ScrollKeys.has(code)) return;
     }
     e.preventDefault();
@@ -202,7 +330,7 @@ class Page {
   }
 
   // The show's calls.
-  nextKey() { return this.keys.shift(); }
+  nextEvent() { return this.events.shift(); }
   draw(rgba) {
     this.screen.draw(rgba);
     if (!this.drawn) performance.mark('first-frame');
@@ -213,8 +341,11 @@ class Page {
     const data = document.body.dataset;
     data.retrace = retrace;
     data.step = step;
-    data.frameCrc = crc.toString(16).padStart(8, '0');
+    if (crc >= 0) data.frameCrc = crc.toString(16).padStart(8, '0');
   }
+  // Whoever wants the frames' CRCs sets dataset.frameCrc (to anything): it
+  // costs a pass over every frame.
+  crcAsked() { return document.body.hasAttribute('data-frame-crc'); }
   status(text, argb, width, height) {
     this.screen.status(argb, width, height);
     // The title a few times a second, and always the last one.
@@ -225,6 +356,25 @@ class Page {
       this.titleTimer = null;
       if (document.title !== this.title) document.title = this.title;
     }, 250);
+  }
+  volume(percent, muted) {
+    this.sound.level(muted ? 0 : percent / 100);
+    document.body.dataset.volume = percent;
+    document.body.dataset.muted = muted;
+  }
+  // The address that gives this show at this moment; the last one asked
+  // for is always written, a few times a second at most.
+  address(seed, from) {
+    const params = new URLSearchParams(this.search === undefined ? location.search : this.search);
+    params.set('seed', seed);
+    if (from) params.set('from', from);
+    this.search = `?${params}`;
+    if (this.addressTimer) return;
+    this.addressTimer = setTimeout(() => {
+      this.addressTimer = null;
+      this.addressAt = performance.now();
+      if (location.search !== this.search) history.replaceState(history.state, '', this.search);
+    }, Math.max(0, this.addressAt + AddressEvery - performance.now()));
   }
   over(over) {
     this.finished = over;

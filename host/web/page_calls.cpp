@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <utility>
 
 // Module.page is the page's side of these calls (page.js).
 
@@ -14,24 +16,60 @@ EM_JS(void, page_queue_sound, (const int16_t* samples, size_t frames), {
   Module.page.sound.queue(HEAP16.slice(samples >> 1, (samples >> 1) + 2 * frames));
 });
 EM_JS(double, page_jump_sound, (), { return Module.page.sound.jump(); });
-EM_JS(void, page_pause_sound, (bool paused), { Module.page.sound.pause(paused); });
+EM_JS(void, page_pause_sound, (bool paused), { Module.page.sound.pause(!!paused); });
+EM_JS(void, page_volume, (int percent, bool muted), { Module.page.volume(percent, !!muted); });
 EM_JS(void, page_draw, (const uint8_t* rgba), { Module.page.draw(HEAPU8.subarray(rgba, rgba + 320 * 200 * 4)); });
-EM_JS(void, page_shown, (double retrace, const char* step, uint32_t crc, const char* screenshot), {
-  Module.page.shown(retrace, UTF8ToString(step), crc >>> 0, UTF8ToString(screenshot));
+EM_JS(void, page_shown, (double retrace, const char* step, double crc, const char* screenshot), {
+  Module.page.shown(retrace, UTF8ToString(step), crc, UTF8ToString(screenshot));
 });
+EM_JS(bool, page_crc_asked, (), { return Module.page.crcAsked(); });
 EM_JS(void, page_status, (const char* text, const uint32_t* argb, int width, int height), {
   Module.page.status(UTF8ToString(text), HEAPU32.subarray(argb >> 2, (argb >> 2) + width * height), width, height);
 });
 EM_JS(void, page_over, (bool over), { Module.page.over(over); });
 EM_JS(void, page_refused, (const char* message), { Module.page.refused(UTF8ToString(message)); });
-EM_JS(int, page_next_key, (char* code, int size), {
-  const key = Module.page.nextKey();
-  if (!key) return -1;
-  stringToUTF8(key.code, code, size);
-  return (key.repeat ? 1 : 0) | (key.ascii << 8);
+EM_JS(void, page_address, (uint32_t seed, const char* from), { Module.page.address(seed >>> 0, UTF8ToString(from)); });
+EM_JS(void, page_controls, (bool shown), { Module.page.bar.show(!!shown); });
+EM_JS(void, page_bar, (const char* time, const char* step, const char* sound, bool paused, bool loop, bool muted,
+                       double played), {
+  Module.page.bar.set({ time: UTF8ToString(time), step: UTF8ToString(step), sound: UTF8ToString(sound),
+                        paused: !!paused, loop: !!loop, muted: !!muted, played });
+});
+EM_JS(void, page_marks, (const double* places, int count), {
+  Module.page.bar.marks(Array.from(HEAPF64.subarray(places >> 3, (places >> 3) + count)));
+});
+EM_JS(void, page_hover, (bool shown, double place, const char* label), {
+  Module.page.bar.hover(shown ? place : null, UTF8ToString(label));
+});
+// The kinds in the order of page::Event::Kind; the code and the control
+// under the pointer as text, the rest in the bits returned.
+EM_JS(int, page_next_event, (char* code, int codeSize, char* under, int underSize, double* place), {
+  const event = Module.page.nextEvent();
+  if (!event) return -1;
+  const kinds = ["key", "move", "leave", "press", "release", "wheel", "touch", "touchmove", "touchend"];
+  stringToUTF8(event.code || "", code, codeSize);
+  stringToUTF8(event.under || "", under, underSize);
+  HEAPF64[place >> 3] = event.place || 0;
+  return kinds.indexOf(event.kind) | (event.repeat ? 16 : 0) | (event.up ? 32 : 0) | ((event.ascii || 0) << 8);
 });
 
 namespace host::page {
+
+namespace {
+
+// The names page.js gives the controls (their data-control attributes).
+std::optional<Control> ControlNamed(const char* name) {
+  static const std::pair<const char*, Control> Names[] = {
+      {"picture", Control::Picture}, {"bar", Control::Bar},   {"play", Control::Play},
+      {"loop", Control::Loop},       {"sound", Control::Sound}, {"fullscreen", Control::Fullscreen},
+      {"seek", Control::Seek},
+  };
+  for (const auto& [n, control] : Names)
+    if (std::strcmp(name, n) == 0) return control;
+  return std::nullopt;
+}
+
+}  // namespace
 
 SoundState Sound() { return SoundState(page_sound_state()); }
 double SoundClock() { return page_sound_clock(); }
@@ -39,23 +77,39 @@ double SoundLatency() { return page_sound_latency(); }
 void QueueSound(const int16_t* samples, size_t frames) { page_queue_sound(samples, frames); }
 double JumpSound() { return page_jump_sound(); }
 void PauseSound(bool paused) { page_pause_sound(paused); }
+void Volume(int percent, bool muted) { page_volume(percent, muted); }
 void Draw(const uint8_t* rgba) { page_draw(rgba); }
-void Shown(uint64_t retrace, const char* step, uint32_t crc, const std::string& screenshot) {
-  page_shown(double(retrace), step, crc, screenshot.c_str());
+void Shown(uint64_t retrace, const char* step, std::optional<uint32_t> crc, const std::string& screenshot) {
+  page_shown(double(retrace), step, crc ? double(*crc) : -1, screenshot.c_str());
 }
+bool CrcAsked() { return page_crc_asked(); }
 void Status(const std::string& text, const uint32_t* argb, int width, int height) {
   page_status(text.c_str(), argb, width, height);
 }
 void Over(bool over) { page_over(over); }
 void Refused(const std::string& message) { page_refused(message.c_str()); }
+void Address(uint32_t seed, const std::string& from) { page_address(seed, from.c_str()); }
+void Controls(bool shown) { page_controls(shown); }
+void Bar(const BarView& v) {
+  page_bar(v.time.c_str(), v.step.c_str(), v.sound.c_str(), v.paused, v.loop, v.muted, v.played);
+}
+void Marks(const std::vector<double>& places) { page_marks(places.data(), int(places.size())); }
+void Hover(std::optional<double> place, const std::string& label) {
+  page_hover(place.has_value(), place.value_or(0), label.c_str());
+}
 
-bool NextKey(Key& key) {
-  char code[32] = {};
-  const int bits = page_next_key(code, sizeof code);
+bool NextEvent(Event& event) {
+  char code[32] = {}, under[16] = {};
+  double place = 0;
+  const int bits = page_next_event(code, sizeof code, under, sizeof under, &place);
   if (bits < 0) return false;
-  key.code = code;
-  key.repeat = bits & 1;
-  key.ascii = char(bits >> 8 & 0x7F);
+  event.kind = Event::Kind(bits & 15);
+  event.code = code;
+  event.repeat = bits & 16;
+  event.up = bits & 32;
+  event.ascii = char(bits >> 8 & 0x7F);
+  event.under = ControlNamed(under);
+  event.place = std::clamp(place, 0.0, 1.0);
   return true;
 }
 

@@ -1,9 +1,14 @@
-// What the page's face asks of the page (page.js): the sound, the picture and
-// the keys. Each call is a few lines of JavaScript in page_calls.cpp.
+// What the page's face asks of the page (page.js): the sound, the picture,
+// the control bar and what the user did. Each call is a few lines of
+// JavaScript in page_calls.cpp.
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "host/controller/controls.h"
 
 namespace host::page {
 
@@ -21,11 +26,15 @@ void QueueSound(const int16_t* samples, size_t frames);
 // Drops what is queued; the play clock then, at which the next sample plays.
 double JumpSound();
 void PauseSound(bool paused);
+// The level it is heard at, after the worklet: the samples stay the show's.
+void Volume(int percent, bool muted);
 
-// The frame on screen: 320x200 RGBA; its retrace, step and CRC for the
-// page's dataset, and the name its screenshot gets.
+// The frame on screen: 320x200 RGBA; its retrace, step and CRC (once
+// asked for) for the page's dataset, and the name its screenshot gets.
 void Draw(const uint8_t* rgba);
-void Shown(uint64_t retrace, const char* step, uint32_t crc, const std::string& screenshot);
+void Shown(uint64_t retrace, const char* step, std::optional<uint32_t> crc, const std::string& screenshot);
+// Whether the page has been asked for the frames' CRCs.
+bool CrcAsked();
 // The status line, as text and as its strip in the intro's font (ARGB).
 void Status(const std::string& text, const uint32_t* argb, int width, int height);
 // The run is over: the page says so and offers to start it again; or a new
@@ -33,15 +42,50 @@ void Status(const std::string& text, const uint32_t* argb, int width, int height
 void Over(bool over);
 // The page's address asks for something the show cannot do: it says why.
 void Refused(const std::string& message);
+// The address to hold: the seed, and the place to start from unless empty.
+void Address(uint32_t seed, const std::string& from);
 
-// The next key the page saw, as KeyboardEvent.code ("Space", "KeyL"); false
-// when there is none.
-struct Key {
-  std::string code;
-  char ascii = 0;   // the character it types, if one
-  bool repeat = false;
+// The control bar over the picture, and what it shows.
+struct BarView {
+  std::string time;    // "0:47.2 / 1:15.9"
+  std::string step;
+  std::string sound;   // "100%", "off"
+  bool paused = false, loop = false, muted = false;
+  double played = 0;   // the seek bar's place of the frame on screen
+
+  bool operator==(const BarView&) const = default;
 };
-bool NextKey(Key& key);
+void Controls(bool shown);
+void Bar(const BarView& view);
+// Where each step begins on the seek bar, 0 to 1.
+void Marks(const std::vector<double>& places);
+// The label over the seek bar at a place, or none.
+void Hover(std::optional<double> place, const std::string& label);
+
+// What the user did on the page, in order. Pointer events name what lies
+// under the pointer (none: outside the picture) and its place along the
+// seek bar; the page has already left and entered full screen itself, as a
+// browser allows that only while it handles the user's gesture.
+struct Event {
+  enum class Kind {
+    Key,          // code (KeyboardEvent.code: "Space", "KeyL"), the character it types, held down
+    Move,         // the mouse moved
+    Leave,        // it left the page
+    Press,        // the mouse's main button went down
+    Release,      // and up
+    Wheel,        // up (forward) or down
+    Touch,        // a finger went down
+    TouchMove,
+    TouchEnd,
+  } kind = Kind::Key;
+  std::string code;
+  char ascii = 0;
+  bool repeat = false;
+  std::optional<Control> under;
+  double place = 0;
+  bool up = false;   // Wheel
+};
+bool NextEvent(Event& event);
 
 // Wall seconds, for a show without sound.
 double WallSeconds();

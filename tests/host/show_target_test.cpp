@@ -175,3 +175,17 @@ TEST(AddressOptions, TheCommandLinesChecksInTheSameWords) {
 }
 
 }  // namespace
+
+// The page's address holds the moment as from=seconds: cut, not rounded, to
+// three decimals, it must land on the very frame it was written for.
+TEST(AddressOptions, TheTimeInTheAddressLandsOnItsFrame) {
+  const std::pair<uint64_t, const char*> written[] = {
+      {0, "0.014"}, {1, "0.028"}, {69, "1.000"}, {2657, "37.971"}, {5314, "75.928"}};
+  for (const auto& [retrace, text] : written) EXPECT_EQ(host::AddressTime(machine::RetraceEnd(retrace)), text);
+  EXPECT_EQ(host::AddressTime(0), "0.000");
+  for (uint64_t r = 0; r < 6000; ++r) {
+    const auto target = host::ParseShowTarget(host::AddressTime(machine::RetraceEnd(r)));
+    ASSERT_TRUE(target) << r;
+    ASSERT_EQ(host::FirstFrameAtOrAfter(target->time), r) << host::AddressTime(machine::RetraceEnd(r));
+  }
+}

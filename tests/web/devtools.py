@@ -1,6 +1,7 @@
 """Headless Chromium driven through the DevTools protocol on a pipe (file
 descriptors 3 and 4 of the browser), with a local server for the page: no
 WebSocket client and nothing outside Debian's packages."""
+import base64
 import functools
 import http.server
 import json
@@ -108,6 +109,42 @@ class Browser:
         """A key pressed and released, as the keyboard would send it."""
         for kind in ('keyDown', 'keyUp'):
             self.send('Input.dispatchKeyEvent', type=kind, code=code, key=key, windowsVirtualKeyCode=key_code)
+
+    def emulate(self, width, height, mobile=False, scale=1):
+        """A screen of that many CSS pixels; a phone's (touch, a mobile viewport) when mobile."""
+        self.send('Emulation.setDeviceMetricsOverride', width=width, height=height, deviceScaleFactor=scale,
+                  mobile=mobile)
+        if mobile:
+            self.send('Emulation.setTouchEmulationEnabled', enabled=True, maxTouchPoints=5)
+
+    def rect(self, selector):
+        """An element's box in CSS pixels: left, top, width, height."""
+        return self.evaluate(f'(({{left, top, width, height}}) => ({{left, top, width, height}}))'
+                             f'(document.querySelector({json.dumps(selector)}).getBoundingClientRect())')
+
+    def touch(self, kind, x=None, y=None):
+        """touchStart, touchMove (with a place) or touchEnd of one finger."""
+        points = [] if kind == 'touchEnd' else [{'x': x, 'y': y}]
+        self.send('Input.dispatchTouchEvent', type=kind, touchPoints=points)
+
+    def tap(self, x, y):
+        self.touch('touchStart', x, y)
+        self.touch('touchEnd')
+
+    def mouse(self, kind, x, y, **params):
+        """mouseMoved, mousePressed, mouseReleased (the left button) or mouseWheel at a point."""
+        if kind in ('mousePressed', 'mouseReleased'):
+            params = {'button': 'left', 'clickCount': 1, **params}
+        self.send('Input.dispatchMouseEvent', type=kind, x=x, y=y, **params)
+
+    def click(self, x, y):
+        self.mouse('mousePressed', x, y)
+        self.mouse('mouseReleased', x, y)
+
+    def screenshot(self, path):
+        """The page as it is on screen, as a PNG file."""
+        with open(path, 'wb') as f:
+            f.write(base64.b64decode(self.send('Page.captureScreenshot', format='png')['data']))
 
     def close(self):
         if self.process.returncode is not None:

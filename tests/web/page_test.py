@@ -3,13 +3,16 @@
 frames a second on the clock of its sound and shows the frames a native
 capture with the same seed holds at the same retraces; Space pauses, seeks
 land where the window's would; the address's options; the click that starts
-the sound where the browser asks for one; without Web Audio, the page's clock.
+the sound where the browser asks for one; without Web Audio, the page's clock;
+the control bar by touch on a phone's screen and by the mouse, the new keys,
+the address that follows the show, F12's file.
 
     page_test.py --page SITE --daybreak INTRO
 
 SITE is the folder of the page's files alone, build-web/site/.
 """
 import argparse
+import math
 import os
 import re
 import shutil
@@ -19,13 +22,16 @@ import sys
 import tempfile
 import time
 import unittest
+import urllib.parse
 import zlib
+from fractions import Fraction
 
 sys.path.insert(0, os.path.dirname(__file__))
 from devtools import Browser, Server  # noqa: E402
 
 Seed = 7
 Page = Daybreak = None
+Middle = 2657   # the frame at half the show
 
 
 def png_rgb(path):
@@ -80,6 +86,11 @@ class Capture:
         shutil.rmtree(self.folder, ignore_errors=True)
 
 
+def frame_at(seconds):
+    """The first frame displayed at or after a time given as text: frame r is displayed at (r + 1) / 70 s."""
+    return math.ceil(Fraction(seconds) * 70) - 1
+
+
 def steps():
     """Where each step begins for the seed: (retrace, name) in the show's order."""
     out = subprocess.run([Daybreak, '--list-steps', '--seed', str(Seed)], check=True, capture_output=True,
@@ -93,11 +104,13 @@ class PageTest(unittest.TestCase):
         cls.server = Server(Page)
         cls.steps = steps()
         cls.capture = Capture(0, 30)
+        cls.middle = Capture(37.9, 42)
 
     @classmethod
     def tearDownClass(cls):
         cls.server.close()
         cls.capture.close()
+        cls.middle.close()
 
     def begin(self, name):
         return next(r for r, n in self.steps if n == name)
@@ -106,14 +119,18 @@ class PageTest(unittest.TestCase):
         """The step that draws that frame: the last to have begun by then."""
         return [n for r, n in self.steps if r <= retrace][-1]
 
-    def open(self, query, autoplay=True, before=None):
-        """The page at that address; `before` runs in it ahead of its own scripts."""
+    def open(self, query, autoplay=True, before=None, screen=None, mobile=False):
+        """The page at that address; `before` runs in it ahead of its own scripts; on a
+        screen of (width, height) CSS pixels, a phone's when mobile."""
         browser = Browser(width=640, height=480, autoplay=autoplay)
         self.addCleanup(browser.close)
+        if screen:
+            browser.emulate(*screen, mobile=mobile, scale=3 if mobile else 1)
         if before:
             browser.send('Page.enable')
             browser.send('Page.addScriptToEvaluateOnNewDocument', source=before)
         browser.navigate(f'{self.server.url}index.html?{query}')
+        browser.evaluate("document.body.dataset.frameCrc = ''")   # asks for the frames' CRCs
         return browser
 
     def wait_for(self, browser, what, timeout=10):
@@ -232,7 +249,8 @@ class PageTest(unittest.TestCase):
         self.assertEqual(data['audio'], 'suspended')
         time.sleep(0.5)
         self.assertEqual(browser.dataset()['retrace'], '0', 'the first frame holds')
-        self.assertIn('Click or press Space to start', browser.evaluate("document.getElementById('notice').innerText"))
+        self.assertIn('Click, tap or press Space to start',
+                      browser.evaluate("document.getElementById('notice').innerText"))
         for kind in ('mousePressed', 'mouseReleased'):
             browser.send('Input.dispatchMouseEvent', type=kind, x=320, y=240, button='left', clickCount=1)
         data = self.wait_for(browser, lambda d: int(d['retrace']) > 35)
@@ -252,6 +270,154 @@ class PageTest(unittest.TestCase):
         held = self.pause(browser)
         time.sleep(0.5)
         self.assertEqual(browser.dataset()['retrace'], held['retrace'], 'paused, the picture holds')
+
+    def address(self, browser):
+        """The page's address options, as name: value."""
+        return dict(urllib.parse.parse_qsl(browser.evaluate('location.search')[1:]))
+
+    def wait_for_address(self, browser, what, timeout=3):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            options = self.address(browser)
+            if what(options):
+                return options
+            time.sleep(0.05)
+        self.fail(f'not within {timeout} s; the address holds {self.address(browser)}')
+
+    def test_a_phone_starts_shows_the_controls_seeks_pauses_and_scrubs_by_touch(self):
+        browser = self.open(f'seed={Seed}', autoplay=False, screen=(390, 844), mobile=True)
+        self.wait_for(browser, lambda d: d['audio'] == 'suspended')
+        browser.tap(195, 422)   # on the notice
+        data = self.wait_for(browser, lambda d: int(d['retrace']) > 35)
+        self.assertEqual(data['audio'], 'running')
+        self.assertEqual(data['controls'], 'hidden')
+        self.assertEqual(self.address(browser), {'seed': str(Seed)})
+
+        # The picture fills the width at 4:3, the bar fits under it or over its
+        # bottom, and every target on it is at least 44 CSS pixels tall.
+        picture, bar = browser.rect('#view'), browser.rect('#bar')
+        self.assertEqual((picture['left'], picture['width'], picture['height']), (0, 390, 292.5))
+        self.assertEqual((bar['left'], bar['width']), (0, 390))
+        self.assertGreaterEqual(bar['top'], picture['top'] + picture['height'] / 2)
+        self.assertLessEqual(bar['top'] + bar['height'], 844)
+        for control in ('play', 'loop', 'sound', 'fullscreen', 'seek'):
+            with self.subTest(control):
+                self.assertGreaterEqual(browser.rect(f'[data-control="{control}"]')['height'], 44)
+
+        # A tap on the picture shows the controls; it does not pause.
+        browser.tap(195, picture['top'] + 100)
+        self.wait_for(browser, lambda d: d['controls'] == 'shown', timeout=1)
+        self.assertNotIn('paused', browser.evaluate('document.title'))
+
+        # A tap in the seek bar's middle: half the show, within a second.
+        seek = browser.rect('[data-control="seek"]')
+        y = seek['top'] + seek['height'] / 2
+        browser.tap(seek['left'] + seek['width'] / 2, y)
+        self.wait_for(browser, lambda d: Middle <= int(d['retrace']) < Middle + 35, timeout=1)
+        landed = self.wait_for_address(browser, lambda a: 'from' in a)
+        self.assertEqual(frame_at(landed['from']), Middle)
+        self.assertEqual(landed['seed'], str(Seed))
+
+        # The play button pauses, on the capture's frame; the address holds it.
+        play = browser.rect('[data-control="play"]')
+        browser.tap(play['left'] + play['width'] / 2, play['top'] + play['height'] / 2)
+        self.wait_for(browser, lambda d: 'paused' in browser.evaluate('document.title'))
+        time.sleep(0.3)
+        held = browser.dataset()
+        self.assertEqual(held['controls'], 'shown', 'paused, the bar stays')
+        self.assertEqual(held['frameCrc'], self.middle.crc(int(held['retrace'])))
+        options = self.wait_for_address(browser, lambda a: frame_at(a['from']) == int(held['retrace']))
+        self.assertEqual(options['seed'], str(Seed))
+
+        # A drag along the bar: the picture follows before the finger lifts,
+        # and the last place is where it stays.
+        places = [0.2 + 0.05 * i for i in range(13)]
+        browser.touch('touchStart', seek['left'] + places[0] * seek['width'], y)
+        seen = set()
+        for place in places[1:]:
+            time.sleep(0.1)
+            browser.touch('touchMove', seek['left'] + place * seek['width'], y)
+            seen.add(browser.dataset()['retrace'])
+        time.sleep(0.5)
+        seen.add(browser.dataset()['retrace'])
+        browser.touch('touchEnd')
+        self.assertGreaterEqual(len(seen - {held['retrace']}), 3, f'frames shown while dragging: {sorted(seen)}')
+        last = self.wait_for(browser, lambda d: abs(int(d['retrace']) - 0.8 * 5315) < 2, timeout=3)
+        time.sleep(0.3)
+        self.assertEqual(browser.dataset()['retrace'], last['retrace'], 'still paused')
+        self.assertIn('paused', browser.evaluate('document.title'))
+
+        # The full screen button, as the finger lifts; it leaves the show paused.
+        full = browser.rect('[data-control="fullscreen"]')
+        browser.tap(full['left'] + full['width'] / 2, full['top'] + full['height'] / 2)
+        self.wait_for(browser, lambda d: browser.evaluate('!!document.fullscreenElement'), timeout=2)
+        self.assertIn('paused', browser.evaluate('document.title'))
+
+    def test_the_mouse_and_the_keys_at_960x720(self):
+        browser = self.open(f'seed={Seed}&from=20', screen=(960, 720))
+        self.wait_for(browser, lambda d: d['step'] == 'ParticleRain')
+        self.assertEqual(browser.dataset()['controls'], 'hidden')
+
+        # The bar appears when the pointer moves and hides 2 s after it stops.
+        browser.mouse('mouseMoved', 480, 300)
+        self.wait_for(browser, lambda d: d['controls'] == 'shown', timeout=0.5)
+        moved = time.monotonic()
+        self.wait_for(browser, lambda d: d['controls'] == 'hidden', timeout=4)
+        self.assertAlmostEqual(time.monotonic() - moved, 2, delta=0.5)
+
+        # Over the seek bar: the time and the step under the pointer; a click seeks there.
+        seek = browser.rect('[data-control="seek"]')
+        # The mouse's coordinates are whole pixels.
+        x, y = round(seek['left'] + seek['width'] / 2), round(seek['top'] + seek['height'] / 2)
+        browser.mouse('mouseMoved', x, y)
+        self.wait_for(browser, lambda d: browser.evaluate("!document.getElementById('hover').hidden"), timeout=1)
+        self.assertEqual(browser.evaluate("document.getElementById('hover').textContent"),
+                         f'0:37.9 {self.step_at(Middle)}')
+        browser.click(x, y)
+        self.wait_for(browser, lambda d: Middle <= int(d['retrace']) < Middle + 35, timeout=1)
+        self.assertEqual(frame_at(self.wait_for_address(browser, lambda a: 'from' in a)['from']), Middle)
+
+        # A click on the picture pauses; the keys step frames and set the sound.
+        browser.click(480, 200)
+        self.wait_for(browser, lambda d: 'paused' in browser.evaluate('document.title'))
+        time.sleep(0.2)
+        at = int(browser.dataset()['retrace'])
+        self.assertEqual(browser.dataset()['controls'], 'shown', 'paused, the bar stays')
+        steps = [('Period', '.', 190, at + 1), ('Period', '.', 190, at + 2), ('Comma', ',', 188, at + 1)]
+        for code, key, key_code, lands in steps:
+            with self.subTest(code):
+                browser.key(code, key, key_code)
+                data = self.wait_for(browser, lambda d: int(d['retrace']) == lands, timeout=2)
+                self.assertEqual(data['frameCrc'], self.middle.crc(lands))
+        sound = [('KeyM', 'm', 77, '100', 'true', 'muted'), ('KeyM', 'm', 77, '100', 'false', 'sound 100%'),
+                 ('ArrowDown', 'ArrowDown', 40, '90', 'false', 'sound 90%'),
+                 ('ArrowDown', 'ArrowDown', 40, '80', 'false', 'sound 80%'),
+                 ('ArrowUp', 'ArrowUp', 38, '90', 'false', 'sound 90%')]
+        for code, key, key_code, volume, muted, status in sound:
+            with self.subTest(f'{code} to {volume}% muted {muted}'):
+                browser.key(code, key, key_code)
+                self.wait_for(browser, lambda d: (d['volume'], d['muted']) == (volume, muted), timeout=1)
+                self.wait_for(browser, lambda d: status in browser.evaluate('document.title'), timeout=1)
+        # The level shows in the status for a second.
+        time.sleep(1.5)
+        self.assertNotIn('sound', browser.evaluate('document.title'))
+
+        # The wheel moves 5 s; the address follows the frame, paused.
+        browser.mouse('mouseWheel', 480, 200, deltaX=0, deltaY=-100)
+        data = self.wait_for(browser, lambda d: int(d['retrace']) == at + 1 + 350, timeout=2)
+        self.assertEqual(frame_at(self.wait_for_address(
+            browser, lambda a: frame_at(a['from']) == int(data['retrace']))['from']), at + 351)
+
+        # F12: the frame on screen as a PNG file, the capture's pixels.
+        downloads = tempfile.mkdtemp(prefix='daybreak-downloads-')
+        self.addCleanup(shutil.rmtree, downloads, ignore_errors=True)
+        browser.send('Browser.setDownloadBehavior', to_browser=True, behavior='allow', downloadPath=downloads)
+        browser.key('F12', 'F12', 123)
+        shot = os.path.join(downloads, f'daybreak-{at + 351:06d}.png')
+        deadline = time.monotonic() + 5
+        while not os.path.exists(shot) and time.monotonic() < deadline:
+            time.sleep(0.05)
+        self.assertEqual(f'{zlib.crc32(png_rgb(shot)):08x}', data['frameCrc'])
 
 
 if __name__ == '__main__':
