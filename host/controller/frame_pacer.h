@@ -37,8 +37,9 @@ class FramePacer {
   // before it dropped; null when none is due yet. wall: seconds on the wall
   // clock now.
   const Frame* Take(double heard, double wall, const Refresh& refresh);
-  // The last frame queued, or null.
+  // The last frame queued, or the first, or null.
   const Frame* Newest() const { return pending_.empty() ? nullptr : &pending_.back(); }
+  const Frame* Oldest() const { return pending_.empty() ? nullptr : &pending_.front(); }
   bool Empty() const { return pending_.empty(); }
   void Clear();
 

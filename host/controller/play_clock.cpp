@@ -1,5 +1,8 @@
 #include "host/controller/play_clock.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace host {
 
 namespace {
@@ -44,6 +47,11 @@ double PlayClock::Early(double at) {
 
 void PlayClock::Add(const FrameInfo& info, double at, const uint8_t* pixels, const machine::Palette& dac) {
   frames_.Add(info, at, pixels, dac, Heard());
+}
+
+double PlayClock::UntilDue() const {
+  const FramePacer::Frame* next = frames_.Oldest();
+  return next ? std::max(next->at - Heard(), 0.0) : std::numeric_limits<double>::infinity();
 }
 
 const FramePacer::Frame* PlayClock::TakeDue() {

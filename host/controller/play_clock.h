@@ -30,6 +30,8 @@ class PlayClock {
   void Add(const FrameInfo& info, double at, const uint8_t* pixels, const machine::Palette& dac);
   // The newest frame due now, if one is; none while paused.
   const FramePacer::Frame* TakeDue();
+  // Seconds until the next frame waiting is due; infinity when none waits.
+  double UntilDue() const;
   const FramePacer::Frame* Newest() const { return frames_.Newest(); }
   bool Waiting() const { return !frames_.Empty(); }
   void Clear() { frames_.Clear(); }

@@ -28,8 +28,9 @@ constexpr int VolumeStep = 10;
 constexpr machine::Time StepRestartSpan = 2 * machine::UnitsPerSecond;
 
 // The longest nap of a wait: the user's requests are taken at least this
-// often.
-constexpr double NapLimit = 0.01;
+// often. A wait naps until the next frame is due, or until the machine may
+// go on, whichever comes first: one wake-up a frame as the show plays.
+constexpr double NapLimit = 0.02;
 
 // A change of the sound level shows in the status this long.
 constexpr double SoundNoteSeconds = 1;
@@ -260,7 +261,7 @@ void RunController::WaitUntil(machine::Time t) {
     const double early = face_.SoundWaits() && shownAny_ ? NapLimit : clock_.Early(PlaySeconds(t));
     if (early <= 0) return;
     PresentDue();
-    face_.Nap(std::min(early, NapLimit));
+    face_.Nap(std::min({early, clock_.UntilDue(), NapLimit}));
   }
 }
 
