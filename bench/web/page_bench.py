@@ -214,6 +214,41 @@ def seek(server, what, query, key):
         browser.close()
 
 
+# What the page records while the seek bar is dragged: every frame it shows.
+ScrubProbe = '''
+window.scrub = new Set();
+new MutationObserver(() => scrub.add(document.body.dataset.retrace))
+  .observe(document, { subtree: true, attributes: true, attributeFilter: ['data-retrace'] });
+'''
+
+
+def scrub(server, seconds=2.0, moves=120):
+    """Distinct frames a second shown while the mouse drags across the whole seek bar, paused."""
+    browser = page_browser(server, 'seed=1&from=10', scripts=[ScrubProbe])
+    try:
+        for _ in range(200):
+            if int(browser.dataset().get('retrace', 0)) > 0:
+                break
+            time.sleep(0.05)
+        browser.key('Space', ' ', 32)
+        time.sleep(0.3)
+        browser.mouse('mouseMoved', 480, 300)   # the bar comes up
+        time.sleep(0.2)
+        bar = browser.rect('[data-control="seek"]')
+        y = bar['top'] + bar['height'] / 2
+        browser.mouse('mousePressed', bar['left'] + 1, y)
+        browser.evaluate('scrub.clear()')
+        start = time.monotonic()
+        for i in range(moves):
+            browser.mouse('mouseMoved', bar['left'] + 1 + (bar['width'] - 2) * i / (moves - 1), y, buttons=1)
+            time.sleep(max(0.0, start + seconds * (i + 1) / moves - time.monotonic()))
+        browser.mouse('mouseReleased', bar['left'] + bar['width'] - 1, y)
+        elapsed = time.monotonic() - start
+        return browser.evaluate('scrub.size') / elapsed
+    finally:
+        browser.close()
+
+
 def main():
     folder, daybreak = sys.argv[1], sys.argv[2]
     runs = int(sys.argv[3]) if len(sys.argv) > 3 else 5
@@ -259,6 +294,9 @@ def main():
         for what, query, key in Seeks:
             ms, longest, (before, after) = seek(server, what, query, key)
             print(f'  {what:<40} {before:>5} > {after:<5} {ms:7.0f} {longest:16.0f}')
+        rate = scrub(server)
+        print(f'\nscrubbing: dragging across the whole seek bar in 2 s shows {rate:.0f} distinct frames a second '
+              f'(target: at least 10)')
     finally:
         server.close()
 
