@@ -58,8 +58,6 @@ class RunController final : public machine::Host, public machine::Monitor {
   const ShowMap& Map() const { return map_; }
   const Keyframes& KeyframesTaken() const { return keyframes_; }
   const ViewerStatus& Status() const { return status_; }
-  // The user ended the show.
-  bool Quit() const { return quit_; }
 
   // machine::Host
   void ShowFrame(uint64_t retrace, machine::Time t, const uint8_t* pixels, const machine::Palette& dac) override;

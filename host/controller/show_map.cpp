@@ -1,7 +1,5 @@
 #include "host/controller/show_map.h"
 
-#include <algorithm>
-
 #include "driver/timeline.h"
 
 namespace host {
@@ -13,10 +11,6 @@ void ShowMap::StepBegins(int step, const StepMark& mark) { steps_[size_t(step)] 
 void ShowMap::ClosingBegins(const StepMark& mark, uint64_t lastFrame) {
   end_ = mark;
   lastFrame_ = lastFrame;
-}
-
-bool ShowMap::Complete() const {
-  return end_ && std::all_of(steps_.begin(), steps_.end(), [](const auto& s) { return s.has_value(); });
 }
 
 int ShowMap::StepOfFrame(uint64_t retrace) const {

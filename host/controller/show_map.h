@@ -39,7 +39,6 @@ class ShowMap {
   const std::optional<StepMark>& End() const { return end_; }
   // The last frame displayed, once a pass got to the end.
   std::optional<uint64_t> LastFrame() const { return lastFrame_; }
-  bool Complete() const;
 
   // The step that drew frame r, the last to have begun by then; as far as
   // the steps seen so far tell.

@@ -84,7 +84,8 @@ const host::ShowMap& Map() {
 
 TEST(ShowMap, KnowsWhereEachStepBeginsAndWhereTheShowEnds) {
   const host::ShowMap& map = Map();
-  ASSERT_TRUE(map.Complete());
+  for (int i = 0; i < TimelineSteps(); ++i) ASSERT_TRUE(map.Step(i)) << TimelineStepName(i);
+  ASSERT_TRUE(map.End());
   EXPECT_EQ(map.LastFrame(), 5314u);
   EXPECT_EQ(map.End()->retrace, 5315u);
   EXPECT_EQ(map.Step(host::StepIndex("LandscapeScene"))->retrace, 3120u);
