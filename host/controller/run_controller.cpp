@@ -35,8 +35,6 @@ constexpr double NapLimit = 0.02;
 // A change of the sound level shows in the status this long.
 constexpr double SoundNoteSeconds = 1;
 
-StepMark MarkNow() { return {machine::RetracesEnded(), machine::Now(), CurrentOrder, CurrentRow}; }
-
 }  // namespace
 
 RunController::RunController(const Session& session, Face& face, machine::Monitor* trace, ConsoleSink console)
@@ -166,10 +164,8 @@ void RunController::SurveyInPlace() {
   surveyed_ = true;
   machine::Snapshot live;
   machine::TakeSnapshot(live);
-  const bool mixing = machine::SoundCardMixing();
-  const Survey survey = SurveyShow(session_);
+  const Survey survey = SurveyShow(session_);   // leaves the card's mixing as it found it
   machine::RestoreSnapshot(live);
-  machine::SetSoundCardMixing(mixing);
   Attach();
   Surveyed(survey);
 }
@@ -303,19 +299,12 @@ void RunController::OnFrame(uint64_t retrace) {
 }
 
 void RunController::OnEvent(std::string_view text) {
-  constexpr std::string_view Begin = "begin ";
-  if (text.substr(0, Begin.size()) == Begin) {
-    step_ = StepIndex(std::string(text.substr(Begin.size())));
-    if (step_ >= 0 && keyframes_[size_t(step_)].empty()) machine::TakeSnapshot(keyframes_[size_t(step_)]);
-    if (step_ >= 0 && !map_.Step(step_)) {
-      map_.StepBegins(step_, MarkNow());
-      Mapped();
-    }
+  const Noted noted = NoteEvent(text, map_, keyframes_);
+  if (noted.mapped) Mapped();
+  if (noted.began) {
+    step_ = *noted.began;
     if (landing_ && landing_->kind == ShowTarget::Kind::Step && landing_->step == step_)
       landingRetrace_ = machine::RetracesEnded();
-  } else if (text == "end" && !map_.End()) {
-    map_.ClosingBegins(MarkNow(), machine::RetracesEnded() - 1);
-    Mapped();
   }
   if (Traced(machine::RetracesEnded())) trace_->OnEvent(text);
 }

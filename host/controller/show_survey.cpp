@@ -35,24 +35,31 @@ class Surveyor final : public machine::Host, public machine::Monitor {
  public:
   explicit Surveyor(Survey& survey) : s_(survey) {}
   bool Console(std::string_view) override { return true; }
-  void OnEvent(std::string_view text) override {
-    constexpr std::string_view Begin = "begin ";
-    const StepMark now{machine::RetracesEnded(), machine::Now(), CurrentOrder, CurrentRow};
-    if (text.substr(0, Begin.size()) == Begin) {
-      if (const int step = StepIndex(std::string(text.substr(Begin.size()))); step >= 0) {
-        s_.map.StepBegins(step, now);
-        machine::TakeSnapshot(s_.keyframes[size_t(step)]);
-      }
-    } else if (text == "end") {
-      s_.map.ClosingBegins(now, machine::RetracesEnded() - 1);
-    }
-  }
+  void OnEvent(std::string_view text) override { NoteEvent(text, s_.map, s_.keyframes); }
 
  private:
   Survey& s_;
 };
 
 }  // namespace
+
+Noted NoteEvent(std::string_view text, ShowMap& map, Keyframes& keyframes) {
+  constexpr std::string_view Begin = "begin ";
+  const StepMark now{machine::RetracesEnded(), machine::Now(), CurrentOrder, CurrentRow};
+  Noted noted;
+  if (text.substr(0, Begin.size()) == Begin) {
+    const int step = StepIndex(std::string(text.substr(Begin.size())));
+    noted.began = step;
+    if (step < 0) return noted;
+    if (keyframes[size_t(step)].empty()) machine::TakeSnapshot(keyframes[size_t(step)]);
+    noted.mapped = !map.Step(step);
+    if (noted.mapped) map.StepBegins(step, now);
+  } else if (text == "end" && !map.End()) {
+    map.ClosingBegins(now, machine::RetracesEnded() - 1);
+    noted.mapped = true;
+  }
+  return noted;
+}
 
 Survey SurveyShow(const Session& session) {
   Survey s;

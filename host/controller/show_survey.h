@@ -3,7 +3,9 @@
 // viewers' status and steps and for the checks of where a run may start,
 // and the machine as it is at each step's beginning, for seeks: a keyframe.
 #pragma once
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/controller/session.h"
@@ -21,6 +23,14 @@ void PowerOnShow(const Session& session, machine::Host* host, machine::Monitor* 
 // local variables: restored, the show goes on from there as a pass from
 // power-on does. By step; an empty one is not known.
 using Keyframes = std::vector<machine::Snapshot>;
+
+// What a pass notes of an event of the show: where a step begins and its
+// keyframe, or where the closing begins, each the first time it is seen.
+struct Noted {
+  std::optional<int> began;   // a step began: its index, -1 for a name not known
+  bool mapped = false;        // the map learnt something
+};
+Noted NoteEvent(std::string_view text, ShowMap& map, Keyframes& keyframes);
 
 struct Survey {
   ShowMap map;
