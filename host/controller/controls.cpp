@@ -28,6 +28,39 @@ bool ControlBar::Shown(double now, bool paused) const {
   return paused || onBar_ || now - *movedAt_ < HideAfter;
 }
 
+void ControlBar::PointerMoved(double now, const PointerAt& at, const ViewerStatus& status, Requests& out) {
+  if (at.under || dragging_) Moved(now, at.under.value_or(Control::Picture));
+  hover_ = at.under == Control::Seek || dragging_ ? std::optional(at.place) : std::nullopt;
+  if (dragging_) SeekAt(at.place, status, out);
+}
+
+void ControlBar::PointerPressed(double now, const PointerAt& at, bool finger, const ViewerStatus& status,
+                                Requests& out) {
+  if (!at.under) return;
+  if (finger && *at.under == Control::Picture) {
+    Tapped(now, status.paused);
+    return;
+  }
+  Moved(now, *at.under);
+  if (*at.under == Control::Seek) {
+    dragging_ = true;
+    if (finger) hover_ = at.place;
+    SeekAt(at.place, status, out);
+  } else if (const std::optional<ViewerAction> action = ControlAction(*at.under)) {
+    out.push_back(Asked(*action, status.shown));
+  }
+}
+
+// A finger off the glass leaves the bar to hide in its time.
+void ControlBar::PointerReleased(bool finger) {
+  dragging_ = false;
+  if (finger) Left();
+}
+
+void ControlBar::SeekAt(double place, const ViewerStatus& status, Requests& out) const {
+  if (status.length) out.push_back(SeekTo(ShowTarget::At(SeekBarTime(place, *status.length)), status.shown));
+}
+
 machine::Time SeekBarTime(double fraction, machine::Time length) {
   return machine::Time(std::clamp(fraction, 0.0, 1.0) * double(length));
 }

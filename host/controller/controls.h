@@ -15,6 +15,15 @@ namespace host {
 // between its controls, or one of them.
 enum class Control { Picture, Bar, Play, Loop, Sound, Fullscreen, Seek };
 
+// Where the pointer is: on one of the bar's controls, on the bar between
+// them or on the picture elsewhere; nothing when it is off the picture. Its
+// place along the seek bar, 0 to 1, counts while it is on the seek bar or
+// drags it.
+struct PointerAt {
+  std::optional<Control> under;
+  double place = 0;
+};
+
 class ControlBar {
  public:
   // The bar hides this long after the pointer last moved, while the show plays.
@@ -31,12 +40,25 @@ class ControlBar {
   // Where the pointer is on the seek bar, as a fraction of its width, while
   // it is over the bar.
   std::optional<double> Hover() const { return hover_; }
-  void HoverAt(std::optional<double> fraction) { hover_ = fraction; }
+
+  // What the pointer asks for, as requests about the frame in the status. A
+  // press on the seek bar seeks there and starts a drag, which scrubs as the
+  // pointer moves (each place asked for replaces the last one not yet
+  // taken); a press on a control asks for what it does, on the picture
+  // elsewhere to pause or resume. A finger's tap on the picture shows or
+  // hides the bar instead.
+  void PointerMoved(double now, const PointerAt& at, const ViewerStatus& status, Requests& out);
+  void PointerPressed(double now, const PointerAt& at, bool finger, const ViewerStatus& status, Requests& out);
+  void PointerReleased(bool finger);
+  bool Dragging() const { return dragging_; }
 
  private:
+  void SeekAt(double place, const ViewerStatus& status, Requests& out) const;
+
   std::optional<double> movedAt_;   // wall seconds of the last move or tap that showed it
   bool onBar_ = false;              // the pointer rests on the bar's controls
   std::optional<double> hover_;
+  bool dragging_ = false;
 };
 
 // The seek bar: a place along it (0 at the left edge, 1 at the right) as a

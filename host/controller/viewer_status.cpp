@@ -24,11 +24,16 @@ int ViewerStatus::StepAt(machine::Time t) const {
   return step;
 }
 
-std::string StatusText(const ViewerStatus& s) {
+std::string TimeText(const ViewerStatus& s) {
   const std::string length = s.length ? ClockText(machine::ToSeconds(*s.length)) : "-:--.-";
-  std::string text = std::string(StepLabel(s.shown.step)) + " - " + ClockText(machine::ToSeconds(s.shown.time)) +
-                     " / " + length + " - " + std::to_string(s.shown.order) + ":" + std::to_string(s.shown.row) +
-                     " - seed " + std::to_string(s.seed);
+  return ClockText(machine::ToSeconds(s.shown.time)) + " / " + length;
+}
+
+std::string SoundText(const ViewerStatus& s) { return s.muted ? "off" : std::to_string(s.volume) + "%"; }
+
+std::string StatusText(const ViewerStatus& s) {
+  std::string text = std::string(StepLabel(s.shown.step)) + " - " + TimeText(s) + " - " + std::to_string(s.shown.order) +
+                     ":" + std::to_string(s.shown.row) + " - seed " + std::to_string(s.seed);
   if (s.loop) text += " - loop";
   if (s.paused) text += " - paused";
   if (s.soundChanged) text += s.muted ? " - muted" : " - sound " + std::to_string(s.volume) + "%";

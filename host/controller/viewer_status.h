@@ -40,6 +40,11 @@ std::string ClockText(double seconds, int decimals = 1);
 // The step's name as the trace gives it, or "start" before the first.
 const char* StepLabel(int step);
 
+// The show time against the show's length: "0:47.2 / 1:15.9".
+std::string TimeText(const ViewerStatus& status);
+// The sound level as the control bars show it: "70%", or "off" when muted.
+std::string SoundText(const ViewerStatus& status);
+
 std::string StatusText(const ViewerStatus& status);
 
 }  // namespace host

@@ -21,13 +21,26 @@ void FrameToRgb24(const uint8_t* pixels, const machine::Palette& dac, uint8_t* r
   std::memcpy(rgb, lut[pixels[FramePixels - 1]], 3);
 }
 
-void FrameToArgb32(const uint8_t* pixels, const machine::Palette& dac, uint32_t* argb) {
+namespace {
+
+// Each pixel as one word, its colour's channels at these shifts.
+void FrameToWords(const uint8_t* pixels, const machine::Palette& dac, uint32_t* out, int red, int blue) {
   uint32_t lut[256];
   for (int i = 0; i < 256; ++i) {
     const auto c = DacRgb(dac, uint8_t(i));
-    lut[i] = 0xFF000000u | uint32_t(c[0]) << 16 | uint32_t(c[1]) << 8 | c[2];
+    lut[i] = 0xFF000000u | uint32_t(c[0]) << red | uint32_t(c[1]) << 8 | uint32_t(c[2]) << blue;
   }
-  for (int i = 0; i < FramePixels; ++i) argb[i] = lut[pixels[i]];
+  for (int i = 0; i < FramePixels; ++i) out[i] = lut[pixels[i]];
+}
+
+}  // namespace
+
+void FrameToArgb32(const uint8_t* pixels, const machine::Palette& dac, uint32_t* argb) {
+  FrameToWords(pixels, dac, argb, 16, 0);
+}
+
+void FrameToRgba32(const uint8_t* pixels, const machine::Palette& dac, uint32_t* rgba) {
+  FrameToWords(pixels, dac, rgba, 0, 16);
 }
 
 namespace {

@@ -20,6 +20,8 @@ std::array<uint8_t, 3> DacRgb(const machine::Palette& dac, uint8_t index);
 
 void FrameToRgb24(const uint8_t* pixels, const machine::Palette& dac, uint8_t* rgb);
 void FrameToArgb32(const uint8_t* pixels, const machine::Palette& dac, uint32_t* argb);
+// The bytes R, G, B, A of a canvas's image data, as one little-endian word a pixel.
+void FrameToRgba32(const uint8_t* pixels, const machine::Palette& dac, uint32_t* rgba);
 
 // A capture's file for the frame of a retrace: frame-NNNNNN.png.
 std::string FrameFileName(uint64_t retrace);

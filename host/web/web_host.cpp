@@ -1,6 +1,5 @@
 #include "host/web/web_host.h"
 
-#include <array>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -61,13 +60,7 @@ void WebHost::Present(const FrameInfo& info, const uint8_t* pixels, const machin
     shown_.assign(pixels, pixels + FramePixels);
     shownDac_ = dac;
     crc_.reset();
-    // The canvas's bytes, R, G, B, A, as one little-endian word a pixel.
-    std::array<uint32_t, 256> colour;
-    for (int i = 0; i < 256; ++i) {
-      const auto [r, g, b] = DacRgb(dac, uint8_t(i));
-      colour[size_t(i)] = 0xFF000000u | uint32_t(b) << 16 | uint32_t(g) << 8 | r;
-    }
-    for (size_t i = 0; i < size_t(FramePixels); ++i) rgba_[i] = colour[pixels[i]];
+    FrameToRgba32(pixels, dac, rgba_.data());
     page::Draw(reinterpret_cast<const uint8_t*>(rgba_.data()));
   }
   TellShown();
@@ -116,76 +109,43 @@ void WebHost::Show(const ViewerStatus& status) {
 }
 
 void WebHost::Listen(Requests& requests, std::vector<uint16_t>& keys) {
+  const size_t before = requests.size();
   page::Event e;
   while (page::NextEvent(e)) {
     if (e.kind != page::Event::Kind::Key)
       Pointer(e, requests);
     else if (const std::optional<ViewerAction> action = ActionOf(e.code))
-      Ask(*action, requests, e.repeat);
+      requests.push_back(Asked(*action, shownInfo_, e.repeat));
     else
       keys.push_back(uint16_t(uint8_t(e.ascii)));
   }
+  // The address follows the moment once a move has landed.
+  for (size_t i = before; i < requests.size() && !movedFrom_; ++i)
+    if (Moves(requests[i].action)) movedFrom_ = shownInfo_.retrace;
   if (!crc_ && Crc()) TellShown();   // asked for while the frame stands
   ShowBar();
 }
 
-void WebHost::Ask(ViewerAction action, Requests& requests, bool repeat) {
-  requests.push_back(Asked(action, shownInfo_, repeat));
-  if (Moves(action) && !movedFrom_) movedFrom_ = shownInfo_.retrace;
-}
-
-void WebHost::SeekTo(double place, Requests& requests) {
-  if (!viewer_.length) return;
-  requests.push_back(host::SeekTo(ShowTarget::At(SeekBarTime(place, *viewer_.length)), shownInfo_));
-  if (!movedFrom_) movedFrom_ = shownInfo_.retrace;
-}
-
-// The mouse as in the window: a click on the seek bar seeks there and a
-// drag scrubs (each place asked for replaces the last one not yet taken), a
-// click on a control does what it says, elsewhere on the picture it pauses
-// or resumes (the two clicks of a double click, which the page takes for
-// full screen, undo each other), and the wheel moves 5 s. A finger: a tap
-// on the picture shows or hides the bar, the controls and the seek bar take
-// taps and drags.
+// The mouse and a finger go to the core's control bar, as the window's
+// mouse does (the two clicks of a double click, which the page takes for
+// full screen, pause and resume); the wheel moves 5 s.
 void WebHost::Pointer(const page::Event& e, Requests& requests) {
   using Kind = page::Event::Kind;
   const double now = WallSeconds();
+  const PointerAt at{e.under, e.place};
   switch (e.kind) {
     case Kind::Key: break;
     case Kind::Leave: bar_.Left(); break;
-    case Kind::Wheel: Ask(e.up ? ViewerAction::Forward : ViewerAction::Back, requests); break;
-    case Kind::Move:
-      if (e.under || dragging_) bar_.Moved(now, e.under.value_or(Control::Picture));
-      bar_.HoverAt(e.under == Control::Seek || dragging_ ? std::optional(e.place) : std::nullopt);
-      if (dragging_) SeekTo(e.place, requests);
-      break;
+    case Kind::Wheel: requests.push_back(Asked(e.up ? ViewerAction::Forward : ViewerAction::Back, shownInfo_)); break;
+    case Kind::Move: bar_.PointerMoved(now, at, viewer_, requests); break;
     case Kind::Press:
-    case Kind::Touch:
-      if (!e.under) break;
-      if (e.kind == Kind::Touch && *e.under == Control::Picture) {
-        bar_.Tapped(now, viewer_.paused);
-        break;
-      }
-      bar_.Moved(now, *e.under);
-      if (*e.under == Control::Seek) {
-        dragging_ = true;
-        if (e.kind == Kind::Touch) bar_.HoverAt(e.place);
-        SeekTo(e.place, requests);
-      } else if (const std::optional<ViewerAction> action = ControlAction(*e.under)) {
-        Ask(*action, requests);
-      }
-      break;
+    case Kind::Touch: bar_.PointerPressed(now, at, e.kind == Kind::Touch, viewer_, requests); break;
+    // A finger that does not drag the seek bar moves nothing.
     case Kind::TouchMove:
-      if (!dragging_) break;
-      bar_.Moved(now, Control::Seek);
-      bar_.HoverAt(e.place);
-      SeekTo(e.place, requests);
+      if (bar_.Dragging()) bar_.PointerMoved(now, PointerAt{Control::Seek, e.place}, viewer_, requests);
       break;
-    case Kind::Release: dragging_ = false; break;
-    case Kind::TouchEnd:
-      dragging_ = false;
-      bar_.Left();   // the finger is off the bar: it hides in its time
-      break;
+    case Kind::Release:
+    case Kind::TouchEnd: bar_.PointerReleased(e.kind == Kind::TouchEnd); break;
   }
 }
 
@@ -199,10 +159,9 @@ void WebHost::ShowBar() {
   }
   if (!shown) return;
   page::BarView view;
-  const std::string length = viewer_.length ? ClockText(machine::ToSeconds(*viewer_.length)) : "-:--.-";
-  view.time = ClockText(machine::ToSeconds(viewer_.shown.time)) + " / " + length;
+  view.time = TimeText(viewer_);
   view.step = StepLabel(viewer_.shown.step);
-  view.sound = viewer_.muted ? "off" : std::to_string(viewer_.volume) + "%";
+  view.sound = SoundText(viewer_);
   view.paused = viewer_.paused;
   view.loop = viewer_.loop;
   view.muted = viewer_.muted;

@@ -41,8 +41,6 @@ class WebHost final : public Face {
   void TellShown();
   std::optional<uint32_t> Crc();
   void Pointer(const page::Event& e, Requests& requests);
-  void Ask(ViewerAction action, Requests& requests, bool repeat = false);
-  void SeekTo(double place, Requests& requests);
   void ShowBar();
 
   bool audio_;                      // the page has sound; else the wall clock leads
@@ -57,7 +55,6 @@ class WebHost final : public Face {
   bool toldOnce_ = false;
   ControlBar bar_;
   bool barShown_ = false;
-  bool dragging_ = false;           // the seek bar is being dragged, by the mouse or a finger
   std::optional<page::BarView> barView_;   // what the page's bar shows
   std::vector<double> marks_;
   std::optional<double> hover_;

@@ -112,9 +112,7 @@ void DrawControlBar(const ControlBarLayout& l, const ViewerStatus& status, std::
     c.Text(b.x + (b.w - int(text.size()) * 8 * k) / 2, textY, k, text, colour);
   };
   centred(l.Button(Control::Play), std::string(1, status.paused ? PlayGlyph : PauseGlyph), Ink);
-  const std::string length = status.length ? ClockText(machine::ToSeconds(*status.length)) : "-:--.-";
-  const int x =
-      c.Text(l.Button(Control::Play).w, textY, k, ClockText(machine::ToSeconds(status.shown.time)) + " / " + length, Ink);
+  const int x = c.Text(l.Button(Control::Play).w, textY, k, TimeText(status), Ink);
   if (x + 8 * k * 2 < l.Button(Control::Loop).x) {
     const int room = (l.Button(Control::Loop).x - x) / (8 * k) - 2;
     std::string step = StepLabel(status.shown.step);
@@ -122,8 +120,7 @@ void DrawControlBar(const ControlBarLayout& l, const ViewerStatus& status, std::
     c.Text(x + 16 * k, textY, k, step, Ink);
   }
   centred(l.Button(Control::Loop), std::string(1, LoopGlyph), status.loop ? Ink : Dim);
-  const std::string level = status.muted ? "off" : std::to_string(status.volume) + "%";
-  centred(l.Button(Control::Sound), std::string(1, SoundGlyph) + " " + level, status.muted ? Dim : Ink);
+  centred(l.Button(Control::Sound), std::string(1, SoundGlyph) + " " + SoundText(status), status.muted ? Dim : Ink);
   centred(l.Button(Control::Fullscreen), std::string(1, FullGlyph), Ink);
 
   // The seek bar: the track, the part played, the steps' marks, the knob.

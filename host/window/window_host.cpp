@@ -465,10 +465,10 @@ void WindowHost::Listen(Requests& requests, std::vector<uint16_t>& keys) {
 
 bool WindowHost::BarShown() const { return bar_.Shown(Wall(), viewer_.paused); }
 
-// A click on the seek bar seeks there and a drag scrubs (each new place
-// asked for replaces the last one not yet taken); a click on a control does
-// what it says, elsewhere on the picture it pauses or resumes, and a double
-// click toggles full screen; the wheel moves 5 s.
+// The pointer goes to the core's control bar, which says what a click or a
+// drag asks for; a double click on the picture (whose two clicks pause and
+// resume) or a click on the button toggles full screen, and the wheel moves
+// 5 s.
 void WindowHost::Pointer(const SDL_Event& e, Requests& requests) {
   if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_LEAVE) {
     bar_.Left();
@@ -489,36 +489,21 @@ void WindowHost::Pointer(const SDL_Event& e, Requests& requests) {
   const SDL_Rect picture = PictureRect();
   const int px = x * outW / std::max(winW, 1) - picture.x, py = y * outH / std::max(winH, 1) - picture.y;
   const ControlBarLayout layout(picture.w, picture.h);
-  const Control under = layout.At(px, py);
   const bool onPicture = px >= 0 && py >= 0 && px < picture.w && py < picture.h;
-  const std::optional<double> place = under == Control::Seek || dragging_ ? std::optional(layout.Place(px)) : std::nullopt;
-  const auto seek = [&] {
-    if (viewer_.length) requests.push_back(SeekTo(ShowTarget::At(SeekBarTime(*place, *viewer_.length)), shownInfo_));
-  };
+  PointerAt at{std::nullopt, layout.Place(px)};
+  if (onPicture) at.under = layout.At(px, py);
   if (e.type == SDL_MOUSEMOTION) {
-    if (onPicture || dragging_) bar_.Moved(Wall(), under);
-    bar_.HoverAt(place);
-    if (dragging_) seek();
+    bar_.PointerMoved(Wall(), at, viewer_, requests);
     if (barOnScreen_) damaged_ = true;
     return;
   }
   if (e.button.button != SDL_BUTTON_LEFT) return;
   if (e.type == SDL_MOUSEBUTTONUP) {
-    dragging_ = false;
+    bar_.PointerReleased(false);
     return;
   }
-  if (!onPicture) return;
-  bar_.Moved(Wall(), under);
-  if (under == Control::Seek) {
-    dragging_ = true;
-    seek();
-  } else if (under == Control::Fullscreen || (under == Control::Picture && e.button.clicks == 2)) {
-    ToggleFullscreen();
-    // The first click of the two paused or resumed; the second undoes it.
-    if (under == Control::Picture) requests.push_back(Asked(ViewerAction::TogglePause, shownInfo_));
-  } else if (const std::optional<ViewerAction> action = ControlAction(under)) {
-    requests.push_back(Asked(*action, shownInfo_));
-  }
+  bar_.PointerPressed(Wall(), at, false, viewer_, requests);
+  if (at.under == Control::Fullscreen || (at.under == Control::Picture && e.button.clicks == 2)) ToggleFullscreen();
 }
 
 void WindowHost::ToggleFullscreen() {

@@ -112,7 +112,6 @@ class WindowHost final : public Face {
   std::string status_;      // its line
   ControlBar bar_;
   bool barOnScreen_ = false;
-  bool dragging_ = false;              // the seek bar is being dragged
   std::vector<uint32_t> barArgb_;
   SDL_Texture* barTexture_ = nullptr;  // GPU: the control bar
   std::vector<int16_t> levelled_;      // the sound at the level asked for
