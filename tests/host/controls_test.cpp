@@ -50,6 +50,60 @@ TEST(ControlBar, ATapShowsItAndAnotherHidesIt) {
   EXPECT_TRUE(bar.Shown(60, true)) << "while paused it stays";
 }
 
+// What a pointer asks for: a press on the seek bar seeks there and drags
+// until the release; a press on a control asks for what it does; a
+// finger's tap on the picture shows or hides the bar and asks for nothing.
+TEST(ControlBar, ThePointerSeeksDragsAndPresses) {
+  host::ViewerStatus status;
+  status.length = machine::FromSeconds(80);
+  status.shown.retrace = 700;
+  const auto seekTo = [](const host::Request& r) { return machine::ToSeconds(r.target.time); };
+  ControlBar bar;
+  host::Requests out;
+  bar.PointerMoved(1, {Control::Seek, 0.5}, status, out);
+  EXPECT_TRUE(out.empty()) << "hovering asks for nothing";
+  EXPECT_EQ(bar.Hover(), 0.5);
+  bar.PointerPressed(1, {Control::Seek, 0.25}, false, status, out);
+  bar.PointerMoved(1.1, {Control::Picture, 0.75}, status, out);   // the drag goes on off the bar
+  bar.PointerMoved(1.2, {std::nullopt, 1.0}, status, out);        // and off the picture
+  bar.PointerReleased(false);
+  bar.PointerMoved(1.3, {Control::Picture, 0.1}, status, out);
+  ASSERT_EQ(out.size(), 3u);
+  for (const host::Request& r : out) {
+    EXPECT_EQ(r.action, host::ViewerAction::Seek);
+    EXPECT_EQ(r.shown.retrace, 700u) << "counted from the frame on screen";
+  }
+  EXPECT_NEAR(seekTo(out[0]), 20, 1e-6);
+  EXPECT_NEAR(seekTo(out[1]), 60, 1e-6);
+  EXPECT_NEAR(seekTo(out[2]), 80, 1e-6);
+  EXPECT_FALSE(bar.Dragging());
+  EXPECT_FALSE(bar.Hover()) << "off the seek bar, no label";
+
+  out.clear();
+  for (const Control c : {Control::Play, Control::Loop, Control::Sound, Control::Picture, Control::Bar,
+                          Control::Fullscreen})
+    bar.PointerPressed(2, {c, 0}, false, status, out);
+  bar.PointerPressed(2, {std::nullopt, 0}, false, status, out);
+  ASSERT_EQ(out.size(), 4u) << "the bar between controls, full screen and off the picture ask for nothing";
+  EXPECT_EQ(out[0].action, host::ViewerAction::TogglePause);
+  EXPECT_EQ(out[1].action, host::ViewerAction::ToggleLoop);
+  EXPECT_EQ(out[2].action, host::ViewerAction::ToggleMute);
+  EXPECT_EQ(out[3].action, host::ViewerAction::TogglePause);
+
+  ControlBar touch;
+  out.clear();
+  touch.PointerPressed(3, {Control::Picture, 0}, true, status, out);
+  EXPECT_TRUE(touch.Shown(3.1, false));
+  touch.PointerPressed(3.5, {Control::Picture, 0}, true, status, out);
+  EXPECT_FALSE(touch.Shown(3.6, false));
+  EXPECT_TRUE(out.empty()) << "a tap on the picture does not pause";
+  status.length.reset();
+  touch.PointerPressed(4, {Control::Seek, 0.5}, true, status, out);
+  EXPECT_TRUE(out.empty()) << "no seek before the show's length is known";
+  touch.PointerReleased(true);
+  EXPECT_FALSE(touch.Dragging());
+}
+
 TEST(SeekBar, MapsItsWidthLinearlyOntoTheShow) {
   const machine::Time length = machine::FromSeconds(75.928571);
   EXPECT_EQ(host::SeekBarTime(0, length), 0);
