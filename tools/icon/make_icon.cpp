@@ -1,12 +1,15 @@
-// make_icon PICTURE2 OUT: writes the 128x128 PNG icon drawn from the picture.
+// make_icon PICTURE2 DIR SIZE...: writes DIR/daybreak-SIZE.png, a square
+// icon of each size drawn from the picture.
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
+#include <string>
 
 #include "tools/icon/icon.h"
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: make_icon PICTURE2 OUT\n");
+  if (argc < 4) {
+    std::fprintf(stderr, "usage: make_icon PICTURE2 DIR SIZE...\n");
     return 2;
   }
   pictures::Picture sheet;
@@ -16,8 +19,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   try {
-    const host::RgbImage image = icon::MakeIcon(sheet);
-    host::WritePngRgb(argv[2], image.width, image.height, image.rgb.data());
+    for (int i = 3; i < argc; ++i) {
+      const int size = std::atoi(argv[i]);
+      const host::RgbImage image = icon::MakeIcon(sheet, size);
+      const std::string name = std::string(argv[2]) + "/daybreak-" + std::to_string(size) + ".png";
+      host::WritePngRgb(name, image.width, image.height, image.rgb.data());
+    }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "make_icon: %s\n", e.what());
     return 1;
