@@ -1,6 +1,7 @@
 #include "machine/snapshot.h"
 
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "machine/ultrasound.h"
@@ -12,10 +13,16 @@ namespace {
 constexpr uint32_t Magic = 0x4B534244;   // "DBSK"
 constexpr uint32_t Version = 1;
 
+// Worked out at the first snapshot, once every part is registered.
+std::optional<uint64_t> LayoutHash;
+std::optional<size_t> PlainSize;
+SNAPSHOT_EXEMPT(LayoutHash, "the snapshot's layout, a constant made once");
+SNAPSHOT_EXEMPT(PlainSize, "the plain parts' size, a constant made once");
+
 // The parts' names, addresses and sizes and the place of the code: a
 // snapshot fits only the executable, and the load address, it was taken in.
 uint64_t Layout() {
-  static const uint64_t layout = [] {
+  if (!LayoutHash) LayoutHash = [] {
     uint64_t h = 14695981039346656037ull;
     auto mix = [&](const void* p, size_t n) {
       for (size_t i = 0; i < n; ++i) h = (h ^ static_cast<const uint8_t*>(p)[i]) * 1099511628211ull;
@@ -31,16 +38,16 @@ uint64_t Layout() {
     }
     return h;
   }();
-  return layout;
+  return *LayoutHash;
 }
 
 size_t PlainBytes() {
-  static const size_t total = [] {
+  if (!PlainSize) PlainSize = [] {
     size_t n = 0;
     for (const StatePart& part : StateParts()) n += part.size;
     return n;
   }();
-  return total;
+  return *PlainSize;
 }
 
 // The header, then each part in order: a plain part's bytes, or a coded

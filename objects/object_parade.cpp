@@ -1,8 +1,8 @@
 #include "objects/object_parade.h"
 
-#include "driver/tick_hook.h"
 #include "gfx/blocks.h"
 #include "gfx/screen.h"
+#include "gfx/tick_hook.h"
 #include "gfx/trig.h"
 #include "machine/state.h"
 #include "machine/vga.h"

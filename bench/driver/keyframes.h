@@ -9,10 +9,8 @@
 #include "driver/intro.h"
 #include "driver/timeline.h"
 #include "machine/clock.h"
-#include "machine/dos.h"
 #include "machine/host.h"
 #include "machine/machine.h"
-#include "machine/runtime.h"
 #include "machine/snapshot.h"
 #include "machine/ultrasound.h"
 
@@ -26,11 +24,10 @@ struct QuietHost : machine::Host {
 inline QuietHost Quiet;
 
 inline void PowerOn(const char* objectDir) {
-  machine::ResetMachine();
-  machine::SetDosDirectory(objectDir);
-  machine::SetFixedSeed(1);
-  machine::AttachSoundCard();
-  machine::SetHost(&Quiet);
+  machine::PowerOnSettings settings;
+  settings.seed = 1;
+  settings.dir = objectDir;
+  machine::PowerOn(settings, &Quiet);
 }
 
 struct Keyframes final : machine::Monitor {

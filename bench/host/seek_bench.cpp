@@ -5,11 +5,13 @@
 // start to the same places, and a drag across the whole seek bar.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <vector>
 
 #include "host/controller/run_controller.h"
+#include "host/sound_out.h"
 
 namespace {
 
@@ -17,8 +19,10 @@ using Clock = std::chrono::steady_clock;
 
 constexpr uint64_t LastFrame = 5314;
 
-// Plays the show to its last frame, then asks for one seek after another,
-// each once the one before has landed, timing each.
+// A viewer on a play clock that runs as fast as the machine allows (its
+// wall clock moves only when the core naps): plays the show to its last
+// frame, then asks for one seek after another, each once the one before has
+// landed, timing each.
 class Seeker final : public host::Face {
  public:
   explicit Seeker(std::vector<host::ShowTarget> targets) : targets_(std::move(targets)) {}
@@ -32,7 +36,9 @@ class Seeker final : public host::Face {
       passed_ = true;
     }
   }
-  void Sound(const int16_t*, size_t) override {}
+  bool OnTheClock() const override { return true; }
+  double WallSeconds() const override { return wall_; }
+  void Nap(double seconds) override { wall_ += std::max(seconds, 1e-6); }
   void Listen(host::Requests& requests, std::vector<uint16_t>&) override {
     if (!passed_ || asked_) return;
     if (next_ == targets_.size()) {
@@ -49,6 +55,7 @@ class Seeker final : public host::Face {
   size_t next_ = 0;
   bool passed_ = false, asked_ = false;
   Clock::time_point at_;
+  double wall_ = 0;
 };
 
 std::vector<double> Seeks(const std::vector<host::ShowTarget>& targets) {
@@ -56,7 +63,8 @@ std::vector<double> Seeks(const std::vector<host::ShowTarget>& targets) {
   host::Session session;
   session.seed = 1;
   session.dir = OBJECT_DIR;
-  host::RunController controller(session, face, nullptr, [](std::string_view) { return true; });
+  host::NoSound silence;
+  host::RunController controller(session, face, silence, nullptr, [](std::string_view) { return true; });
   controller.Run();
   return face.seconds;
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/controller/show_target.h"
+#include "machine/machine.h"
 
 namespace host {
 
@@ -17,6 +18,17 @@ struct Session {
   std::optional<double> until;      // the show ends here, in show seconds
   std::optional<ShowTarget> from;   // the run starts here
   bool loop = false;                // start over after the end
+
+  // What each pass of the session powers the machine on with.
+  machine::PowerOnSettings Machine() const {
+    machine::PowerOnSettings m;
+    m.timeOfDay = timeOfDay;
+    m.seed = seed;
+    m.dir = dir;
+    m.soundCard = sound;
+    if (until) m.end = machine::FromSeconds(*until);
+    return m;
+  }
 };
 
 }  // namespace host

@@ -12,21 +12,6 @@
 
 namespace host {
 
-void PowerOnShow(const Session& session, machine::Host* host, machine::Monitor* monitor) {
-  // A Ctrl-C must survive the reset, or a replay would eat it.
-  const bool stop = machine::StopRequested();
-  machine::ResetMachine(session.timeOfDay);
-  if (stop) machine::RequestStop();
-  machine::SetDosDirectory(session.dir);
-  machine::SetFixedSeed(session.seed);
-  if (session.until) machine::SetShowEnd(machine::FromSeconds(*session.until));
-  // Without a card the probe finds nothing (an empty bus reads FFh) and the
-  // show keeps its timing, silently.
-  if (session.sound) machine::AttachSoundCard();
-  machine::SetHost(host);
-  machine::SetMonitor(monitor);
-}
-
 namespace {
 
 // Takes the begin lines, the keyframes and the closing; the frames, the
@@ -35,7 +20,9 @@ class Surveyor final : public machine::Host, public machine::Monitor {
  public:
   explicit Surveyor(Survey& survey) : s_(survey) {}
   bool Console(std::string_view) override { return true; }
-  void OnEvent(std::string_view text) override { NoteEvent(text, s_.map, s_.keyframes); }
+  void OnEvent(std::string_view text) override {
+    NoteEvent(text, s_.map, s_.keyframes.empty() ? nullptr : &s_.keyframes);
+  }
 
  private:
   Survey& s_;
@@ -43,7 +30,7 @@ class Surveyor final : public machine::Host, public machine::Monitor {
 
 }  // namespace
 
-Noted NoteEvent(std::string_view text, ShowMap& map, Keyframes& keyframes) {
+Noted NoteEvent(std::string_view text, ShowMap& map, Keyframes* keyframes) {
   constexpr std::string_view Begin = "begin ";
   const StepMark now{machine::RetracesEnded(), machine::Now(), CurrentOrder, CurrentRow};
   Noted noted;
@@ -51,7 +38,7 @@ Noted NoteEvent(std::string_view text, ShowMap& map, Keyframes& keyframes) {
     const int step = StepIndex(std::string(text.substr(Begin.size())));
     noted.began = step;
     if (step < 0) return noted;
-    if (keyframes[size_t(step)].empty()) machine::TakeSnapshot(keyframes[size_t(step)]);
+    if (keyframes && (*keyframes)[size_t(step)].empty()) machine::TakeSnapshot((*keyframes)[size_t(step)]);
     noted.mapped = !map.Step(step);
     if (noted.mapped) map.StepBegins(step, now);
   } else if (text == "end" && !map.End()) {
@@ -61,13 +48,13 @@ Noted NoteEvent(std::string_view text, ShowMap& map, Keyframes& keyframes) {
   return noted;
 }
 
-Survey SurveyShow(const Session& session) {
+Survey SurveyShow(const Session& session, bool keyframes) {
   Survey s;
-  s.keyframes.resize(size_t(TimelineSteps()));
+  if (keyframes) s.keyframes.resize(size_t(TimelineSteps()));
   Surveyor surveyor(s);
   const bool mixing = machine::SoundCardMixing();
   machine::SetSoundCardMixing(false);   // nobody hears it; the voices still move
-  PowerOnShow(session, &surveyor, &surveyor);
+  machine::PowerOn(session.Machine(), &surveyor, &surveyor);
   try {
     s.code = IntroMain();
   } catch (const machine::EarlyEnd&) {

@@ -1,7 +1,8 @@
 // A fast pass of the show from power-on, with nothing shown, no sound mixed
 // and no waits: where each step begins and where the show ends, for the
 // viewers' status and steps and for the checks of where a run may start,
-// and the machine as it is at each step's beginning, for seeks: a keyframe.
+// and, for a viewer's seeks, the machine as it is at each step's beginning:
+// a keyframe.
 #pragma once
 #include <optional>
 #include <string>
@@ -15,29 +16,26 @@
 
 namespace host {
 
-// The machine at power-on for a session: the show's object files, its seed,
-// its end and its sound card, with host and monitor attached.
-void PowerOnShow(const Session& session, machine::Host* host, machine::Monitor* monitor);
-
 // The machine at each step's beginning, where the intro holds nothing in
 // local variables: restored, the show goes on from there as a pass from
 // power-on does. By step; an empty one is not known.
 using Keyframes = std::vector<machine::Snapshot>;
 
 // What a pass notes of an event of the show: where a step begins and its
-// keyframe, or where the closing begins, each the first time it is seen.
+// keyframe (when it keeps them), or where the closing begins, each the first
+// time it is seen.
 struct Noted {
   std::optional<int> began;   // a step began: its index, -1 for a name not known
   bool mapped = false;        // the map learnt something
 };
-Noted NoteEvent(std::string_view text, ShowMap& map, Keyframes& keyframes);
+Noted NoteEvent(std::string_view text, ShowMap& map, Keyframes* keyframes);
 
 struct Survey {
   ShowMap map;
-  Keyframes keyframes;
-  int code = 0;   // 0, or the run-time error that ended the pass
+  Keyframes keyframes;   // by step; none unless asked for
+  int code = 0;          // 0, or the run-time error that ended the pass
 };
 
-Survey SurveyShow(const Session& session);
+Survey SurveyShow(const Session& session, bool keyframes);
 
 }  // namespace host

@@ -3,9 +3,9 @@
 #include <CLI/CLI.hpp>
 #include <filesystem>
 
-#include "host/capture/video_file.h"
 #include "host/command_line.h"
 #include "host/controller/start_options.h"
+#include "host/writers/video_file.h"
 
 namespace host {
 

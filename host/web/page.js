@@ -2,8 +2,8 @@
 // port), the picture (a 320x200 canvas that the browser scales up), the
 // control bar, the keys, the mouse and the fingers, the notices, the address
 // and what the page shows of itself in document.body.dataset. The show
-// (daybreak.js) calls Module.page; what a click or a tap asks for, and when
-// the bar shows, the show decides (web_host.cpp).
+// (daybreak.js) calls Module.page; what a key, a click or a tap asks for,
+// and when the bar shows, the show decides (page_face.cpp).
 'use strict';
 
 const Width = 320;
@@ -241,16 +241,13 @@ class Page {
   }
 
   // The control under a point of an event, as the show names it; none
-  // outside the picture and its bar. A hidden bar is still there for the
-  // mouse, as the window's is, but a finger touches what it sees.
-  under(target, touch = false) {
+  // outside the picture and its bar.
+  under(target) {
     const control = target instanceof Element && this.view.contains(target) && target.closest('[data-control]');
-    if (!control) return '';
-    if (touch && document.body.dataset.controls === 'hidden' && this.bar.element.contains(control)) return 'picture';
-    return control.dataset.control;
+    return control ? control.dataset.control : '';
   }
   pointer(kind, e, target = e.target) {
-    this.events.push({ kind, under: this.under(target, kind.startsWith('touch')), place: this.bar.place(e.clientX) });
+    this.events.push({ kind, under: this.under(target), place: this.bar.place(e.clientX) });
   }
 
   // The mouse, the wheel and the fingers, for the show to make requests of;
@@ -280,7 +277,7 @@ class Page {
       e.preventDefault();
       if (this.touch) return;
       const t = e.changedTouches[0];
-      this.touch = { id: t.identifier, under: this.under(e.target, true) };
+      this.touch = { id: t.identifier };
       this.pointer('touch', t, e.target);
     }, { passive: false });
     this.view.addEventListener('touchmove', (e) => {
@@ -288,14 +285,13 @@ class Page {
       const t = finger(e);
       if (t) this.pointer('touchmove', t, e.target);
     }, { passive: false });
+    // Full screen needs the gesture, which a finger gives as it lifts.
     const end = (e) => {
       const t = finger(e);
       if (!t) return;
       e.preventDefault();
-      // Full screen needs the gesture, which a finger gives as it lifts.
-      if (e.type === 'touchend' && this.touch.under === 'fullscreen') toggleFullscreen();
       this.touch = null;
-      this.pointer('touchend', t, e.target);
+      this.pointer(e.type, t, e.target);
     };
     this.view.addEventListener('touchend', end, { passive: false });
     this.view.addEventListener('touchcancel', end, { passive: false });
@@ -311,12 +307,12 @@ class Page {
     } else if (code === 'F11' || (code === 'Enter' && e.altKey)) {
       if (!e.repeat) toggleFullscreen();
     } else if (code === 'F12') {
-      if (!e.repeat && this.screenshotName) this.screen.screenshot(this.screenshotName);
+      if (!e.repeat) this.screenshot();
     } else if (code === 'Space' && this.sound.state() === 1) {
       this.start();
     } else {
       const ascii = e.key.length === 1 && e.key.charCodeAt(0) < 128 ? e.key.charCodeAt(0) : 0;
-      this.events.push({ kind: 'key', code, ascii, repeat: e.repeat });
+      this.events.push({ kind: 'key', code, ascii, repeat: e.repeat, shift: e.shiftKey, alt: e.altKey });
       if (!ScrollKeys.has(code)) return;
     }
     e.preventDefault();
@@ -342,6 +338,9 @@ class Page {
     data.retrace = retrace;
     data.step = step;
     if (crc >= 0) data.frameCrc = crc.toString(16).padStart(8, '0');
+  }
+  screenshot() {
+    if (this.screenshotName) this.screen.screenshot(this.screenshotName);
   }
   // Whoever wants the frames' CRCs sets dataset.frameCrc (to anything): it
   // costs a pass over every frame.

@@ -3,25 +3,29 @@
 #include <string>
 #include <vector>
 
+#include "host/sound_out.h"
+
 namespace host {
 
 // A 16-bit stereo WAV file that stays valid up to its last second: samples
 // are held and written in blocks of up to 64 KiB (0.37 s), and at every whole
 // second of sound the header is brought up to date, so that a writer that is
 // killed leaves a file that reads as at most a second shorter than what it
-// was given. Close writes the rest and the last header.
+// was given. Close writes the rest and the last header. As a sound output
+// it takes the sound as it comes, off the clock.
 // Into a pipe, which cannot seek back, the header is written once, with the
 // largest length, as streaming writers do; a reader takes the data to its end.
-class WavWriter {
+class WavWriter final : public SoundOut {
  public:
   // path "-": standard output. Throws std::runtime_error.
   WavWriter(const std::string& path, int rate);
-  ~WavWriter();   // closes, silent about a failure: call Close to learn of one
+  ~WavWriter() override;   // closes, silent about a failure: call Close to learn of one
   WavWriter(const WavWriter&) = delete;
   WavWriter& operator=(const WavWriter&) = delete;
 
   // Both throw std::runtime_error when the file cannot be written.
   void Write(const int16_t* samples, size_t frames);
+  void Queue(const int16_t* samples, size_t frames) override { Write(samples, frames); }
   void Close();
   uint64_t Frames() const { return frames_; }
 
