@@ -7,22 +7,31 @@ namespace machine {
 
 namespace {
 
-// Filled while the program's globals are constructed, so they are made
-// before the first of them: constant-initialised.
-constinit std::vector<StatePart> Parts;
-constinit std::vector<StateExemption> Exemptions;
+// Filled while the program's globals are constructed, so they must be
+// there before the first of them: made at the first registration, and kept
+// to the end.
+std::vector<StatePart>* Parts = nullptr;
+std::vector<StateExemption>* Exemptions = nullptr;
 SNAPSHOT_EXEMPT(Parts, "the list of the parts itself");
 SNAPSHOT_EXEMPT(Exemptions, "the list of the globals that are no part");
 
+template <class T>
+std::vector<T>& Made(std::vector<T>*& list) {
+  if (!list) list = new std::vector<T>;
+  return *list;
+}
+
 }  // namespace
 
-const std::vector<StatePart>& StateParts() { return Parts; }
+const std::vector<StatePart>& StateParts() { return Made(Parts); }
 
-StateRegistration::StateRegistration(const StatePart& part) { Parts.push_back(part); }
+StateRegistration::StateRegistration(const StatePart& part) { Made(Parts).push_back(part); }
 
-const std::vector<StateExemption>& StateExemptions() { return Exemptions; }
+const std::vector<StateExemption>& StateExemptions() { return Made(Exemptions); }
 
-ExemptionRegistration::ExemptionRegistration(const StateExemption& exemption) { Exemptions.push_back(exemption); }
+ExemptionRegistration::ExemptionRegistration(const StateExemption& exemption) {
+  Made(Exemptions).push_back(exemption);
+}
 
 // The scope is "static const char* machine::{anonymous}::SnapshotExemption7::Scope()"
 // (GCC) or "static const char *machine::(anonymous namespace)::...", (Clang).
