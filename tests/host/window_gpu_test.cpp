@@ -7,6 +7,8 @@
 // was destroyed would show. Without OpenGL on the display the test says so
 // and skips.
 #include <SDL.h>
+#include <dlfcn.h>
+#include <link.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -24,6 +26,20 @@
 #include "tests/support/run.h"
 
 namespace {
+
+// The libraries loaded now, kept loaded to the end of the process. Mesa
+// unloads its driver when the window closes, and the blocks its globals held
+// would show as leaks from a module that is gone under the leak checker
+// (make sanitize); kept, they are still held at the end, as they are in a
+// window that stays open.
+void KeepLoaded() {
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void*) {
+        if (info->dlpi_name && *info->dlpi_name) dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        return 0;
+      },
+      nullptr);
+}
 
 // An environment variable set for the test's time, and put back after.
 class ScopedEnv {
@@ -56,6 +72,7 @@ class GpuWindow : public ::testing::Test {
     env_.emplace_back("SDL_RENDER_DRIVER", "opengl");
     std::string error;
     if (!window_.emplace().Open("gpu", error)) GTEST_SKIP() << "no OpenGL window on Xvfb (" << error << "): skipped";
+    KeepLoaded();
     if (window_->Renderer().ScalesOnTheCpu()) GTEST_SKIP() << "no OpenGL on Xvfb: SDL took its software renderer; skipped";
     for (size_t i = 0; i < pixels_.size(); ++i) pixels_[i] = uint8_t(i / 320);
     for (size_t i = 0; i < dac_.size(); ++i) dac_[i] = uint8_t(i & 63);
