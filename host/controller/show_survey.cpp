@@ -3,10 +3,8 @@
 #include "driver/intro.h"
 #include "driver/timeline.h"
 #include "machine/clock.h"
-#include "machine/dos.h"
 #include "machine/errors.h"
 #include "machine/machine.h"
-#include "machine/runtime.h"
 #include "machine/ultrasound.h"
 #include "music/player_clock.h"
 
