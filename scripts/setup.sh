@@ -14,8 +14,9 @@ show=(build-essential cmake pkg-config libsdl2-dev libpng-dev libcli11-dev help2
 package=(file git)
 # emscripten's optimised links need acorn, which node-acorn puts on /usr/share/nodejs.
 web=(emscripten node-acorn python3)
-# Mesa's OpenGL on the CPU lets a test draw the window as a GPU does, under Xvfb.
-test=(libgtest-dev libgmock-dev libbenchmark-dev libopenmpt-dev openmpt123 sox ffmpeg xvfb xauth xdotool libgl1-mesa-dri
+# Mesa's OpenGL on the CPU lets a test draw the window as a GPU does, under
+# Xvfb; GNU time gives the benchmark of the show its peak memory.
+test=(libgtest-dev libgmock-dev libbenchmark-dev libopenmpt-dev openmpt123 sox ffmpeg xvfb xauth xdotool libgl1-mesa-dri time
       desktop-file-utils appstream lintian chromium)
 
 case "${1:-}" in
