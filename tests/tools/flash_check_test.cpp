@@ -190,8 +190,8 @@ TEST(FlashCheck, EveryRunOfSeventyFramesIsASecond) {
   const Case cases[] = {
       // The first burst's transitions are at frames 5 to 30, the second's at
       // 65 to 90: frames 1 to 70 hold eight of them, and so do the seconds
-      // up to the one from 21 to 90.
-      {60, 4, 70, 1, 90},
+      // up to the one from 25 to 94.
+      {60, 4, 70, 1, 94},
       // 105 to 130: no second holds more than one burst.
       {100, 3, 30, -1, -1},
   };

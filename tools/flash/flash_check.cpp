@@ -25,7 +25,7 @@ Measure MeasureOf(const uint8_t* p) {
 
 Second StartSecond(const TransitionRule& rule, size_t points) {
   Second s{rule, std::vector<Swing>(points), std::vector<uint8_t>(points, 0),
-           std::vector<int64_t>(FramesPerSecond + 1, 0), std::vector<std::vector<uint32_t>>(FramesPerSecond), {}};
+           std::vector<int64_t>(FramesPerSecond + 1, 0), std::vector<std::vector<uint32_t>>(FramesPerSecond), false, {}};
   s.atLeast[0] = int64_t(points);
   return s;
 }
@@ -38,17 +38,18 @@ void Count(Second& s, uint32_t point, int by) {
 }
 
 // A second can hold more flashes than the one before only where
-// transitions came in, so it is judged only then.
-void Judge(Second& s, FlashCheck& check, int64_t frame) {
+// transitions came in, and fewer only where some left.
+void Judge(Second& s, FlashCheck& check, int64_t frame, const Slid& slid) {
   const auto covers = [&](int flashes) {
     return CoversATile(s.transitions.data(), check.width, check.height, flashes, s.atLeast, check.scratch);
   };
   Tally& t = s.tally;
-  while (covers(t.most + 1)) t.most += 1, t.mostEnds = frame;
-  if (t.most > MostFlashesAllowed && covers(MostFlashesAllowed + 1)) {
-    if (t.overFrom < 0) t.overFrom = std::max<int64_t>(0, frame - (FramesPerSecond - 1));
-    t.overTo = frame;
-  }
+  if (slid.in)
+    while (covers(t.most + 1)) t.most += 1, t.mostEnds = frame;
+  if (slid.in || slid.out) s.over = t.most > MostFlashesAllowed && covers(MostFlashesAllowed + 1);
+  if (!s.over) return;
+  if (t.overFrom < 0) t.overFrom = std::max<int64_t>(0, frame - (FramesPerSecond - 1));
+  t.overTo = frame;
 }
 
 }  // namespace
@@ -64,12 +65,13 @@ FlashCheck StartCheck(int width, int height) {
           std::vector<uint8_t>(3 * points), {}};
 }
 
-bool SlideSecond(Second& s, int64_t frame, const std::vector<uint32_t>& made) {
+Slid SlideSecond(Second& s, int64_t frame, const std::vector<uint32_t>& made) {
   std::vector<uint32_t>& slot = s.madeOne[size_t(frame % FramesPerSecond)];
+  const Slid slid{!made.empty(), !slot.empty()};
   for (const uint32_t point : slot) Count(s, point, -1);
   slot = made;
   for (const uint32_t point : slot) Count(s, point, +1);
-  return !made.empty();
+  return slid;
 }
 
 // A point that shows what it showed a frame ago leaves its movement as it
@@ -92,8 +94,8 @@ void AddFrame(FlashCheck& check, const uint8_t* rgb) {
     if (Follow(check.general.swings[i], m.luminance, m.darker, check.general.rule)) general.push_back(uint32_t(i));
     if (Follow(check.red.swings[i], m.red, m.saturated, check.red.rule)) red.push_back(uint32_t(i));
   }
-  if (SlideSecond(check.general, check.frames, general)) Judge(check.general, check, check.frames);
-  if (SlideSecond(check.red, check.frames, red)) Judge(check.red, check, check.frames);
+  Judge(check.general, check, check.frames, SlideSecond(check.general, check.frames, general));
+  Judge(check.red, check, check.frames, SlideSecond(check.red, check.frames, red));
   ++check.frames;
 }
 

@@ -44,6 +44,7 @@ struct Second {
   std::vector<uint8_t> transitions;              // a point's, 0..FramesPerSecond
   std::vector<int64_t> atLeast;                  // [k]: points with k or more
   std::vector<std::vector<uint32_t>> madeOne;    // by frame % FramesPerSecond
+  bool over = false;                             // the window holds more than three
   Tally tally;
 };
 
@@ -65,8 +66,10 @@ void AddFrame(FlashCheck& check, const uint8_t* rgb);
 Report Result(const FlashCheck& check);
 
 // The one-second window moved on by a frame: the transitions of the frame
-// that leaves it go, those of `frame` (the points listed) come in. True
-// when any came in: only then can the second hold more flashes.
-bool SlideSecond(Second& second, int64_t frame, const std::vector<uint32_t>& made);
+// that leaves it go, those of `frame` (the points listed) come in.
+struct Slid {
+  bool in, out;   // any came in; any left
+};
+Slid SlideSecond(Second& second, int64_t frame, const std::vector<uint32_t>& made);
 
 }  // namespace flash
