@@ -36,7 +36,9 @@ class Counter final : public machine::Host {
 };
 
 // When a frame begins to be shown, m:ss.t.
-std::string FrameTime(int64_t frame) { return host::ClockText(machine::ToSeconds(machine::RetraceEnd(uint64_t(frame)))); }
+std::string FrameTime(int64_t frame) {
+  return host::ClockText(machine::ToSeconds(machine::RetraceEnd(uint64_t(frame))));
+}
 
 // "9 general flashes (the second from 0:08.9, OpeningScene)", "no red flash".
 std::string Most(const flash::Tally& t, const std::string& kind, const host::ShowMap& map) {

@@ -2,6 +2,7 @@
 // frame on a still black background.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 #include <vector>
@@ -43,7 +44,7 @@ flash::Report CheckFilm(int width, int height, const std::vector<Patch>& patches
     for (const Patch& p : patches)
       for (int y = p.y; y < p.y + p.h; ++y)
         for (int x = p.x; x < p.x + p.w; ++x)
-          for (int c = 0; c < 3; ++c) frame[(size_t(y) * size_t(width) + size_t(x)) * 3 + size_t(c)] = colour[size_t(c)];
+          std::copy(colour.begin(), colour.end(), &frame[(size_t(y) * size_t(width) + size_t(x)) * 3]);
     flash::AddFrame(check, frame.data());
   }
   return flash::Result(check);

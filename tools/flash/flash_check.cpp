@@ -24,9 +24,13 @@ Measure MeasureOf(const uint8_t* p) {
 }
 
 Second StartSecond(const TransitionRule& rule, size_t points) {
-  Second s{rule, std::vector<Swing>(points), std::vector<uint8_t>(points, 0),
-           std::vector<int64_t>(FramesPerSecond + 1, 0), std::vector<std::vector<uint32_t>>(FramesPerSecond), false, {}};
+  Second s;
+  s.rule = rule;
+  s.swings.resize(points);
+  s.transitions.assign(points, 0);
+  s.atLeast.assign(FramesPerSecond + 1, 0);
   s.atLeast[0] = int64_t(points);
+  s.madeOne.resize(FramesPerSecond);
   return s;
 }
 

@@ -13,8 +13,8 @@ namespace flash {
 // than it when `strictly`), and that either end of it is a state that
 // `Follow` is told qualifies.
 struct TransitionRule {
-  float least;
-  bool strictly;
+  float least = 0;
+  bool strictly = false;
 };
 
 // A general flash: changes of 10% or more of the largest relative luminance,
