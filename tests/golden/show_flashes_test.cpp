@@ -48,7 +48,7 @@ std::string Most(const flash::Tally& t, const std::string& kind, const host::Sho
          FrameTime(from) + ", " + host::StepLabel(map.StepOfFrame(uint64_t(t.mostEnds))) + ")";
 }
 
-// "seconds with more than three general flashes run from 0:07.1 to 0:15.4"
+// "seconds with more than three general flashes run from 0:06.9 to 0:15.5"
 std::string Over(const flash::Tally& t, const std::string& kind) {
   return "seconds with more than three " + kind + " flashes run from " + FrameTime(t.overFrom) + " to " +
          FrameTime(t.overTo + 1);

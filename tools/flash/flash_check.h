@@ -1,7 +1,10 @@
 // The flashes of a run of frames, counted as WCAG 2.3.1 counts them: in
 // every one-second window (every run of 70 consecutive frames), the general
-// flashes and the red flashes that cover a tile's area (tile_rule.h). A run
-// passes when no second holds more than three of either.
+// flashes and the red flashes that cover a tile's area (tile_rule.h). Each
+// point of the picture is followed on its own, and points count together
+// when each flashes as often within the same second, in step or not, as
+// the stripes of a moving wave are not. A run passes when no second holds
+// more than three of either kind.
 //
 // Followed: the W3C's definitions of "general flash and red flash
 // thresholds", "relative luminance" and "flash" in WCAG 2.x, and its
