@@ -1,23 +1,28 @@
 """Headless Chromium driven through the DevTools protocol on a pipe (file
-descriptors 3 and 4 of the browser), with a local server for the page: no
-WebSocket client and nothing outside Debian's packages."""
+descriptors 3 and 4 of the browser), with a local server for the page, the
+one make serve runs: no WebSocket client and nothing outside Debian's
+packages."""
 import base64
-import functools
 import http.server
 import json
 import os
 import shutil
 import subprocess
+import sys
 import tempfile
 import threading
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), '..', '..', 'scripts'))
+from serve import Handler  # noqa: E402
 
 
 class Server:
     """The page's folder on localhost, on a free port, quietly."""
 
     def __init__(self, folder):
-        handler = functools.partial(Quiet, directory=folder)
+        def handler(*args, **kwargs):
+            return Handler(*args, directory=folder, **kwargs)
         self.httpd = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
         self.url = f'http://127.0.0.1:{self.httpd.server_address[1]}/'
         threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
@@ -25,11 +30,6 @@ class Server:
     def close(self):
         self.httpd.shutdown()
         self.httpd.server_close()
-
-
-class Quiet(http.server.SimpleHTTPRequestHandler):
-    def log_message(self, *args):
-        pass
 
 
 class Browser:
