@@ -64,6 +64,8 @@ class Sound {
     this.segment = 0;
     this.start = 0;     // play seconds at the segment's start
     this.played = 0;    // frames of the segment played
+    this.pending = [];  // what the show queued before the worklet was there
+    this.paused = false;
     this.onchange = () => {};
     if (!this.usable) return;
     this.source = Inline ? Promise.resolve(Inline.sound) : fetch(Files.sound).then((r) => r.text());
@@ -90,9 +92,9 @@ class Sound {
     this.context = context;
     context.onstatechange = () => this.onchange();
     try {
-      const url = URL.createObjectURL(new Blob([await this.source], { type: 'text/javascript' }));
-      await context.audioWorklet.addModule(url);
-      URL.revokeObjectURL(url);
+      // From a data: address, which a page opened from a file may load too.
+      const text = new TextEncoder().encode(await this.source);
+      await context.audioWorklet.addModule(`data:text/javascript;base64,${btoa(String.fromCharCode(...text))}`);
       this.node = new AudioWorkletNode(context, 'show-sound',
         { numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [2] });
     } catch (e) {
@@ -105,6 +107,10 @@ class Sound {
     this.node.port.onmessage = (e) => {
       if (e.data.segment === this.segment) this.played = e.data.played;
     };
+    this.node.port.postMessage({ segment: this.segment });
+    this.node.port.postMessage({ paused: this.paused });
+    for (const samples of this.pending) this.queue(samples);
+    this.pending = [];
     this.onchange();
   }
 
@@ -117,15 +123,18 @@ class Sound {
   latency() { return this.context ? (this.context.baseLatency || 0) + (this.context.outputLatency || 0) : 0; }
   queue(samples) {
     if (this.node) this.node.port.postMessage({ samples }, [samples.buffer]);
+    else this.pending.push(samples);
   }
   jump() {
     this.start = this.clock();
     this.played = 0;
     ++this.segment;
+    this.pending = [];
     if (this.node) this.node.port.postMessage({ segment: this.segment });
     return this.start;
   }
   pause(paused) {
+    this.paused = paused;
     if (this.node) this.node.port.postMessage({ paused });
   }
   level(gain) {
