@@ -32,34 +32,33 @@ case "${1:-}" in
   *) echo "usage: scripts/setup.sh show|package|web|test|clang|fuzz" >&2; exit 64 ;;
 esac
 
+# The page's test tools (axe-core, Lighthouse) at the versions of the lock
+# file, again only when it has changed since.
+npm_tools() {
+  [ "$1" = test ] || [ "$1" = clang ] || return 0
+  local tools
+  tools="$(dirname "$0")/../tests/web"
+  cmp -s "$tools/package-lock.json" "$tools/node_modules/.installed-lock.json" && return 0
+  echo "Installing the page's test tools (npm ci in tests/web)"
+  (cd "$tools" && npm ci --no-audit --no-fund --loglevel=error)
+  cp "$tools/package-lock.json" "$tools/node_modules/.installed-lock.json"
+}
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
+[ ${#missing[@]} -eq 0 ] && { npm_tools "$1"; exit 0; }
 
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  if [ "$(id -u)" -eq 0 ]; then
-    apt-get update
-    DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
-  elif command -v sudo >/dev/null; then
-    sudo apt-get update
-    sudo DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
-  else
-    echo "Missing packages: ${missing[*]}; install them as root." >&2
-    exit 1
-  fi
+echo "Installing: ${missing[*]}"
+if [ "$(id -u)" -eq 0 ]; then
+  apt-get update
+  DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
+elif command -v sudo >/dev/null; then
+  sudo apt-get update
+  sudo DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
+else
+  echo "Missing packages: ${missing[*]}; install them as root." >&2
+  exit 1
 fi
-
-# The page's test tools (axe-core, Lighthouse) at the versions of the lock
-# file, again only when it has changed since.
-case "$1" in
-  test|clang)
-    tools="$(dirname "$0")/../tests/web"
-    if ! cmp -s "$tools/package-lock.json" "$tools/node_modules/.installed-lock.json"; then
-      echo "Installing the page's test tools (npm ci in tests/web)"
-      (cd "$tools" && npm ci --no-audit --no-fund --loglevel=error)
-      cp "$tools/package-lock.json" "$tools/node_modules/.installed-lock.json"
-    fi
-    ;;
-esac
+npm_tools "$1"
