@@ -549,6 +549,25 @@ class PageTest(unittest.TestCase):
             browser.key('KeyI', 'i', 73, text='i')
             self.assertEqual(browser.evaluate("document.getElementById('status').hidden"), hidden)
 
+    def test_share_copies_the_address_of_the_moment_where_the_system_has_no_share(self):
+        browser = self.open(f'utm_source=x&seed={Seed}&from=20', screen=(960, 720))
+        browser.send('Browser.grantPermissions', to_browser=True, origin=self.server.url.rstrip('/'),
+                     permissions=['clipboardReadWrite', 'clipboardSanitizedWrite'])
+        self.assertFalse(browser.evaluate('!!navigator.share'), 'a browser without a share sheet')
+        data = self.wait_for(browser, lambda d: int(d['retrace']) > 1400 + 70)
+        browser.mouse('mouseMoved', 480, 300)
+        self.wait_for(browser, lambda d: d['controls'] == 'shown', timeout=1)
+        share = browser.rect('[data-control="share"]')
+        browser.click(round(share['left'] + share['width'] / 2), round(share['top'] + share['height'] / 2))
+        self.wait_for(browser, lambda d: browser.evaluate("document.getElementById('shared').textContent") ==
+                      'address copied', timeout=2)
+        copied = urllib.parse.urlsplit(browser.evaluate('navigator.clipboard.readText()'))
+        self.assertEqual(copied.path, '/index.html')
+        options = urllib.parse.parse_qsl(copied.query)
+        self.assertEqual([n for n, _ in options], ['seed', 'from', 'utm_source'])
+        self.assertGreater(frame_at(dict(options)['from']), int(data['retrace']), 'the moment, not the start')
+        self.assertNotIn('paused', browser.evaluate('document.title'), 'sharing leaves the show playing')
+
     def test_axe_finds_nothing_with_the_bar_shown_and_paused(self):
         if not os.path.exists(Axe):
             self.fail(f'no {Axe}: scripts/setup.sh test installs it (npm ci in tests/web)')
