@@ -507,6 +507,9 @@ class PageTest(unittest.TestCase):
         browser = self.open(f'seed={Seed}&from=20', screen=(960, 720))
         self.wait_for(browser, lambda d: d['step'] == 'ParticleRain')
         held = int(self.pause(browser)['retrace'])
+        # The phone's media controls know the step and that it is paused.
+        self.assertEqual(browser.evaluate('[navigator.mediaSession.metadata.title, navigator.mediaSession.playbackState]'),
+                         ['ParticleRain', 'paused'])
         order = []
         for _ in range(6):
             browser.key('Tab', 'Tab', 9)
