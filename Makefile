@@ -8,12 +8,13 @@
 # make package  - the Debian package, build/daybreak_<version>_amd64.deb
 # make docs     - docs/show.png, the README's picture, from a capture of the show
 # make web      - the show as a web page: build-web/site/ holds the page's files
-# make serve    - that page on http://localhost:8000/ (PORT=8080 for another port)
+# make serve    - that page on http://localhost:8000/ (PORT=8080 for another port, HOST=0.0.0.0 for the network)
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 CLANG_BUILD ?= build-clang
 WEB_BUILD ?= build-web
 PORT ?= 8000
+HOST ?= 127.0.0.1
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 JOBS  ?= $(shell nproc)
@@ -108,12 +109,16 @@ bench: setup
 web:
 	@bash scripts/setup.sh web
 	@$(CONFIGURE)
-	@cmake --build $(BUILD) -j $(JOBS) --target assets object_files
+	@cmake --build $(BUILD) -j $(JOBS) --target assets object_files icon
 	@emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DINTRO_NATIVE_BUILD=$(CURDIR)/$(BUILD) >/dev/null
 	@cmake --build $(WEB_BUILD) -j $(JOBS)
 
-serve: web
-	@python3 scripts/serve.py $(WEB_BUILD)/site $(PORT)
+# The build says nothing unless it fails, so that the address comes last and alone.
+serve:
+	@bash scripts/setup.sh web
+	@mkdir -p $(WEB_BUILD)
+	@$(MAKE) web >$(WEB_BUILD)/web.log 2>&1 || { cat $(WEB_BUILD)/web.log; exit 1; }
+	@python3 scripts/serve.py $(WEB_BUILD)/site $(PORT) $(HOST)
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(CLANG_BUILD) $(WEB_BUILD) $(FUZZ_BUILD)

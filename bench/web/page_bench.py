@@ -1,5 +1,7 @@
 #!/usr/bin/env python3
-"""The page in headless Chromium: the size of what it loads, the time to its
+"""The page in headless Chromium: the size of what it loads (raw, and as
+make serve sends it, compressed), Lighthouse's scores and timings (its mobile
+run: a phone's screen, a slow network and the CPU slowed 4x), the time to its
 first frame, the time a replay of the show takes it (from the show's start
 to its first frame, in a run from 75 s against one from 0 s, which lands the
 same way), the CPU it uses over 10 s of the show at 960x720 (every Chromium
@@ -10,7 +12,10 @@ thread is blocked meanwhile (a long task).
 
     bench/web/page_bench.py PAGE_FOLDER DAYBREAK [RUNS]
 """
+import json
 import os
+import re
+import shutil
 import signal
 import statistics
 import subprocess
@@ -18,10 +23,14 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(__file__), '..', '..', 'tests', 'web'))
+Tools = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'tests', 'web')
+sys.path.insert(0, Tools)
 from devtools import Browser, Server  # noqa: E402
 
-PageFiles = ['index.html', 'page.js', 'sound.js', 'daybreak.js', 'daybreak.wasm']
+# What a visit loads: the page, its scripts and wasm, the manifest, the
+# favicon and the service worker (which then keeps the same files).
+PageFiles = [r'index\.html', r'page\.\w+\.js', r'sound\.\w+\.js', r'daybreak\.\w+\.js', r'daybreak\.\w+\.wasm',
+             r'daybreak\.webmanifest', r'daybreak-32\.png', r'sw\.js']
 Tick = os.sysconf('SC_CLK_TCK')
 Screen = (960, 720)
 Seconds = 10
@@ -249,16 +258,68 @@ def scrub(server, seconds=2.0, moves=120):
         browser.close()
 
 
+def sizes(folder):
+    """Each file the page loads: its bytes raw, gzipped and brotli'd as the site holds them (raw where none is)."""
+    names = sorted(os.listdir(folder))
+    rows = []
+    for pattern in PageFiles:
+        name = next(n for n in names if re.fullmatch(pattern, n))
+        size = [os.path.getsize(os.path.join(folder, name))]
+        for ext in ('.gz', '.br'):
+            packed = os.path.join(folder, name + ext)
+            size.append(os.path.getsize(packed) if os.path.exists(packed) else size[0])
+        rows.append((name, *size))
+    print(f'{"file":<26} {"raw":>9} {"gzip":>9} {"brotli":>9}   bytes')
+    for name, *size in rows:
+        print(f'{name:<26} ' + ' '.join(f'{n:>9}' for n in size))
+    total = [sum(r[i] for r in rows) for i in (1, 2, 3)]
+    print(f'{"together":<26} ' + ' '.join(f'{n:>9}' for n in total) +
+          '   (targets: at most 1048576 raw, 250000 as sent)')
+
+
+# The scores and the timings that the issue of a long task shows in.
+Metrics = ['first-contentful-paint', 'largest-contentful-paint', 'total-blocking-time', 'speed-index',
+           'cumulative-layout-shift', 'interactive']
+
+
+def lighthouse(server):
+    """Lighthouse's mobile run of the page, as a first visit: the four scores and the timings."""
+    cli = os.path.join(Tools, 'node_modules', 'lighthouse', 'cli', 'index.js')
+    if not os.path.exists(cli):
+        print('lighthouse: not installed (scripts/setup.sh test runs npm ci in tests/web)')
+        return
+    flags = '--headless=new --disable-gpu' + (' --no-sandbox' if os.geteuid() == 0 else '')
+    with tempfile.TemporaryDirectory(prefix='daybreak-lighthouse-') as folder:
+        report = os.path.join(folder, 'report.json')
+        subprocess.run(['node', cli, f'{server.url}index.html?seed=1', '--quiet', '--output=json',
+                        f'--output-path={report}', f'--chrome-flags={flags}'],
+                       env={**os.environ, 'CHROME_PATH': shutil.which('chromium') or 'chromium'}, check=True)
+        with open(report) as f:
+            result = json.load(f)
+    version = result['lighthouseVersion']
+    scores = ', '.join(f'{c["title"].lower()} {c["score"]:.2f}' for c in result['categories'].values())
+    print(f'\nlighthouse {version}, mobile: {scores}   (target: 0.95 or more, the others 1.00)')
+    audits = result['audits']
+    print('  ' + ', '.join(f'{audits[m]["title"].lower()} {audits[m]["displayValue"]}' for m in Metrics))
+    for category in result['categories'].values():
+        for ref in category['auditRefs']:
+            audit = audits[ref['id']]
+            if ref['weight'] > 0 and audit['score'] is not None and audit['score'] < 1:
+                print(f'  {category["title"].lower()}: {audit["title"]} ({audit.get("displayValue", audit["score"])})')
+    tasks = audits.get('long-tasks', {}).get('details', {}).get('items', [])
+    if tasks:
+        print('  long tasks: ' + ', '.join(f'{t["duration"]:.0f} ms in {t["url"].rsplit("/", 1)[-1] or t["url"]}'
+                                           for t in tasks[:6]))
+
+
 def main():
     folder, daybreak = sys.argv[1], sys.argv[2]
     runs = int(sys.argv[3]) if len(sys.argv) > 3 else 5
-    sizes = {name: os.path.getsize(os.path.join(folder, name)) for name in PageFiles}
-    for name, size in sizes.items():
-        print(f'{name:<12} {size:>9} bytes')
-    print(f'{"together":<12} {sum(sizes.values()):>9} bytes   (target: at most 1048576)')
+    sizes(folder)
 
     server = Server(folder)
     try:
+        lighthouse(server)
         starts = [first_frame(server) for _ in range(runs)]
         times = [t for t, _ in starts]
         print(f'first frame  median {statistics.median(times):.0f} ms after the page was asked for '

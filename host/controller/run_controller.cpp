@@ -47,6 +47,8 @@ RunController::RunController(const Session& session, Face& face, machine::Monito
       keyframes_(size_t(TimelineSteps())),
       landing_(session.from) {
   status_.loop = session.loop;
+  status_.volume = session.volume;
+  status_.muted = session.muted;
   status_.seed = session.seed;
 }
 

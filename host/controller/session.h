@@ -17,6 +17,8 @@ struct Session {
   std::optional<double> until;      // the show ends here, in show seconds
   std::optional<ShowTarget> from;   // the run starts here
   bool loop = false;                // start over after the end
+  int volume = 100;                 // the sound level the viewer set, in percent
+  bool muted = false;
 };
 
 }  // namespace host

@@ -104,7 +104,10 @@ int main(int argc, char** argv) {
     controller.Run();
     // The next run of the session seeks with what this one found.
     survey = host::Survey{controller.Map(), controller.KeyframesTaken(), 0};
+    // What the viewer set stays set when the show is played again.
     session.loop = controller.Status().loop;
+    session.volume = controller.Status().volume;
+    session.muted = controller.Status().muted;
     WaitForRestart(web);
     // The play clock goes on from where the last run left it: the new run
     // lands on its first frame there.

@@ -149,23 +149,28 @@ void WebHost::Pointer(const page::Event& e, Requests& requests) {
   }
 }
 
-// The bar comes and goes as the core's ControlBar says; while it shows, it
-// follows the status.
+// The bar comes and goes as the core's ControlBar says, and follows the
+// status all the while: the keyboard's focus shows it too, and the page's
+// seek slider and media controls read it hidden.
 void WebHost::ShowBar() {
   const bool shown = bar_.Shown(WallSeconds(), viewer_.paused);
   if (shown != barShown_) {
     barShown_ = shown;
     page::Controls(shown);
   }
-  if (!shown) return;
   page::BarView view;
   view.time = TimeText(viewer_);
   view.step = StepLabel(viewer_.shown.step);
   view.sound = SoundText(viewer_);
+  view.from = AddressTime(viewer_.shown.time);
   view.paused = viewer_.paused;
   view.loop = viewer_.loop;
   view.muted = viewer_.muted;
-  if (viewer_.length) view.played = SeekBarPlace(viewer_.shown.time, *viewer_.length);
+  view.seconds = machine::ToSeconds(viewer_.shown.time);
+  if (viewer_.length) {
+    view.played = SeekBarPlace(viewer_.shown.time, *viewer_.length);
+    view.length = machine::ToSeconds(*viewer_.length);
+  }
   if (view != barView_) {
     barView_ = view;
     page::Bar(view);
@@ -178,6 +183,7 @@ void WebHost::ShowBar() {
     marks_ = marks;
     page::Marks(marks_);
   }
+  if (!shown) return;
   const std::optional<double> hover = bar_.Hover();
   const std::string label = hover ? SeekBarLabel(*hover, viewer_) : "";
   if (hover != hover_ || label != hoverLabel_) {

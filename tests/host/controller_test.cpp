@@ -414,6 +414,29 @@ TEST(Controller, TheSoundLevelChangesInStepsAndShowsForASecond) {
   ExpectAsStraight(r, 0, 300);   // the show's own sound never changes
 }
 
+// A session played again keeps the level and the mute its viewer set.
+TEST(Controller, StartsAtTheSessionsSoundLevel) {
+  Recorder r;
+  host::Session session = Session();
+  session.volume = 40;
+  session.muted = true;
+  RunController controller(session, r);
+  std::vector<host::ViewerStatus> seen;
+  r.afterFrame = [&](Recorder& rec) {
+    if (rec.Last().retrace == 0) seen.push_back(rec.status);
+    if (rec.Last().retrace == 10) rec.Ask(ViewerAction::Louder);
+    if (rec.Last().retrace == 12) seen.push_back(rec.status);
+    if (rec.Last().retrace == 13) rec.Quit();
+  };
+  controller.Run();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].volume, 40);
+  EXPECT_TRUE(seen[0].muted);
+  EXPECT_FALSE(seen[0].soundChanged) << "nothing was changed in this run yet";
+  EXPECT_EQ(seen[1].volume, 50);
+  EXPECT_TRUE(seen[1].muted);
+}
+
 TEST(Controller, TheLoopStartsOverAndTheClosingLinesComeOnce) {
   Recorder r;
   host::Session session = Session();
