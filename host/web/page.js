@@ -362,6 +362,10 @@ class Page {
     document.addEventListener('fullscreenchange', () => this.showFullscreen());
     new ResizeObserver(() => this.resize()).observe(this.view);
     this.showAudio();
+    // The way past the opening's flashes keeps the seed and whatever else came.
+    document.getElementById('past-flashes').href =
+      `?${[...this.search.replace(/^\?/, '').split('&').filter((part) => part && optionName(part) !== 'from'),
+        'from=TitleReveal'].join('&')}`;
   }
 
   // The sound starts only from a user's gesture, unless the browser allows it.

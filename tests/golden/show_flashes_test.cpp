@@ -2,7 +2,8 @@
 // the frames, against what the README says of them: the most flashes in any
 // second, general and red, where that second is, and where the seconds that
 // hold more than three are. A change to the show that changes its flashes
-// fails here until the README says so, in the words of FlashSentence.
+// fails here until the README and the page's start notice say so, in the
+// words of FlashSentence.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -91,7 +92,14 @@ TEST(ShowFlashes, AreWhatTheReadmeSays) {
   ASSERT_FALSE(counter.missed) << "a frame of the run was not shown";
   ASSERT_EQ(uint64_t(counter.check.frames), survey.map.LastFrame().value() + 1);
 
-  const std::string sentence = FlashSentence(flash::Result(counter.check), survey.map);
+  const flash::Report report = flash::Result(counter.check);
+  const std::string sentence = FlashSentence(report, survey.map);
   EXPECT_NE(Unwrapped(testsupport::ReadText(README_FILE)).find(sentence), std::string::npos)
       << "the README should say: " << sentence;
+  // The page's start notice says the same, with a warning before it where
+  // a second holds too many.
+  const std::string notice = Unwrapped(testsupport::ReadText(PAGE_FILE));
+  EXPECT_NE(notice.find(sentence), std::string::npos) << "the page's start notice should say: " << sentence;
+  EXPECT_EQ(notice.find("<strong>Flashing light.</strong> " + sentence) != std::string::npos, !flash::Passes(report))
+      << "the warning goes before the sentence only where a second holds more than three flashes";
 }

@@ -329,8 +329,12 @@ class PageTest(unittest.TestCase):
         self.assertEqual(data['audio'], 'suspended')
         time.sleep(0.5)
         self.assertEqual(browser.dataset()['retrace'], '0', 'the first frame holds')
-        self.assertIn('Click or press Space to start',
-                      browser.evaluate("document.getElementById('notice').innerText"))
+        notice = browser.evaluate("document.getElementById('notice').innerText")
+        self.assertIn('Click or press Space to start', notice)
+        # The warning comes first, with a way past the flashes that keeps the seed.
+        self.assertLess(notice.index('Flashing light.'), notice.index('Space, a click'))
+        self.assertEqual(browser.evaluate("document.getElementById('past-flashes').href"),
+                         f'{self.server.url}index.html?seed={Seed}&from=TitleReveal')
         for kind in ('mousePressed', 'mouseReleased'):
             browser.send('Input.dispatchMouseEvent', type=kind, x=320, y=240, button='left', clickCount=1)
         data = self.wait_for(browser, lambda d: int(d['retrace']) > 35)
