@@ -613,7 +613,8 @@ class Page {
     const data = document.body.dataset;
     data.retrace = retrace;
     data.step = step;
-    if (crc >= 0) data.frameCrc = crc.toString(16).padStart(8, '0');
+    // Never a CRC of an earlier frame beside this one's retrace.
+    if (this.crcAsked()) data.frameCrc = crc >= 0 ? crc.toString(16).padStart(8, '0') : '';
   }
   // Whoever wants the frames' CRCs sets dataset.frameCrc (to anything): it
   // costs a pass over every frame.

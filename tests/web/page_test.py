@@ -196,6 +196,7 @@ class PageTest(unittest.TestCase):
             page = f.read()
         named = set(re.findall(r'(?:src|href|data-show|data-wasm|data-sound|data-worker|"og:image" content)="([^"]+)"',
                                page)) - {'.'}
+        named = {n for n in named if not n.startswith('?')}   # links to the show itself
         self.assertIn('show.png', named)
         self.assertEqual({n for n in named if not os.path.exists(os.path.join(Page, n))}, set())
         with open(os.path.join(Page, 'sw.js')) as f:
@@ -305,7 +306,7 @@ class PageTest(unittest.TestCase):
     def test_a_link_with_other_sites_tags_plays_and_keeps_them(self):
         tags = 'fbclid=IwAR0abc&utm_source=mastodon&speed=2&note=a%20b'
         browser = self.open(f'{tags}&seed={Seed}&from=0:20')
-        data = self.wait_for(browser, lambda d: d['step'] == 'ParticleRain')
+        data = self.wait_for(browser, lambda d: d['step'] == 'ParticleRain' and d['frameCrc'])
         self.assertEqual(data['frameCrc'], self.capture.crc(int(data['retrace'])))
         # The seed first, the time as typed, the tags as they came.
         self.wait_for_address(browser, lambda a: True)
