@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <numeric>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -189,7 +190,11 @@ TEST(Controller, AViewersRunIsTheStraightRunAndKnowsTheShowFromTheStart) {
   EXPECT_NEAR(machine::ToSeconds(*seen[1].length), 75.929, 0.0005);
   EXPECT_EQ(seen[1].steps[size_t(StepIndex("LandscapeScene"))], controller.Map().Step(StepIndex("LandscapeScene"))->time);
   EXPECT_EQ(seen[1].seed, 1u);
-  for (int i = 0; i < TimelineSteps(); ++i) EXPECT_FALSE(controller.KeyframesTaken()[size_t(i)].empty()) << i;
+  std::vector<int> begins, steps(static_cast<size_t>(TimelineSteps()));
+  for (const host::Keyframe& k : controller.KeyframesTaken().List())
+    if (!k.inside) begins.push_back(k.step);
+  std::iota(steps.begin(), steps.end(), 0);
+  EXPECT_EQ(begins, steps) << "a keyframe at each step's beginning";
 }
 
 struct SeekCase {

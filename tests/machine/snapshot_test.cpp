@@ -152,7 +152,7 @@ TEST(Snapshot, WhatFollowsARestoreIsWhatFollowedTheSnapshot) {
   SetHost(&host);
   Random(3);
   RestoreSnapshot(s);
-  EXPECT_EQ(TakeSnapshot().state, s.state) << "a restore brings back every part";
+  EXPECT_TRUE(SnapshotBytes(TakeSnapshot()) == SnapshotBytes(s)) << "a restore brings back every part";
   EXPECT_TRUE(first == WhatFollows(host));
   SetHost(nullptr);
   DetachSoundCard();
@@ -240,7 +240,7 @@ TEST(Snapshot, BytesComeBackAsTheSameSnapshot) {
   SetUpABusyMachine(host);
   const Snapshot s = TakeSnapshot();
   const Snapshot back = SnapshotFromBytes(SnapshotBytes(s));
-  EXPECT_EQ(back.state, s.state);
+  EXPECT_TRUE(SnapshotBytes(back) == SnapshotBytes(s));
   EXPECT_EQ(back.cardMemory, s.cardMemory) << "equal card memory is shared";
   const Next first = WhatFollows(host);
   RestoreSnapshot(back);
