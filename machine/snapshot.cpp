@@ -199,15 +199,15 @@ size_t SnapshotsSize(std::span<const Snapshot* const> snapshots) {
 // The state (the header, the coded parts, then the plain parts' bytes) with
 // its length, then the card memory's (length FFFFFFFFh without a card).
 std::vector<uint8_t> SnapshotBytes(const Snapshot& snapshot) {
-  std::vector<uint8_t> state = snapshot.coded;
   const auto& pieces = BlockPieces();
-  for (size_t b = 0; b < pieces.size() && b < snapshot.blocks.size(); ++b) {
-    const uint8_t* bytes = snapshot.blocks[b]->bytes;
-    state.insert(state.end(), bytes, bytes + BlockLength(pieces[b]));
-  }
+  const size_t cardBytes = snapshot.cardMemory ? snapshot.cardMemory->bytes.size() : 0;
   std::vector<uint8_t> out;
+  out.reserve(2 * sizeof(uint32_t) + snapshot.coded.size() + PlainBytes() + cardBytes);
   StateWriter writer(out);
-  writer.Elements(std::span<const uint8_t>(state));
+  writer.Value(uint32_t(snapshot.coded.size() + PlainBytes()));
+  writer.Bytes(snapshot.coded.data(), snapshot.coded.size());
+  for (size_t b = 0; b < pieces.size() && b < snapshot.blocks.size(); ++b)
+    writer.Bytes(snapshot.blocks[b]->bytes, BlockLength(pieces[b]));
   if (snapshot.cardMemory)
     writer.Elements(std::span<const uint8_t>(snapshot.cardMemory->bytes));
   else
@@ -217,7 +217,7 @@ std::vector<uint8_t> SnapshotBytes(const Snapshot& snapshot) {
 
 Snapshot SnapshotFromBytes(std::span<const uint8_t> bytes) {
   StateReader in(bytes, nullptr);
-  const std::vector<uint8_t> state = in.Elements<uint8_t>();
+  const std::span<const uint8_t> state = in.Take(in.Value<uint32_t>());
   Snapshot s;
   const uint32_t cardBytes = in.Value<uint32_t>();
   if (cardBytes != 0xFFFFFFFF) {
@@ -231,7 +231,7 @@ Snapshot SnapshotFromBytes(std::span<const uint8_t> bytes) {
   if (check.Left() != PlainBytes()) throw SnapshotError("plain parts of another size");
   const size_t coded = state.size() - PlainBytes();
   s.coded.assign(state.begin(), state.begin() + ptrdiff_t(coded));
-  std::span<const uint8_t> plain(state.data() + coded, PlainBytes());
+  std::span<const uint8_t> plain = state.subspan(coded);
   for (const std::vector<Piece>& block : BlockPieces()) {
     const size_t n = BlockLength(block);
     s.blocks.push_back(BlockOf(plain.first(n)));
