@@ -16,8 +16,8 @@ void Keyframes::Passed() {
   passedRetrace_ = machine::RetracesEnded();
 }
 
-void Keyframes::PassStarts(int from) {
-  step_ = from < 0 ? -1 : list_[size_t(from)].step;
+void Keyframes::PassStarts(int step) {
+  step_ = step;
   Passed();
 }
 

@@ -39,8 +39,9 @@ class Keyframes {
  public:
   explicit Keyframes(KeyframeSpacing spacing = {}) : spacing_(spacing) {}
 
-  // A pass begins, from power-on (-1) or from the keyframe of that index.
-  void PassStarts(int from);
+  // A pass begins here, in `step` (-1 before the first): from power-on, from
+  // a keyframe, or on from where the machine is. Its replay counts from here.
+  void PassStarts(int step);
   // Step `step` begins: its keyframe, if it has none yet.
   void StepBegins(int step);
   // A resume point of the running step's loop, in a pass that replays with

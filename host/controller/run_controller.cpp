@@ -109,7 +109,6 @@ int RunController::Run() {
 
 void RunController::PowerOn() {
   PowerOnShow(session_, this, this);
-  keyframes_.PassStarts(-1);
   PassBegins(-1);
 }
 
@@ -120,7 +119,6 @@ int RunController::Resume(int keyframe) {
   const bool inside = keyframes_[keyframe].inside;
   machine::RestoreSnapshot(keyframes_[keyframe].snapshot);
   Attach();
-  keyframes_.PassStarts(keyframe);
   PassBegins(inside ? step : step - 1);
   return ResumeIntro(step, inside);
 }
@@ -134,9 +132,11 @@ void RunController::Attach() {
   machine::SetShowEnd(session_.until ? machine::FromSeconds(*session_.until) : std::numeric_limits<machine::Time>::max());
 }
 
-// A pass begins in `step`; a replay to a target mixes no sound until it lands.
+// A pass begins in `step`; a replay to a target mixes no sound until it
+// lands, and the keyframes it may take count its time from here.
 void RunController::PassBegins(int step) {
   step_ = step;
+  keyframes_.PassStarts(step);
   landingRetrace_.reset();
   if (landing_ && landing_->kind == ShowTarget::Kind::Time) landingRetrace_ = FirstFrameAtOrAfter(landing_->time);
   machine::SetSoundCardMixing(!landing_);
