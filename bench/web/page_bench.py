@@ -186,15 +186,20 @@ def window_cpu(daybreak):
     return used(before, after, wall)
 
 
+def pause_after_first_frame(browser):
+    """Space, once the page shows its first frame."""
+    for _ in range(200):
+        if int(browser.dataset().get('retrace', 0)) > 0:
+            break
+        time.sleep(0.05)
+    browser.key('Space', ' ', 32)
+
+
 def seek(server, what, query, key):
     """(ms from the key to the frame landed on, the longest long task meanwhile in ms, retraces)."""
     browser = page_browser(server, f'seed=1&{query}', scripts=[Probe])
     try:
-        for _ in range(200):
-            if int(browser.dataset().get('retrace', 0)) > 0:
-                break
-            time.sleep(0.05)
-        browser.key('Space', ' ', 32)   # paused, the frame landed on stays
+        pause_after_first_frame(browser)   # paused, the frame landed on stays
         for _ in range(100):
             if 'paused' in browser.evaluate('document.title'):
                 break
@@ -229,11 +234,7 @@ def scrub(server, seconds=2.0, moves=120):
     """Distinct frames a second shown while the mouse drags across the whole seek bar, paused."""
     browser = page_browser(server, 'seed=1&from=10', scripts=[ScrubProbe])
     try:
-        for _ in range(200):
-            if int(browser.dataset().get('retrace', 0)) > 0:
-                break
-            time.sleep(0.05)
-        browser.key('Space', ' ', 32)
+        pause_after_first_frame(browser)
         time.sleep(0.3)
         browser.mouse('mouseMoved', 480, 300)   # the bar comes up
         time.sleep(0.2)
@@ -314,11 +315,7 @@ def seek_sweep(server, daybreak, rounds=3):
     for _ in range(rounds):
         browser = page_browser(server, 'seed=1&from=75')
         try:
-            for _ in range(200):
-                if int(browser.dataset().get('retrace', 0)) > 0:
-                    break
-                time.sleep(0.05)
-            browser.key('Space', ' ', 32)
+            pause_after_first_frame(browser)
             time.sleep(0.5)   # the show surveyed, every keyframe taken
             browser.evaluate(SweepProbe)
             for retrace, _ in targets:
