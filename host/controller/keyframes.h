@@ -31,7 +31,7 @@ struct Keyframe {
 // and gone past this many frames. The frames bound the memory a slow
 // machine spends on them.
 struct KeyframeSpacing {
-  double seconds = 0.003;
+  double seconds = 0.002;
   uint64_t frames = 20;
 };
 
