@@ -8,9 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <algorithm>
 #include <functional>
 #include <set>
 #include <stdexcept>
@@ -161,15 +161,12 @@ TEST(Keyframes, AResumePointInsideAStepResumedGivesTheStraightRun) {
   ASSERT_EQ(IntroMain(), 0);
   std::vector<size_t> chosen;
   std::set<int> steps;
-  for (size_t i = 0; i < counted.parts.size(); ++i) {
-    const bool first = i == 0 || counted.parts[i - 1] != counted.parts[i];
-    const bool last = i + 1 == counted.parts.size() || counted.parts[i + 1] != counted.parts[i];
-    size_t begin = i;
-    while (begin > 0 && counted.parts[begin - 1] == counted.parts[i]) --begin;
-    size_t end = i;
-    while (end + 1 < counted.parts.size() && counted.parts[end + 1] == counted.parts[i]) ++end;
-    if (first || last || i == (begin + end) / 2) chosen.push_back(i);
-    steps.insert(counted.parts[i].first);
+  const auto& parts = counted.parts;
+  for (size_t begin = 0, end = 0; begin < parts.size(); begin = ++end) {
+    while (end + 1 < parts.size() && parts[end + 1] == parts[begin]) ++end;
+    for (const size_t i : {begin, (begin + end) / 2, end})
+      if (chosen.empty() || chosen.back() != i) chosen.push_back(i);
+    steps.insert(parts[begin].first);
   }
   EXPECT_EQ(steps.size(), 6u) << "the steps with a loop long enough to keep keyframes inside";
 
