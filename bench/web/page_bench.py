@@ -8,7 +8,10 @@ same way), the CPU it uses over 10 s of the show at 960x720 (every Chromium
 process counted, as a share of one core) beside the window's at the same
 size under Xvfb (the program and the X server), and its seeks: how long each
 takes from the key to the frame landed on, and the longest the page's main
-thread is blocked meanwhile (a long task).
+thread is blocked meanwhile (a long task); and the seek sweep: a click on
+the seek bar at every half second of the show and at the frame before each
+step, latest first, each timed from the moment the show takes the click to
+the frame it lands on.
 
     bench/web/page_bench.py PAGE_FOLDER DAYBREAK [RUNS]
 """
@@ -192,15 +195,20 @@ def window_cpu(daybreak):
     return used(before, after, wall)
 
 
+def pause_after_first_frame(browser):
+    """Space, once the page shows its first frame."""
+    for _ in range(200):
+        if int(browser.dataset().get('retrace', 0)) > 0:
+            break
+        time.sleep(0.05)
+    browser.key('Space', ' ', 32)
+
+
 def seek(server, what, query, key):
     """(ms from the key to the frame landed on, the longest long task meanwhile in ms, retraces)."""
     browser = page_browser(server, f'seed=1&{query}', scripts=[Probe])
     try:
-        for _ in range(200):
-            if int(browser.dataset().get('retrace', 0)) > 0:
-                break
-            time.sleep(0.05)
-        browser.key('Space', ' ', 32)   # paused, the frame landed on stays
+        pause_after_first_frame(browser)   # paused, the frame landed on stays
         for _ in range(100):
             if 'paused' in browser.evaluate('document.title'):
                 break
@@ -235,11 +243,7 @@ def scrub(server, seconds=2.0, moves=120):
     """Distinct frames a second shown while the mouse drags across the whole seek bar, paused."""
     browser = page_browser(server, 'seed=1&from=10', scripts=[ScrubProbe])
     try:
-        for _ in range(200):
-            if int(browser.dataset().get('retrace', 0)) > 0:
-                break
-            time.sleep(0.05)
-        browser.key('Space', ' ', 32)
+        pause_after_first_frame(browser)
         time.sleep(0.3)
         browser.mouse('mouseMoved', 480, 300)   # the bar comes up
         time.sleep(0.2)
@@ -312,6 +316,90 @@ def lighthouse(server):
                                            for t in tasks[:6]))
 
 
+# The show's clock: a frame lasts FramePeriod units, frame n shows from the end of retrace n.
+FramePeriod = 1193182
+UnitsPerSecond = FramePeriod * 70
+
+
+def first_frame_at_or_after(t):
+    return 0 if t <= FramePeriod else -(-t // FramePeriod) - 1
+
+
+def show_steps(daybreak):
+    """{step: first retrace} and the show's length in seconds, from --list-steps."""
+    out = subprocess.run([daybreak, '--list-steps', '--seed', '1'], capture_output=True, text=True, check=True).stdout
+    steps, length = {}, None
+    for line in out.splitlines():
+        fields = line.split()
+        name, at = (fields[0], fields) if fields[0] == 'end' else (fields[1], fields[1:])
+        if name == 'end':
+            length = float(at[1])
+        else:
+            steps[name] = int(at[4])
+    return steps, length
+
+
+def sweep_targets(steps, length):
+    """(retrace, place) of every half second and of the frame before each step, latest first."""
+    last = first_frame_at_or_after(round(length * UnitsPerSecond)) - 1
+    targets = {}
+    for half in range(int(2 * length) + 2):
+        r = first_frame_at_or_after(round(half * 0.5 * UnitsPerSecond))
+        if r <= last:
+            targets.setdefault(r, f'{(r + 1) / 70:.2f} s')
+    for name, retrace in steps.items():
+        if retrace > 0:
+            targets[retrace - 1] = f'the frame before {name} ({retrace / 70:.2f} s)'
+    return sorted(targets.items(), reverse=True)
+
+
+# Notes when the show takes a marked event from the page's queue and when
+# it hands over each frame, by retrace.
+SweepProbe = '''
+window.sweep = { takenAt: 0, shownAt: {} };
+const nextEvent = page.nextEvent.bind(page), shown = page.shown.bind(page);
+page.nextEvent = () => {
+  const e = nextEvent();
+  if (e && e.sweep) sweep.takenAt = performance.now();
+  return e;
+};
+page.shown = (retrace, ...rest) => {
+  sweep.shownAt[retrace] = performance.now();
+  shown(retrace, ...rest);
+};
+'''
+
+
+def seek_sweep(server, daybreak, rounds=3):
+    """[(place, retrace, median ms over the rounds)] of a click on the seek bar at each target, paused."""
+    steps, length = show_steps(daybreak)
+    targets = sweep_targets(steps, length)
+    times = {r: [] for r, _ in targets}
+    for _ in range(rounds):
+        browser = page_browser(server, 'seed=1&from=75')
+        try:
+            pause_after_first_frame(browser)
+            time.sleep(0.5)   # the show surveyed, every keyframe taken
+            browser.evaluate(SweepProbe)
+            for retrace, _ in targets:
+                # The middle of the frame's span on the seek bar.
+                place = ((retrace + 0.5) * FramePeriod) / (length * UnitsPerSecond)
+                browser.evaluate(f"sweep.shownAt = {{}}; page.events.push("
+                                 f"{{kind: 'press', under: 'seek', place: {place!r}, sweep: true}}, "
+                                 f"{{kind: 'release', under: 'seek', place: {place!r}}})")
+                for _ in range(500):
+                    got = browser.evaluate(f'[sweep.takenAt, sweep.shownAt[{retrace}]]')
+                    if got[1] is not None:
+                        break
+                    time.sleep(0.01)
+                else:
+                    raise RuntimeError(f'the seek to frame {retrace} never landed')
+                times[retrace].append(got[1] - got[0])
+        finally:
+            browser.close()
+    return [(place, r, statistics.median(times[r])) for r, place in targets]
+
+
 def main():
     folder, daybreak = sys.argv[1], sys.argv[2]
     runs = int(sys.argv[3]) if len(sys.argv) > 3 else 5
@@ -355,6 +443,12 @@ def main():
         for what, query, key in Seeks:
             ms, longest, (before, after) = seek(server, what, query, key)
             print(f'  {what:<40} {before:>5} > {after:<5} {ms:7.0f} {longest:16.0f}')
+        sweep = seek_sweep(server, daybreak)
+        ms = sorted(m for _, _, m in sweep)
+        worst = max(sweep, key=lambda s: s[2])
+        print(f'\nseek sweep in the page: median {statistics.median(ms):.2f} ms, '
+              f'p95 {ms[min(len(ms) - 1, int(0.95 * len(ms)))]:.2f} ms, worst {worst[2]:.2f} ms at frame {worst[1]} '
+              f'({worst[0]}), {len(ms)} targets, from the click taken to the frame landed on (target: under 14.3)')
         rate = scrub(server)
         print(f'\nscrubbing: dragging across the whole seek bar in 2 s shows {rate:.0f} distinct frames a second '
               f'(target: at least 10)')

@@ -4,8 +4,8 @@
 // its user asks for, and the controller takes that queue at its own points.
 //
 // The show is deterministic for a seed, so a seek is a replay: the machine
-// is put back as it was at the beginning of the step where the target lies
-// (a keyframe, taken as a pass first goes by; or power-on) and run to the
+// is put back as it was at the latest keyframe before the target (a step's
+// beginning, or a place inside a long step; or power-on) and run to the
 // target with nothing shown, no sound mixed and no waits (the card's voices
 // still move, so the sound after the seek is exact), then goes on in real
 // time. A seek forward runs on from where the show is, or from a keyframe
@@ -69,20 +69,20 @@ class RunController final : public machine::Host, public machine::Monitor {
   void OnTick() override;
   void OnFrame(uint64_t retrace) override;
   void OnEvent(std::string_view text) override;
+  void OnResumePoint() override;
 
  private:
   // Thrown to unwind a pass that a seek ends: the next pass starts from
-  // this step's keyframe, or from power-on (-1).
+  // the keyframe of this index, or from power-on (-1).
   struct Replay {
     int keyframe;
   };
 
   void PowerOn();
-  int Resume(int step);
+  int Resume(int keyframe);
   void Attach();
   void PassBegins(int step);
   void SurveyInPlace();
-  int KeyframeFor(const ShowTarget& target) const;
   bool Live() const { return !landing_; }
   bool Traced(uint64_t retrace) const;
   double PlaySeconds(machine::Time t) const;

@@ -36,6 +36,7 @@ class Surveyor final : public machine::Host, public machine::Monitor {
   explicit Surveyor(Survey& survey) : s_(survey) {}
   bool Console(std::string_view) override { return true; }
   void OnEvent(std::string_view text) override { NoteEvent(text, s_.map, s_.keyframes); }
+  void OnResumePoint() override { s_.keyframes.ResumePoint(); }
 
  private:
   Survey& s_;
@@ -51,7 +52,7 @@ Noted NoteEvent(std::string_view text, ShowMap& map, Keyframes& keyframes) {
     const int step = StepIndex(std::string(text.substr(Begin.size())));
     noted.began = step;
     if (step < 0) return noted;
-    if (keyframes[size_t(step)].empty()) machine::TakeSnapshot(keyframes[size_t(step)]);
+    keyframes.StepBegins(step);
     noted.mapped = !map.Step(step);
     if (noted.mapped) map.StepBegins(step, now);
   } else if (text == "end" && !map.End()) {
@@ -61,13 +62,13 @@ Noted NoteEvent(std::string_view text, ShowMap& map, Keyframes& keyframes) {
   return noted;
 }
 
-Survey SurveyShow(const Session& session) {
-  Survey s;
-  s.keyframes.resize(size_t(TimelineSteps()));
+Survey SurveyShow(const Session& session, KeyframeSpacing spacing) {
+  Survey s{ShowMap(), Keyframes(spacing), 0};
   Surveyor surveyor(s);
   const bool mixing = machine::SoundCardMixing();
   machine::SetSoundCardMixing(false);   // nobody hears it; the voices still move
   PowerOnShow(session, &surveyor, &surveyor);
+  s.keyframes.PassStarts(-1);
   try {
     s.code = IntroMain();
   } catch (const machine::EarlyEnd&) {

@@ -40,6 +40,8 @@ const std::map<std::string, std::string> NotState = {
     {"parts", "the list of the parts itself"},
     {"layout", "the snapshot's layout, a constant made once"},
     {"total", "the plain parts' size, a constant made once"},
+    {"blockPieces", "where the snapshots' blocks lie in memory, a constant made once"},
+    {"zeroBlock", "the block of zeros that snapshots share, never written"},
 };
 
 // The output of a program run with these arguments (no shell in between).
