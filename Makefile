@@ -41,7 +41,7 @@ run:
 	@bash scripts/setup.sh show
 	@$(CONFIGURE)
 	@cmake --build $(BUILD) -j $(JOBS) --target show
-	./$(BUILD)/daybreak
+	$(BUILD)/daybreak
 
 # The page is built after the native build, whose tools it needs.
 test: setup
