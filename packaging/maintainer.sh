@@ -11,7 +11,7 @@ set -eu
 # True when the name and the address make a maintainer lintian takes.
 usable() {
   [ -n "$1" ] && [ "$1" != root ] && [ -n "$2" ] || return 1
-  if printf '%s%s' "$1" "$2" | LC_ALL=C grep -q '[][<>"[:cntrl:]]'; then return 1; fi
+  [ "$(printf '%s%s' "$1" "$2" | LC_ALL=C tr -d '[:cntrl:]<>"')" = "$1$2" ] || return 1
   printf '%s\n' "$2" | grep -Eqx '[A-Za-z0-9._%+-]+@([A-Za-z0-9-]+\.)+[A-Za-z0-9-]+' || return 1
   case "$(printf '%s' ".$2" | tr 'A-Z' 'a-z')" in
     .root@* | *.example | *.invalid | *.test | *.localhost | *.local | *@example.com | *@example.org | *@example.net | \
