@@ -2,14 +2,14 @@
 # the changelog signed by the package's maintainer (packaging/maintainer.sh,
 # in the environment of the install), or by the developers where no one is
 # given, and compressed as Debian keeps it, without a name or a time inside.
-# Given: CHANGELOG_SOURCE (this folder), CHANGELOG_SOURCES (the sources'),
-# CHANGELOG_OUT (a file to write) and CHANGELOG_DOCDIR.
-execute_process(COMMAND sh ${CHANGELOG_SOURCE}/maintainer.sh ${CHANGELOG_SOURCES}
+# Given: PACKAGING_DIR (this folder), TOP_SOURCE_DIR (the sources'),
+# CHANGELOG_OUT (a folder to write in) and CHANGELOG_DOCDIR.
+execute_process(COMMAND sh ${PACKAGING_DIR}/maintainer.sh ${TOP_SOURCE_DIR}
                 OUTPUT_VARIABLE maintainer RESULT_VARIABLE failed OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
 if(failed)
   set(maintainer "The Daybreak developers")
 endif()
-file(READ ${CHANGELOG_SOURCE}/changelog changelog)
+file(READ ${PACKAGING_DIR}/changelog changelog)
 string(REPLACE "@MAINTAINER@" "${maintainer}" changelog "${changelog}")
 # A folder of its own for each place installed to: cpack's runs side by side
 # each install into a staging folder of their own.
