@@ -5,7 +5,7 @@
 # make sanitize - every test again, built with AddressSanitizer and UndefinedBehaviorSanitizer
 # make clang    - the whole tree built with clang, warnings as errors, in build-clang/
 # make fuzz     - the fuzz targets, built with clang, each run for FUZZ_SECONDS (default 60)
-# make package  - the Debian package, build/daybreak_<version>_amd64.deb
+# make package  - the Debian packages, build/daybreak_<version>_amd64.deb and build/modplay_<version>_amd64.deb
 # make docs     - docs/show.png, the README's picture, from a capture of the show
 # make web      - the show as a web page: build-web/site/ holds the page's files
 # make serve    - that page on http://localhost:8000/ (PORT=8080 for another port, HOST=0.0.0.0 for the network)
@@ -42,7 +42,7 @@ run:
 	@bash scripts/setup.sh show
 	@$(CONFIGURE)
 	@cmake --build $(BUILD) -j $(JOBS) --target show
-	./$(BUILD)/daybreak
+	$(BUILD)/daybreak
 
 # The page is built after the native build, whose tools it needs.
 test: setup
@@ -51,8 +51,10 @@ test: setup
 	@$(MAKE) web
 	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)
 
+# Debian asks for a maintainer, and none is made up: without one it stops here.
 package:
 	@bash scripts/setup.sh package
+	@sh packaging/maintainer.sh . >/dev/null
 	@$(CONFIGURE)
 	@cmake --build $(BUILD) -j $(JOBS) --target show
 	cd $(BUILD) && cpack

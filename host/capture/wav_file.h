@@ -10,13 +10,17 @@ namespace host {
 // second of sound the header is brought up to date, so that a writer that is
 // killed leaves a file that reads as at most a second shorter than what it
 // was given. Close writes the rest and the last header.
-// Into a pipe, which cannot seek back, the header is written once, with the
-// largest length, as streaming writers do; a reader takes the data to its end.
+// Into a pipe, which cannot seek back, the header is written once with the
+// length that means "not known" to sox, and a reader takes the data to its end.
+// A file already there is written beside, as NAME.part, and takes its place
+// only at Close: a run that fails or is stopped leaves the old one as it was.
 class WavWriter {
  public:
   // path "-": standard output. Throws std::runtime_error.
   WavWriter(const std::string& path, int rate);
-  ~WavWriter();   // closes, silent about a failure: call Close to learn of one
+  // Closes, silent about a failure: call Close to learn of one; a file that
+  // was to replace another is dropped instead.
+  ~WavWriter();
   WavWriter(const WavWriter&) = delete;
   WavWriter& operator=(const WavWriter&) = delete;
 
@@ -34,6 +38,7 @@ class WavWriter {
   [[noreturn]] void Fail();
 
   std::string path_;
+  std::string part_;   // where a file that replaces another is written; empty otherwise
   int fd_;
   int rate_;
   bool seekable_ = true;
