@@ -69,8 +69,8 @@ class FirstFrame final : public host::Face {
 
 }  // namespace
 
-// The show lasts until its closing begins, and every time in "The show" is
-// where a step of a seed-1 run begins, or the closing, rounded to a tenth;
+// The show lasts until its closing begins, and every time of the scenes in
+// "The show" is where a step of a seed-1 run begins, or the closing, rounded to a tenth;
 // they come in the show's order.
 TEST(Readme, TheShowsTimesAreWhereItsStepsBegin) {
   const testsupport::Result steps = RunProgram({.argv = {DAYBREAK_EXE, "--list-steps", "--seed", "1"}});
@@ -90,6 +90,8 @@ TEST(Readme, TheShowsTimesAreWhereItsStepsBegin) {
   ASSERT_TRUE(std::regex_search(last, closing, step)) << last;
   EXPECT_EQ(length[1].str(), Rounded(std::stod(closing[1])));
   show = length.suffix();
+  // The flashes' paragraph has times of its own, which their test holds.
+  show = show.substr(0, show.find("**Flashes.**"));
   const std::regex time(R"(\b\d:\d\d\.\d\b)");
   std::vector<std::string> times;
   for (std::sregex_iterator m(show.begin(), show.end(), time), end; m != end; ++m) times.push_back(m->str());
