@@ -5,15 +5,16 @@
 # make sanitize - every test again, built with AddressSanitizer and UndefinedBehaviorSanitizer
 # make clang    - the whole tree built with clang, warnings as errors, in build-clang/
 # make fuzz     - the fuzz targets, built with clang, each run for FUZZ_SECONDS (default 60)
-# make package  - the Debian package, build/daybreak_<version>_amd64.deb
+# make package  - the Debian packages, build/daybreak_<version>_amd64.deb and build/modplay_<version>_amd64.deb
 # make docs     - docs/show.png, the README's picture, from a capture of the show
 # make web      - the show as a web page: build-web/site/ holds the page's files
-# make serve    - that page on http://localhost:8000/ (PORT=8080 for another port)
+# make serve    - that page on http://localhost:8000/ (PORT=8080 for another port, HOST=0.0.0.0 for the network)
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 CLANG_BUILD ?= build-clang
 WEB_BUILD ?= build-web
 PORT ?= 8000
+HOST ?= 127.0.0.1
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 JOBS  ?= $(shell nproc)
@@ -41,7 +42,7 @@ run:
 	@bash scripts/setup.sh show
 	@$(CONFIGURE)
 	@cmake --build $(BUILD) -j $(JOBS) --target show
-	./$(BUILD)/daybreak
+	$(BUILD)/daybreak
 
 # The page is built after the native build, whose tools it needs.
 test: setup
@@ -50,8 +51,10 @@ test: setup
 	@$(MAKE) web
 	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)
 
+# Debian asks for a maintainer, and none is made up: without one it stops here.
 package:
 	@bash scripts/setup.sh package
+	@sh packaging/maintainer.sh . >/dev/null
 	@$(CONFIGURE)
 	@cmake --build $(BUILD) -j $(JOBS) --target show
 	cd $(BUILD) && cpack
@@ -108,12 +111,16 @@ bench: setup
 web:
 	@bash scripts/setup.sh web
 	@$(CONFIGURE)
-	@cmake --build $(BUILD) -j $(JOBS) --target assets object_files
+	@cmake --build $(BUILD) -j $(JOBS) --target assets object_files icon
 	@emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DINTRO_NATIVE_BUILD=$(CURDIR)/$(BUILD) >/dev/null
 	@cmake --build $(WEB_BUILD) -j $(JOBS)
 
-serve: web
-	@python3 scripts/serve.py $(WEB_BUILD)/site $(PORT)
+# The build says nothing unless it fails, so that the address comes last and alone.
+serve:
+	@bash scripts/setup.sh web
+	@mkdir -p $(WEB_BUILD)
+	@$(MAKE) web >$(WEB_BUILD)/web.log 2>&1 || { cat $(WEB_BUILD)/web.log; exit 1; }
+	@python3 scripts/serve.py $(WEB_BUILD)/site $(PORT) $(HOST)
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(CLANG_BUILD) $(WEB_BUILD) $(FUZZ_BUILD)

@@ -6,8 +6,9 @@
 int IntroMain();
 // Runs the timeline from step `step` (0 .. TimelineSteps() - 1), then the
 // closing, as IntroMain does, on a machine restored from a snapshot taken
-// at that step's "begin" event.
-int ResumeIntro(int step);
+// at that step's "begin" event, or, insideStep, at a machine::ResumePoint
+// of the step's loop.
+int ResumeIntro(int step, bool insideStep = false);
 
 void StartUp();
 // Closing steps 1 and 2: the two console lines.

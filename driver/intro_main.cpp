@@ -65,7 +65,7 @@ int IntroMain() {
   });
 }
 
-int ResumeIntro(int step) {
+int ResumeIntro(int step, bool insideStep) {
   if (step < 0 || step >= TimelineSteps()) throw std::out_of_range("no such step");
-  return RunToTheEnd([step] { RunTimeline(step); });
+  return RunToTheEnd([step, insideStep] { insideStep ? ResumeTimeline(step) : RunTimeline(step); });
 }

@@ -4,6 +4,7 @@
 #include "gfx/draw.h"
 #include "gfx/screen.h"
 #include "gfx/trig.h"
+#include "machine/clock.h"
 #include "machine/state.h"
 #include "music/player_clock.h"
 
@@ -132,7 +133,12 @@ void OpeningScene() {
   WaveTop = 10;
   RampBuilt = 0;
   WavePhase = 0;
+  OpeningLoop();
+}
+
+void OpeningLoop() {
   for (;;) {
+    machine::ResumePoint();
     RacingLines();
     SideColumn();
     LogoStrip();

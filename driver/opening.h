@@ -16,3 +16,6 @@ extern int16_t RampBuilt;      // colour pairs of the wave's source row, 0..127
 extern int16_t WavePhase;      // cosine index of the wave's first band
 
 void OpeningScene();
+// The scene's frames from the top of a pass on, until the first that sees
+// order 3: the scene resumed from a snapshot taken there.
+void OpeningLoop();

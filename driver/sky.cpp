@@ -116,6 +116,7 @@ void CaptionWriter() {
 // and leaves colour 2, which is below the threshold, so the sun goes with it.
 void SunriseCaption() {
   for (;;) {
+    machine::ResumePoint();   // the scene's state is all in its globals here
     if (SunY < 160) {
       CopyBlock(PageB, VgaScreen, int16_t(SunX - 2), SunY, int16_t(SunX + 44), int16_t(SunY + 47), int16_t(SunX - 2),
                 SunY, 320);

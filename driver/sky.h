@@ -20,5 +20,5 @@ void Sky();              // 63 frames of fade
 void Thicket();          // 301 strokes at once
 void CaptionSetup();     // and the song moved to order 4, row 10
 void CaptionWait();      // until order 4, row 15
-void SunriseCaption();   // until order 5, row 23, where the song is set back
+void SunriseCaption();   // until order 5, row 23, where the song is set back; also resumes the scene
 void CaptionWriter();

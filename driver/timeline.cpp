@@ -1,6 +1,7 @@
 #include "driver/timeline.h"
 
 #include <iterator>
+#include <stdexcept>
 #include <string>
 
 #include "driver/interludes.h"
@@ -19,21 +20,33 @@ namespace {
 struct Step {
   const char* name;
   void (*run)();
+  // The step from the top of a pass of its loop, where the loop passes
+  // machine::ResumePoint; none for the steps short enough to replay whole.
+  void (*resume)() = nullptr;
 };
 
 // Each step returns when its end condition holds; the next starts from the
 // screen and palette it left.
 constexpr Step Timeline[] = {
-    {"OpeningScene", OpeningScene},       {"TitleReveal", TitleReveal},
-    {"TitleWait", TitleWait},             {"TitleSlide", TitleSlide},
-    {"ParticleRain", ParticleRain},       {"DownwardWipe", DownwardWipe},
-    {"Sky", Sky},                         {"Thicket", Thicket},
-    {"CaptionSetup", CaptionSetup},       {"CaptionWait", CaptionWait},
-    {"SunriseCaption", SunriseCaption},   {"BouncingBars", BouncingBars},
-    {"WireframeScene", WireframeScene},   {"CurtainWipe", CurtainWipe},
-    {"GreyFade", GreyFade},               {"LandscapeScene", LandscapeScene},
-    {"ObjectOverPicture", ObjectOverPicture}, {"GreetsScreen", GreetsScreen},
-    {"ObjectParade", ObjectParade},
+    {"OpeningScene", OpeningScene, OpeningLoop},
+    {"TitleReveal", TitleReveal},
+    {"TitleWait", TitleWait},
+    {"TitleSlide", TitleSlide},
+    {"ParticleRain", ParticleRain},
+    {"DownwardWipe", DownwardWipe},
+    {"Sky", Sky},
+    {"Thicket", Thicket},
+    {"CaptionSetup", CaptionSetup},
+    {"CaptionWait", CaptionWait},
+    {"SunriseCaption", SunriseCaption, SunriseCaption},
+    {"BouncingBars", BouncingBars},
+    {"WireframeScene", WireframeScene, WireframeLoop},
+    {"CurtainWipe", CurtainWipe},
+    {"GreyFade", GreyFade},
+    {"LandscapeScene", LandscapeScene, LandscapeFlight},
+    {"ObjectOverPicture", ObjectOverPicture, OverPictureLoop},
+    {"GreetsScreen", GreetsScreen},
+    {"ObjectParade", ObjectParade, ParadeLoop},
 };
 
 }  // namespace
@@ -47,6 +60,12 @@ void RunTimeline(int first) {
     machine::TraceEvent(std::string("begin ") + Timeline[i].name);
     Timeline[i].run();
   }
+}
+
+void ResumeTimeline(int step) {
+  if (!Timeline[step].resume) throw std::logic_error(std::string(Timeline[step].name) + " has no resume point");
+  Timeline[step].resume();
+  RunTimeline(step + 1);
 }
 
 void RequestPosition(uint8_t order, uint8_t row) {

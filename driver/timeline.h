@@ -4,6 +4,9 @@
 
 // The steps from `first` on.
 void RunTimeline(int first = 0);
+// Step `step` from the top of a pass of its loop (a machine restored from a
+// snapshot taken at its machine::ResumePoint), then the steps after it.
+void ResumeTimeline(int step);
 
 // The steps of the timeline in order, named as their trace lines name them.
 int TimelineSteps();

@@ -118,6 +118,10 @@ void TraceEvent(std::string_view text) {
   if (TheMonitor) TheMonitor->OnEvent(text);
 }
 
+void ResumePoint() {
+  if (TheMonitor) TheMonitor->OnResumePoint();
+}
+
 void ResetClock() {
   Current = 0;
   Interrupts = 0;

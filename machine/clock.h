@@ -33,6 +33,11 @@ void FlushAudio();
 void SetMonitor(Monitor* monitor);
 // A line for the trace: a scene began, the song was moved, ...
 void TraceEvent(std::string_view text);
+// The top of a pass of a scene's loop, where everything the scene needs to
+// go on is in its globals: a snapshot taken here, restored, goes on from
+// here (the timeline's ResumeIntro). The monitor is told; nothing else
+// happens.
+void ResumePoint();
 
 void ResetClock();
 

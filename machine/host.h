@@ -41,13 +41,16 @@ class AudioSource {
   virtual void RenderUpTo(Time t, std::vector<int16_t>& out) = 0;
 };
 
-// Sees what the clock does, for traces.
+// Sees what the clock does, for traces, and where the show may be resumed.
 class Monitor {
  public:
   virtual ~Monitor() = default;
   virtual void OnTick() {}                       // after a timer interrupt returned
   virtual void OnFrame(uint64_t retrace) { (void)retrace; }   // at the end of a retrace
   virtual void OnEvent(std::string_view text) { (void)text; }
+  // A scene's loop is at a place where the show could go on from a
+  // snapshot (machine/clock.h: ResumePoint).
+  virtual void OnResumePoint() {}
 };
 
 constexpr int AudioRate = 44100;

@@ -18,20 +18,35 @@
 
 namespace machine {
 
-struct Snapshot {
-  std::vector<uint8_t> state;                     // everything but the card's sample memory
-  std::shared_ptr<const CardMemory> cardMemory;   // shared by the snapshots of one run; null without a card
-
-  bool empty() const { return state.empty(); }
+// The plain parts' bytes are kept in blocks of this size. A snapshot taken
+// beside another shares every block that is the same in both, and all
+// snapshots share one block of zeros: a keyframe inside a scene differs
+// from the one before it in little more than the screen and a Page.
+constexpr size_t SnapshotBlockSize = 2048;
+struct SnapshotBlock {
+  uint8_t bytes[SnapshotBlockSize];
 };
 
-// Copies the machine into `into`, reusing its buffer.
-void TakeSnapshot(Snapshot& into);
+struct Snapshot {
+  std::vector<uint8_t> coded;                            // the header and the parts with an encoding of their own
+  std::vector<std::shared_ptr<SnapshotBlock>> blocks;    // the plain parts, back to back; never written while shared
+  std::shared_ptr<const CardMemory> cardMemory;          // shared by the snapshots of one run; null without a card
+
+  bool empty() const { return coded.empty(); }
+};
+
+// Copies the machine into `into`, reusing the blocks that it alone holds.
+// With `like`, the blocks equal to like's are like's.
+void TakeSnapshot(Snapshot& into, const Snapshot* like = nullptr);
 Snapshot TakeSnapshot();
 // Puts the machine back as the snapshot found it, fitting or removing the
 // sound card as it was then. Throws SnapshotError for a snapshot that is not
 // of this executable; the machine must then be powered on again.
 void RestoreSnapshot(const Snapshot& snapshot);
+
+// What the snapshots hold together, in bytes: each block and each copy of
+// card memory counted once, however many share it.
+size_t SnapshotsSize(std::span<const Snapshot* const> snapshots);
 
 // A snapshot as one block of bytes, card memory included, for another
 // process of the same executable (a fork, another instance of the same

@@ -66,10 +66,14 @@ void ObjectOverPicture() {
   } while (RevealHeight <= 199);
   ScaleBlock(picture, PageC, 0, 0, 320, 100, 320, 200, 0, 0);
   ScaleBlock(picture, PageA, 0, 0, 320, 100, 320, 200, 0, 0);
-
-  // Each pass shows the faces gathered by the pass before.
   FrameCount = 0;
+  OverPictureLoop();
+}
+
+// Each pass shows the faces gathered by the pass before.
+void OverPictureLoop() {
   do {
+    machine::ResumePoint();
     DrawObjectOverPicture(true, TitleObject);
     CopyPage(PageA, VgaScreen);
     // The loop has no retrace wait of its own: at most one picture a frame.

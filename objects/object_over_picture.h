@@ -20,3 +20,6 @@ extern uint16_t RevealHeight;      // rows the stretched picture covers
 // then 364 passes of the title over it, the last 64 fading colours 0..63
 // out. Frees TitleObject.
 void ObjectOverPicture();
+// The passes over the picture from the top of one on, then TitleObject
+// freed: the scene resumed from a snapshot taken there.
+void OverPictureLoop();

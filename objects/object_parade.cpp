@@ -1,9 +1,12 @@
 #include "objects/object_parade.h"
 
+#include <iterator>
+
 #include "gfx/blocks.h"
 #include "gfx/screen.h"
 #include "gfx/tick_hook.h"
 #include "gfx/trig.h"
+#include "machine/clock.h"
 #include "machine/state.h"
 #include "machine/vga.h"
 #include "objects/angles.h"
@@ -14,7 +17,7 @@
 
 namespace parade {
 ObjectModel Model;
-int16_t CentreX, CentreY, CameraZ, AngleA, AngleB, AngleC, FrameCount;
+int16_t CentreX, CentreY, CameraZ, AngleA, AngleB, AngleC, FrameCount, Shown;
 SNAPSHOT_STATE(Model);
 SNAPSHOT_STATE(CentreX);
 SNAPSHOT_STATE(CentreY);
@@ -23,6 +26,7 @@ SNAPSHOT_STATE(AngleA);
 SNAPSHOT_STATE(AngleB);
 SNAPSHOT_STATE(AngleC);
 SNAPSHOT_STATE(FrameCount);
+SNAPSHOT_STATE(Shown);
 }  // namespace parade
 
 using namespace parade;
@@ -57,6 +61,16 @@ constexpr Appearance Appearances[] = {
     {"5.Jaf", 1, 2, -1, 8, 170, -3, 5},
 };
 
+// The objects of the table from `first` on, each loaded, shown and freed.
+void ShowFrom(int16_t first) {
+  for (Shown = first; Shown < int16_t(std::size(Appearances)); ++Shown) {
+    const Appearance& a = Appearances[Shown];
+    LoadObject(Model, a.file);
+    ShowObject(Model, a.spinA, a.spinB, a.spinC, a.recede, a.frames, a.slide, a.paletteType);
+    FreeObject(Model);
+  }
+}
+
 }  // namespace
 
 void ShowObject(ObjectModel& model, int16_t SpinA, int16_t SpinB, int16_t SpinC, int16_t Recede, int16_t Frames,
@@ -72,7 +86,13 @@ void ShowObject(ObjectModel& model, int16_t SpinA, int16_t SpinB, int16_t SpinC,
   // TickCount is not reset here: the first pass takes in the ticks of the
   // file read too.
   FrameCount = 0;
+  SpinObject(model, SpinA, SpinB, SpinC, Recede, Frames, Slide);
+}
+
+void SpinObject(ObjectModel& model, int16_t SpinA, int16_t SpinB, int16_t SpinC, int16_t Recede, int16_t Frames,
+                int16_t Slide) {
   do {
+    machine::ResumePoint();
     ++FrameCount;
     DrawObjectShaded(true, model);
     CopyPage(PageA, VgaScreen);
@@ -101,9 +121,12 @@ void ObjectParade() {
   // upper half is made black, entries 1..127 come with each ramp.
   machine::SetVideoMode13();
   for (int16_t i = 0; i <= 127; ++i) SetDacColor(int16_t(128 + i), 0, 0, 0);
-  for (const Appearance& a : Appearances) {
-    LoadObject(Model, a.file);
-    ShowObject(Model, a.spinA, a.spinB, a.spinC, a.recede, a.frames, a.slide, a.paletteType);
-    FreeObject(Model);
-  }
+  ShowFrom(0);
+}
+
+void ParadeLoop() {
+  const Appearance& a = Appearances[Shown];
+  SpinObject(Model, a.spinA, a.spinB, a.spinC, a.recede, a.frames, a.slide);
+  FreeObject(Model);
+  ShowFrom(int16_t(Shown + 1));
 }

@@ -72,6 +72,7 @@ void FollowPath() {
 
 void LandscapeFlight() {
   do {
+    machine::ResumePoint();
     FollowPath();
     RenderLandscape(CameraX, CameraY, SlabBase);
     CopyPageTop(PageA, VgaScreen);

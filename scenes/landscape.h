@@ -10,5 +10,6 @@ extern int16_t PathAngleX, PathAngleY;  // degrees
 void LandscapeScene();
 
 // The frames of the scene from the state it is in, until one leaves
-// PathAngleX above 320. Each frame lasts at least two ticks.
+// PathAngleX above 320. Each frame lasts at least two ticks. From the top of
+// a pass, it resumes the scene from a snapshot taken there.
 void LandscapeFlight();

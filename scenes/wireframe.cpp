@@ -4,6 +4,7 @@
 #include "gfx/screen.h"
 #include "gfx/tick_hook.h"
 #include "gfx/trig.h"
+#include "machine/clock.h"
 #include "machine/memory.h"
 #include "machine/state.h"
 #include "music/player_clock.h"
@@ -78,7 +79,12 @@ void WireframeScene() {
   SlideSpeed = 60;
   BarLength = 0;
   BarDrawn = 0;
+  WireframeLoop();
+}
+
+void WireframeLoop() {
   for (;;) {
+    machine::ResumePoint();
     SlideIn();
     StartTrail();
     DrawFaces(5, 11, DrawnCube);

@@ -12,6 +12,9 @@ extern uint16_t BarLength, BarDrawn;
 
 // Ends after the first frame that sees order 6, row 31 or later.
 void WireframeScene();
+// The scene's frames from the top of a pass on: the scene resumed from a
+// snapshot taken there.
+void WireframeLoop();
 
 // Rows 0..78, columns 0..179 of PageC to screen rows 10, 12, ..., 166 from
 // column 65, and again to rows 11, 13, ..., 167 from column 66.

@@ -1,13 +1,15 @@
 // What the keyframe benchmarks share, natively and in wasm: a power-on as
-// the viewer makes it, a straight run that keeps every step's keyframe, and
-// a seek to a frame from the keyframe of the step it lies in.
+// the viewer makes it, the keyframes a viewer's survey takes (each step's
+// beginning and places inside the long steps), a seek to a frame from the
+// latest keyframe before it, and a preview: the same replay with the
+// machine put aside first and back after.
 #pragma once
 #include <cstdint>
 #include <string_view>
-#include <vector>
 
 #include "driver/intro.h"
 #include "driver/timeline.h"
+#include "host/controller/show_survey.h"
 #include "machine/clock.h"
 #include "machine/host.h"
 #include "machine/machine.h"
@@ -30,29 +32,16 @@ inline void PowerOn(const char* objectDir) {
   machine::PowerOn(settings, &Quiet);
 }
 
-struct Keyframes final : machine::Monitor {
-  std::vector<machine::Snapshot> snapshots;   // by step
-  std::vector<uint64_t> retraces;             // where each step began
-  void OnEvent(std::string_view text) override {
-    if (!text.starts_with("begin ")) return;
-    snapshots.push_back(machine::TakeSnapshot());
-    retraces.push_back(machine::RetracesEnded());
-  }
-  // The step whose keyframe a seek to this frame restores.
-  int StepBefore(uint64_t retrace) const {
-    int step = 0;
-    while (step + 1 < int(retraces.size()) && retraces[size_t(step + 1)] <= retrace) ++step;
-    return step;
-  }
-};
+inline host::Session ShowSession(const char* objectDir) {
+  host::Session session;
+  session.seed = 1;
+  session.dir = objectDir;
+  return session;
+}
 
-inline Keyframes StraightRun(const char* objectDir) {
-  Keyframes k;
-  PowerOn(objectDir);
-  machine::SetMonitor(&k);
-  IntroMain();
-  machine::SetMonitor(nullptr);
-  return k;
+// The keyframes of the viewer's survey of the show.
+inline host::Keyframes ViewerKeyframes(const char* objectDir) {
+  return host::SurveyShow(ShowSession(objectDir)).keyframes;
 }
 
 // Ends a replay at its target's frame.
@@ -64,22 +53,38 @@ struct Lander final : QuietHost {
   }
 };
 
-// The keyframe before the target restored, then replayed without mixing to
-// the target's frame. Returns the step it started from.
-inline int SeekFromKeyframe(const Keyframes& k, uint64_t retrace) {
-  const int step = k.StepBefore(retrace);
+// The latest keyframe before the target restored (or the machine powered on
+// when the target comes before the first), then replayed without mixing to
+// the target's frame. Returns the keyframe it started from, null for
+// power-on.
+inline const host::Keyframe* SeekFromKeyframe(const char* objectDir, const host::Keyframes& keyframes,
+                                              uint64_t retrace) {
+  const int index = keyframes.For(host::ShowTarget::Frame(retrace));
+  const host::Keyframe* from = index < 0 ? nullptr : &keyframes[index];
   Lander lander;
   lander.target = retrace;
   machine::SetSoundCardMixing(false);
-  machine::RestoreSnapshot(k.snapshots[size_t(step)]);
+  if (from)
+    machine::RestoreSnapshot(from->snapshot);
+  else
+    PowerOn(objectDir);
   machine::SetHost(&lander);
   try {
-    ResumeIntro(step);
+    from ? ResumeIntro(from->step, from->inside) : IntroMain();
   } catch (const Landed&) {
   }
   machine::SetHost(&Quiet);
   machine::SetSoundCardMixing(true);
-  return step;
+  return from;
+}
+
+// A preview of the target's frame: the machine put aside (into `live`,
+// whose blocks are reused), the seek, the machine put back.
+inline void PreviewFromKeyframe(const char* objectDir, const host::Keyframes& keyframes, uint64_t retrace,
+                                machine::Snapshot& live) {
+  machine::TakeSnapshot(live);
+  SeekFromKeyframe(objectDir, keyframes, retrace);
+  machine::RestoreSnapshot(live);
 }
 
 // A replay from power-on to the target's frame, the card mixing.

@@ -1,72 +1,25 @@
-// What a seek costs the viewer once the show has gone by: the keyframe of the
-// step where the target lies restored, then a replay with nothing shown and
+// What a seek costs the viewer once the show has gone by: the latest
+// keyframe before the target restored, then a replay with nothing shown and
 // no sound mixed to the frame landed on. Timed from the request to that
 // frame: back from the last frame to every 5 s of the show, forward from its
-// start to the same places, and a drag across the whole seek bar.
+// start to the same places, a drag across the whole seek bar, the sweep of
+// every half second and of the frame before each step, and a preview of
+// each of those frames.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
-#include <functional>
+#include <string>
 #include <vector>
 
+#include "bench/host/seek_sweep.h"
 #include "host/controller/run_controller.h"
-#include "host/sound_out.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using seeksweep::Seek;
 
-constexpr uint64_t LastFrame = 5314;
-
-// A viewer on a play clock that runs as fast as the machine allows (its
-// wall clock moves only when the core naps): plays the show to its last
-// frame, then asks for one seek after another, each once the one before has
-// landed, timing each.
-class Seeker final : public host::Face {
- public:
-  explicit Seeker(std::vector<host::ShowTarget> targets) : targets_(std::move(targets)) {}
-  std::vector<double> seconds;   // each seek's wall time
-
-  void Present(const host::FrameInfo& info, const uint8_t*, const machine::Palette&) override {
-    if (asked_) {
-      seconds.push_back(std::chrono::duration<double>(Clock::now() - at_).count());
-      asked_ = false;
-    } else if (info.retrace == LastFrame) {
-      passed_ = true;
-    }
-  }
-  bool OnTheClock() const override { return true; }
-  double WallSeconds() const override { return wall_; }
-  void Nap(double seconds) override { wall_ += std::max(seconds, 1e-6); }
-  void Listen(host::Requests& requests, std::vector<uint16_t>&) override {
-    if (!passed_ || asked_) return;
-    if (next_ == targets_.size()) {
-      requests.push_back(host::Asked(host::ViewerAction::Quit));
-      return;
-    }
-    requests.push_back(host::SeekTo(targets_[next_++]));
-    asked_ = true;
-    at_ = Clock::now();
-  }
-
- private:
-  std::vector<host::ShowTarget> targets_;
-  size_t next_ = 0;
-  bool passed_ = false, asked_ = false;
-  Clock::time_point at_;
-  double wall_ = 0;
-};
-
-std::vector<double> Seeks(const std::vector<host::ShowTarget>& targets) {
-  Seeker face(targets);
-  host::Session session;
-  session.seed = 1;
-  session.dir = OBJECT_DIR;
-  host::NoSound silence;
-  host::RunController controller(session, face, silence, nullptr, [](std::string_view) { return true; });
-  controller.Run();
-  return face.seconds;
+const host::Survey& ShowSurvey() {
+  static const host::Survey survey = host::SurveyShow(keyframebench::ShowSession(OBJECT_DIR));
+  return survey;
 }
 
 // Back from the last frame, or forward from the first, to a time.
@@ -75,15 +28,15 @@ void BM_Seek(benchmark::State& state, bool back) {
   const std::vector<host::ShowTarget> targets =
       back ? std::vector{target} : std::vector{host::ShowTarget::Seconds(0), target};
   for (auto _ : state) {
-    const std::vector<double> seconds = Seeks(targets);
-    if (seconds.size() != targets.size()) {
+    const seeksweep::Seeks seeks = Seek(OBJECT_DIR, ShowSurvey(), targets);
+    if (seeks.ms.size() != targets.size()) {
       state.SkipWithError("a seek never landed");
       return;
     }
-    state.SetIterationTime(seconds.back());
+    state.SetIterationTime(seeks.ms.back() / 1000);
   }
   state.SetLabel(std::string(back ? "back from the end" : "on from the start") + " to " +
-                 std::to_string(state.range(0)) + " s (target: at most 35 ms)");
+                 std::to_string(state.range(0)) + " s (target: under 14.3 ms)");
 }
 
 void Times(benchmark::internal::Benchmark* b) {
@@ -99,16 +52,52 @@ void BM_ScrubAcrossTheBar(benchmark::State& state) {
   for (int i = 0; i < 100; ++i) targets.push_back(host::ShowTarget::Seconds(75.9 * i / 99));
   double frames = 0, seconds = 0;
   for (auto _ : state) {
-    const std::vector<double> each = Seeks(targets);
+    const seeksweep::Seeks seeks = Seek(OBJECT_DIR, ShowSurvey(), targets);
     double total = 0;
-    for (const double s : each) total += s;
+    for (const double ms : seeks.ms) total += ms / 1000;
     state.SetIterationTime(total);
-    frames += double(each.size());
+    frames += double(seeks.ms.size());
     seconds += total;
   }
   state.counters["frames a second"] = frames / seconds;
   state.SetLabel("distinct frames shown while scrubbing (target: at least 20 a second)");
 }
 BENCHMARK(BM_ScrubAcrossTheBar)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void Report(benchmark::State& state, const seeksweep::Sweep& sweep) {
+  state.counters["median ms"] = sweep.Quantile(0.5);
+  state.counters["p95 ms"] = sweep.Quantile(0.95);
+  state.counters["worst ms"] = sweep.ms[sweep.Worst()];
+  state.SetLabel("worst at " + sweep.targets[sweep.Worst()].place + " (target: under 14.3 ms)");
+}
+
+// Every half second and the frame before each step, latest first, three
+// rounds: the median, the 95th percentile and the worst of the targets'
+// medians, with the worst's place.
+void BM_SeekSweep(benchmark::State& state) {
+  seeksweep::Sweep sweep;
+  for (auto _ : state) {
+    sweep = seeksweep::SeekSweep(OBJECT_DIR, ShowSurvey(), 3);
+    if (sweep.failed) {
+      state.SkipWithError("a seek did not land on its frame");
+      return;
+    }
+    state.SetIterationTime(sweep.Quantile(0.5) / 1000);
+  }
+  Report(state, sweep);
+}
+BENCHMARK(BM_SeekSweep)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A preview of the same frames: the seek's replay with the machine put
+// aside before and back after.
+void BM_PreviewSweep(benchmark::State& state) {
+  seeksweep::Sweep sweep;
+  for (auto _ : state) {
+    sweep = seeksweep::PreviewSweep(OBJECT_DIR, ShowSurvey(), 3);
+    state.SetIterationTime(sweep.Quantile(0.5) / 1000);
+  }
+  Report(state, sweep);
+}
+BENCHMARK(BM_PreviewSweep)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,16 +1,24 @@
 #!/usr/bin/env python3
-"""The page in headless Chromium: the size of what it loads, the time to its
+"""The page in headless Chromium: the size of what it loads (raw, and as
+make serve sends it, compressed), Lighthouse's scores and timings (its mobile
+run: a phone's screen, a slow network and the CPU slowed 4x), the time to its
 first frame, the time a replay of the show takes it (from the show's start
 to its first frame, in a run from 75 s against one from 0 s, which lands the
 same way), the CPU it uses over 10 s of the show at 960x720 (every Chromium
 process counted, as a share of one core) beside the window's at the same
 size under Xvfb (the program and the X server), and its seeks: how long each
 takes from the key to the frame landed on, and the longest the page's main
-thread is blocked meanwhile (a long task).
+thread is blocked meanwhile (a long task); and the seek sweep: a click on
+the seek bar at every half second of the show and at the frame before each
+step, latest first, each timed from the moment the show takes the click to
+the frame it lands on.
 
     bench/web/page_bench.py PAGE_FOLDER DAYBREAK [RUNS]
 """
+import json
 import os
+import re
+import shutil
 import signal
 import statistics
 import subprocess
@@ -18,10 +26,14 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(__file__), '..', '..', 'tests', 'web'))
+Tools = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'tests', 'web')
+sys.path.insert(0, Tools)
 from devtools import Browser, Server  # noqa: E402
 
-PageFiles = ['index.html', 'page.js', 'sound.js', 'daybreak.js', 'daybreak.wasm']
+# What a visit loads: the page, its scripts and wasm, the manifest, the
+# favicon and the service worker (which then keeps the same files).
+PageFiles = [r'index\.html', r'page\.\w+\.js', r'sound\.\w+\.js', r'daybreak\.\w+\.js', r'daybreak\.\w+\.wasm',
+             r'daybreak\.webmanifest', r'daybreak-32\.png', r'sw\.js']
 Tick = os.sysconf('SC_CLK_TCK')
 Screen = (960, 720)
 Seconds = 10
@@ -183,15 +195,20 @@ def window_cpu(daybreak):
     return used(before, after, wall)
 
 
+def pause_after_first_frame(browser):
+    """Space, once the page shows its first frame."""
+    for _ in range(200):
+        if int(browser.dataset().get('retrace', 0)) > 0:
+            break
+        time.sleep(0.05)
+    browser.key('Space', ' ', 32)
+
+
 def seek(server, what, query, key):
     """(ms from the key to the frame landed on, the longest long task meanwhile in ms, retraces)."""
     browser = page_browser(server, f'seed=1&{query}', scripts=[Probe])
     try:
-        for _ in range(200):
-            if int(browser.dataset().get('retrace', 0)) > 0:
-                break
-            time.sleep(0.05)
-        browser.key('Space', ' ', 32)   # paused, the frame landed on stays
+        pause_after_first_frame(browser)   # paused, the frame landed on stays
         for _ in range(100):
             if 'paused' in browser.evaluate('document.title'):
                 break
@@ -226,11 +243,7 @@ def scrub(server, seconds=2.0, moves=120):
     """Distinct frames a second shown while the mouse drags across the whole seek bar, paused."""
     browser = page_browser(server, 'seed=1&from=10', scripts=[ScrubProbe])
     try:
-        for _ in range(200):
-            if int(browser.dataset().get('retrace', 0)) > 0:
-                break
-            time.sleep(0.05)
-        browser.key('Space', ' ', 32)
+        pause_after_first_frame(browser)
         time.sleep(0.3)
         browser.mouse('mouseMoved', 480, 300)   # the bar comes up
         time.sleep(0.2)
@@ -249,16 +262,152 @@ def scrub(server, seconds=2.0, moves=120):
         browser.close()
 
 
+def sizes(folder):
+    """Each file the page loads: its bytes raw, gzipped and brotli'd as the site holds them (raw where none is)."""
+    names = sorted(os.listdir(folder))
+    rows = []
+    for pattern in PageFiles:
+        name = next(n for n in names if re.fullmatch(pattern, n))
+        size = [os.path.getsize(os.path.join(folder, name))]
+        for ext in ('.gz', '.br'):
+            packed = os.path.join(folder, name + ext)
+            size.append(os.path.getsize(packed) if os.path.exists(packed) else size[0])
+        rows.append((name, *size))
+    print(f'{"file":<26} {"raw":>9} {"gzip":>9} {"brotli":>9}   bytes')
+    for name, *size in rows:
+        print(f'{name:<26} ' + ' '.join(f'{n:>9}' for n in size))
+    total = [sum(r[i] for r in rows) for i in (1, 2, 3)]
+    print(f'{"together":<26} ' + ' '.join(f'{n:>9}' for n in total) +
+          '   (targets: at most 1048576 raw, 250000 as sent)')
+
+
+# The scores and the timings that the issue of a long task shows in.
+Metrics = ['first-contentful-paint', 'largest-contentful-paint', 'total-blocking-time', 'speed-index',
+           'cumulative-layout-shift', 'interactive']
+
+
+def lighthouse(server):
+    """Lighthouse's mobile run of the page, as a first visit: the four scores and the timings."""
+    cli = os.path.join(Tools, 'node_modules', 'lighthouse', 'cli', 'index.js')
+    if not os.path.exists(cli):
+        print('lighthouse: not installed (scripts/setup.sh test runs npm ci in tests/web)')
+        return
+    flags = '--headless=new --disable-gpu' + (' --no-sandbox' if os.geteuid() == 0 else '')
+    with tempfile.TemporaryDirectory(prefix='daybreak-lighthouse-') as folder:
+        report = os.path.join(folder, 'report.json')
+        subprocess.run(['node', cli, f'{server.url}index.html?seed=1', '--quiet', '--output=json',
+                        f'--output-path={report}', f'--chrome-flags={flags}'],
+                       env={**os.environ, 'CHROME_PATH': shutil.which('chromium') or 'chromium'}, check=True)
+        with open(report) as f:
+            result = json.load(f)
+    version = result['lighthouseVersion']
+    scores = ', '.join(f'{c["title"].lower()} {c["score"]:.2f}' for c in result['categories'].values())
+    print(f'\nlighthouse {version}, mobile: {scores}   (target: 0.95 or more, the others 1.00)')
+    audits = result['audits']
+    print('  ' + ', '.join(f'{audits[m]["title"].lower()} {audits[m]["displayValue"]}' for m in Metrics))
+    for category in result['categories'].values():
+        for ref in category['auditRefs']:
+            audit = audits[ref['id']]
+            if ref['weight'] > 0 and audit['score'] is not None and audit['score'] < 1:
+                print(f'  {category["title"].lower()}: {audit["title"]} ({audit.get("displayValue", audit["score"])})')
+    tasks = audits.get('long-tasks', {}).get('details', {}).get('items', [])
+    if tasks:
+        print('  long tasks: ' + ', '.join(f'{t["duration"]:.0f} ms in {t["url"].rsplit("/", 1)[-1] or t["url"]}'
+                                           for t in tasks[:6]))
+
+
+# The show's clock: a frame lasts FramePeriod units, frame n shows from the end of retrace n.
+FramePeriod = 1193182
+UnitsPerSecond = FramePeriod * 70
+
+
+def first_frame_at_or_after(t):
+    return 0 if t <= FramePeriod else -(-t // FramePeriod) - 1
+
+
+def show_steps(daybreak):
+    """{step: first retrace} and the show's length in seconds, from --list-steps."""
+    out = subprocess.run([daybreak, '--list-steps', '--seed', '1'], capture_output=True, text=True, check=True).stdout
+    steps, length = {}, None
+    for line in out.splitlines():
+        fields = line.split()
+        name, at = (fields[0], fields) if fields[0] == 'end' else (fields[1], fields[1:])
+        if name == 'end':
+            length = float(at[1])
+        else:
+            steps[name] = int(at[4])
+    return steps, length
+
+
+def sweep_targets(steps, length):
+    """(retrace, place) of every half second and of the frame before each step, latest first."""
+    last = first_frame_at_or_after(round(length * UnitsPerSecond)) - 1
+    targets = {}
+    for half in range(int(2 * length) + 2):
+        r = first_frame_at_or_after(round(half * 0.5 * UnitsPerSecond))
+        if r <= last:
+            targets.setdefault(r, f'{(r + 1) / 70:.2f} s')
+    for name, retrace in steps.items():
+        if retrace > 0:
+            targets[retrace - 1] = f'the frame before {name} ({retrace / 70:.2f} s)'
+    return sorted(targets.items(), reverse=True)
+
+
+# Notes when the show takes a marked event from the page's queue and when
+# it hands over each frame, by retrace.
+SweepProbe = '''
+window.sweep = { takenAt: 0, shownAt: {} };
+const nextEvent = page.nextEvent.bind(page), shown = page.shown.bind(page);
+page.nextEvent = () => {
+  const e = nextEvent();
+  if (e && e.sweep) sweep.takenAt = performance.now();
+  return e;
+};
+page.shown = (retrace, ...rest) => {
+  sweep.shownAt[retrace] = performance.now();
+  shown(retrace, ...rest);
+};
+'''
+
+
+def seek_sweep(server, daybreak, rounds=3):
+    """[(place, retrace, median ms over the rounds)] of a click on the seek bar at each target, paused."""
+    steps, length = show_steps(daybreak)
+    targets = sweep_targets(steps, length)
+    times = {r: [] for r, _ in targets}
+    for _ in range(rounds):
+        browser = page_browser(server, 'seed=1&from=75')
+        try:
+            pause_after_first_frame(browser)
+            time.sleep(0.5)   # the show surveyed, every keyframe taken
+            browser.evaluate(SweepProbe)
+            for retrace, _ in targets:
+                # The middle of the frame's span on the seek bar.
+                place = ((retrace + 0.5) * FramePeriod) / (length * UnitsPerSecond)
+                browser.evaluate(f"sweep.shownAt = {{}}; page.events.push("
+                                 f"{{kind: 'press', under: 'seek', place: {place!r}, sweep: true}}, "
+                                 f"{{kind: 'release', under: 'seek', place: {place!r}}})")
+                for _ in range(500):
+                    got = browser.evaluate(f'[sweep.takenAt, sweep.shownAt[{retrace}]]')
+                    if got[1] is not None:
+                        break
+                    time.sleep(0.01)
+                else:
+                    raise RuntimeError(f'the seek to frame {retrace} never landed')
+                times[retrace].append(got[1] - got[0])
+        finally:
+            browser.close()
+    return [(place, r, statistics.median(times[r])) for r, place in targets]
+
+
 def main():
     folder, daybreak = sys.argv[1], sys.argv[2]
     runs = int(sys.argv[3]) if len(sys.argv) > 3 else 5
-    sizes = {name: os.path.getsize(os.path.join(folder, name)) for name in PageFiles}
-    for name, size in sizes.items():
-        print(f'{name:<12} {size:>9} bytes')
-    print(f'{"together":<12} {sum(sizes.values()):>9} bytes   (target: at most 1048576)')
+    sizes(folder)
 
     server = Server(folder)
     try:
+        lighthouse(server)
         starts = [first_frame(server) for _ in range(runs)]
         times = [t for t, _ in starts]
         print(f'first frame  median {statistics.median(times):.0f} ms after the page was asked for '
@@ -294,6 +443,12 @@ def main():
         for what, query, key in Seeks:
             ms, longest, (before, after) = seek(server, what, query, key)
             print(f'  {what:<40} {before:>5} > {after:<5} {ms:7.0f} {longest:16.0f}')
+        sweep = seek_sweep(server, daybreak)
+        ms = sorted(m for _, _, m in sweep)
+        worst = max(sweep, key=lambda s: s[2])
+        print(f'\nseek sweep in the page: median {statistics.median(ms):.2f} ms, '
+              f'p95 {ms[min(len(ms) - 1, int(0.95 * len(ms)))]:.2f} ms, worst {worst[2]:.2f} ms at frame {worst[1]} '
+              f'({worst[0]}), {len(ms)} targets, from the click taken to the frame landed on (target: under 14.3)')
         rate = scrub(server)
         print(f'\nscrubbing: dragging across the whole seek bar in 2 s shows {rate:.0f} distinct frames a second '
               f'(target: at least 10)')

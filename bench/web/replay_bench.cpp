@@ -1,8 +1,10 @@
 // The show's replays in wasm, run by node without a page: the whole show
 // from power-on with nothing shown (mixing, and not mixing as a seek's
-// replay runs), a snapshot's costs, seeks from the keyframe of the step the
-// target lies in, and a replay from power-on as seeks make it today. The
-// page's code without the page's Asyncify, for comparing builds.
+// replay runs), the viewer's survey with its keyframes' count and memory, a
+// snapshot's costs, a replay from power-on, and the viewer's seek sweep
+// (every half second and the frame before each step) with a preview of the
+// same frames. The page's code without the page's Asyncify, for comparing
+// builds.
 //
 //   node --no-experimental-fetch build-web/replay_bench.js [RUNS]
 #include <algorithm>
@@ -11,7 +13,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "bench/driver/keyframes.h"
+#include "bench/host/seek_sweep.h"
 
 namespace {
 
@@ -46,23 +48,28 @@ int main(int argc, char** argv) {
   }
   machine::SetSoundCardMixing(true);
 
-  const Keyframes keyframes = StraightRun(ObjectDir);
-  const machine::Snapshot& last = keyframes.snapshots.back();
+  const auto surveyed = Clock::now();
+  const host::Survey survey = host::SurveyShow(ShowSession(ObjectDir));
+  const double surveyMs = std::chrono::duration<double, std::milli>(Clock::now() - surveyed).count();
+  size_t inside = 0;
+  for (const host::Keyframe& k : survey.keyframes.List()) inside += k.inside;
+  std::printf("survey %.1f ms: %zu keyframes, %zu of them inside steps, %.1f MB together\n", surveyMs,
+              survey.keyframes.List().size(), inside, double(survey.keyframes.Bytes()) / 1e6);
+
+  const machine::Snapshot& last = survey.keyframes.List().back().snapshot;
   machine::Snapshot scratch;
   const double restoreMs = MedianMs(runs, [&] { machine::RestoreSnapshot(last); });
   const double takeMs = MedianMs(runs, [&] { machine::TakeSnapshot(scratch); });
-  std::printf("snapshot of %zu bytes: take %.3f ms, restore %.3f ms\n", last.state.size(), takeMs, restoreMs);
-
-  double slowest = 0;
-  int slowestAt = 0;
-  for (int seconds = 1; seconds <= 75; ++seconds) {
-    int step = 0;
-    const double ms = MedianMs(runs, [&] { step = SeekFromKeyframe(keyframes, uint64_t(seconds * 70)); });
-    if (ms > slowest) slowest = ms, slowestAt = seconds;
-    if (seconds % 5 == 0) std::printf("seek to %2d s from %-18s %7.1f ms\n", seconds, TimelineStepName(step), ms);
-  }
-  std::printf("slowest seek from a keyframe, to %d s: %.1f ms (target: at most 100)\n", slowestAt, slowest);
+  std::printf("snapshot: take %.3f ms, restore %.3f ms\n", takeMs, restoreMs);
   const double replay = MedianMs(runs, [] { ReplayFromPowerOn(ObjectDir, 75 * 70); });
   std::printf("replay from power-on to 75 s, mixing %.1f ms\n", replay);
+
+  const seeksweep::Sweep seeks = seeksweep::SeekSweep(ObjectDir, survey, 3);
+  if (seeks.failed) {
+    std::printf("seek sweep: a seek did not land on its frame\n");
+    return 1;
+  }
+  std::printf("seek sweep:    %s (target: under 14.3)\n", seeks.Summary().c_str());
+  std::printf("preview sweep: %s (target: under 14.3)\n", seeksweep::PreviewSweep(ObjectDir, survey, 3).Summary().c_str());
   return 0;
 }

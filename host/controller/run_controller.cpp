@@ -47,17 +47,17 @@ RunController::RunController(const Session& session, Face& face, SoundOut& sound
       console_(console ? std::move(console) : ConsoleSink(machine::WriteStandardOutput)),
       clocked_(face.OnTheClock()),
       clock_(sound, face),
-      keyframes_(clocked_ ? size_t(TimelineSteps()) : 0),
       landing_(session.from) {
   status_.loop = session.loop;
+  status_.volume = session.volume;
+  status_.muted = session.muted;
   status_.seed = session.seed;
   sound_.Level(status_.volume, status_.muted);
 }
 
 void RunController::Surveyed(const Survey& survey) {
   map_ = survey.map;
-  for (size_t i = 0; i < keyframes_.size() && i < survey.keyframes.size(); ++i)
-    if (keyframes_[i].empty() && !survey.keyframes[i].empty()) keyframes_[i] = survey.keyframes[i];
+  keyframes_.Add(survey.keyframes);
   surveyed_ = true;
   StatusFromMap();
 }
@@ -78,7 +78,7 @@ void RunController::StatusFromMap() {
 
 int RunController::Run() {
   int code = 0;
-  replayFrom_ = landing_ ? KeyframeFor(*landing_) : -1;
+  replayFrom_ = landing_ ? keyframes_.For(*landing_) : -1;
   for (;;) {
     consoleThisPass_ = false;
     try {
@@ -125,12 +125,15 @@ void RunController::PowerOn() {
   PassBegins(-1);
 }
 
-// The show from a step's keyframe: the timeline goes on from its begin line.
-int RunController::Resume(int step) {
-  machine::RestoreSnapshot(keyframes_[size_t(step)]);
+// The show from a keyframe: the timeline goes on from a step's begin line,
+// or from the place inside a step where it was taken.
+int RunController::Resume(int keyframe) {
+  const int step = keyframes_[keyframe].step;
+  const bool inside = keyframes_[keyframe].inside;
+  machine::RestoreSnapshot(keyframes_[keyframe].snapshot);
   Attach();
-  PassBegins(step - 1);
-  return ResumeIntro(step);
+  PassBegins(inside ? step : step - 1);
+  return ResumeIntro(step, inside);
 }
 
 // A restored machine is this session's again: its host and monitor, its
@@ -142,31 +145,14 @@ void RunController::Attach() {
   machine::SetShowEnd(session_.until ? machine::FromSeconds(*session_.until) : std::numeric_limits<machine::Time>::max());
 }
 
-// A pass begins in `step`; a replay to a target mixes no sound until it lands.
+// A pass begins in `step`; a replay to a target mixes no sound until it
+// lands, and the keyframes it may take count its time from here.
 void RunController::PassBegins(int step) {
   step_ = step;
+  keyframes_.PassStarts(step);
   landingRetrace_.reset();
   if (landing_ && landing_->kind == ShowTarget::Kind::Time) landingRetrace_ = FirstFrameAtOrAfter(landing_->time);
   machine::SetSoundCardMixing(!landing_);
-}
-
-// The latest keyframe from which the target lies ahead; -1 when there is
-// none (power-on).
-int RunController::KeyframeFor(const ShowTarget& target) const {
-  int best = -1;
-  for (int i = 0; i < int(keyframes_.size()); ++i) {
-    if (keyframes_[size_t(i)].empty() || !map_.Step(i)) continue;
-    switch (target.kind) {
-      case ShowTarget::Kind::Time:
-        if (map_.Step(i)->retrace <= FirstFrameAtOrAfter(target.time)) best = i;
-        break;
-      case ShowTarget::Kind::Step:
-        if (i <= target.step) best = i;
-        break;
-      case ShowTarget::Kind::End: best = i; break;
-    }
-  }
-  return best;
 }
 
 // The whole show surveyed in the middle of a pass: the machine is put aside
@@ -177,7 +163,7 @@ void RunController::SurveyInPlace() {
   machine::TakeSnapshot(live);
   Session whole = session_;   // the length and the steps whatever the session cuts off
   whole.until.reset();
-  const Survey survey = SurveyShow(whole, true);   // leaves the card's mixing as it found it
+  const Survey survey = SurveyShow(whole);   // leaves the card's mixing as it found it
   machine::RestoreSnapshot(live);
   Attach();
   Surveyed(survey);
@@ -324,6 +310,12 @@ void RunController::OnEvent(std::string_view text) {
   if (Traced(machine::RetracesEnded())) trace_->OnEvent(text);
 }
 
+// Keyframes inside a step are taken as a viewer's replay goes by: there the
+// wall time since the keyframe before is what a seek to here would cost.
+void RunController::OnResumePoint() {
+  if (clocked_ && Replaying()) keyframes_.ResumePoint();
+}
+
 // --- The user's requests -----------------------------------------------------
 
 // What has been asked since the last look, in order: moves that come
@@ -410,9 +402,9 @@ void RunController::TogglePause() {
   if (clocked_) clock_.Pause(paused_);
 }
 
-// A seek begins here: from the keyframe of the step the target lies in when
-// that is ahead of the machine or the target lies behind it (from power-on
-// when there is no keyframe yet), else on from where the machine is.
+// A seek begins here: from the latest keyframe before the target when that
+// is ahead of the machine or the target lies behind it (from power-on when
+// there is no keyframe yet), else on from where the machine is.
 void RunController::BeginSeek() {
   if (!seek_) return;
   const ShowTarget target = *seek_;
@@ -421,8 +413,8 @@ void RunController::BeginSeek() {
   if (target.kind == ShowTarget::Kind::Time) ahead = FirstFrameAtOrAfter(target.time) >= machine::RetracesEnded();
   if (target.kind == ShowTarget::Kind::Step) ahead = target.step > step_;
   landing_ = target;
-  const int keyframe = KeyframeFor(target);
-  if (!ahead || keyframe > step_) {
+  const int keyframe = keyframes_.For(target);
+  if (!ahead || (keyframe >= 0 && keyframes_[keyframe].time > machine::Now())) {
     replayFrom_ = keyframe;
     throw machine::Replay{};
   }

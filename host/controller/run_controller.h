@@ -4,8 +4,8 @@
 // its user asks for, and the controller takes that queue at its own points.
 //
 // The show is deterministic for a seed, so a seek is a replay: the machine
-// is put back as it was at the beginning of the step where the target lies
-// (a keyframe, taken as a pass first goes by; or power-on) and run to the
+// is put back as it was at the latest keyframe before the target (a step's
+// beginning, or a place inside a long step; or power-on) and run to the
 // target with nothing shown, no sound mixed and no waits (the card's voices
 // still move, so the sound after the seek is exact), then goes on in real
 // time. A seek forward runs on from where the show is, or from a keyframe
@@ -71,14 +71,14 @@ class RunController final : public machine::Host, public machine::Monitor {
   void OnTick() override;
   void OnFrame(uint64_t retrace) override;
   void OnEvent(std::string_view text) override;
+  void OnResumePoint() override;
 
  private:
   void PowerOn();
-  int Resume(int step);
+  int Resume(int keyframe);
   void Attach();
   void PassBegins(int step);
   void SurveyInPlace();
-  int KeyframeFor(const ShowTarget& target) const;
   bool Replaying() const { return landing_.has_value(); }
   bool Traced(uint64_t retrace) const;
   double PlaySeconds(machine::Time t) const;

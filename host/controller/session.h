@@ -18,6 +18,8 @@ struct Session {
   std::optional<double> until;      // the show ends here, in show seconds
   std::optional<ShowTarget> from;   // the run starts here
   bool loop = false;                // start over after the end
+  int volume = 100;                 // the sound level the viewer set, in percent
+  bool muted = false;
 
   // What each pass of the session powers the machine on with.
   machine::PowerOnSettings Machine() const {

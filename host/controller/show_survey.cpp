@@ -12,18 +12,20 @@ namespace host {
 
 namespace {
 
-// Takes the begin lines, the keyframes and the closing; the frames, the
-// sound and the console text go nowhere.
+// Takes the begin lines, the keyframes (when it keeps them) and the closing;
+// the frames, the sound and the console text go nowhere.
 class Surveyor final : public machine::Host, public machine::Monitor {
  public:
-  explicit Surveyor(Survey& survey) : s_(survey) {}
+  Surveyor(Survey& survey, bool keyframes) : s_(survey), keyframes_(keyframes) {}
   bool Console(std::string_view) override { return true; }
-  void OnEvent(std::string_view text) override {
-    NoteEvent(text, s_.map, s_.keyframes.empty() ? nullptr : &s_.keyframes);
+  void OnEvent(std::string_view text) override { NoteEvent(text, s_.map, keyframes_ ? &s_.keyframes : nullptr); }
+  void OnResumePoint() override {
+    if (keyframes_) s_.keyframes.ResumePoint();
   }
 
  private:
   Survey& s_;
+  bool keyframes_;
 };
 
 }  // namespace
@@ -36,7 +38,7 @@ Noted NoteEvent(std::string_view text, ShowMap& map, Keyframes* keyframes) {
     const int step = StepIndex(std::string(text.substr(Begin.size())));
     noted.began = step;
     if (step < 0) return noted;
-    if (keyframes && (*keyframes)[size_t(step)].empty()) machine::TakeSnapshot((*keyframes)[size_t(step)]);
+    if (keyframes) keyframes->StepBegins(step);
     noted.mapped = !map.Step(step);
     if (noted.mapped) map.StepBegins(step, now);
   } else if (text == "end" && !map.End()) {
@@ -46,13 +48,13 @@ Noted NoteEvent(std::string_view text, ShowMap& map, Keyframes* keyframes) {
   return noted;
 }
 
-Survey SurveyShow(const Session& session, bool keyframes) {
-  Survey s;
-  if (keyframes) s.keyframes.resize(size_t(TimelineSteps()));
-  Surveyor surveyor(s);
+Survey SurveyShow(const Session& session, std::optional<KeyframeSpacing> keyframes) {
+  Survey s{ShowMap(), Keyframes(keyframes.value_or(KeyframeSpacing{})), 0};
+  Surveyor surveyor(s, keyframes.has_value());
   const bool mixing = machine::SoundCardMixing();
   machine::SetSoundCardMixing(false);   // nobody hears it; the voices still move
   machine::PowerOn(session.Machine(), &surveyor, &surveyor);
+  s.keyframes.PassStarts(-1);
   try {
     s.code = IntroMain();
   } catch (const machine::EarlyEnd&) {

@@ -51,7 +51,9 @@ std::optional<std::string> ParseAddressOptions(const std::vector<std::pair<std::
   bool seedGiven = false, fromGiven = false;
   for (const auto& [name, value] : options) {
     const bool seed = name == "seed", from = name == "from";
-    if (!seed && !from) return "unknown option " + name;
+    // Sites add their own tags to the links they pass on (fbclid, utm_source):
+    // what is not the show's is left to whoever it belongs to.
+    if (!seed && !from) continue;
     bool& given = seed ? seedGiven : fromGiven;
     if (given) return name + " is given more than once";
     given = true;

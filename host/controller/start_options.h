@@ -30,14 +30,15 @@ struct Start {
 };
 Start CheckStart(const std::string& option, const std::string& text, const ShowMap& map, std::optional<double> until);
 
-// The page's address: its options as name and value, in order.
+// The page's address: its options as name and value, in order; those that
+// are not the show's are passed over.
 struct AddressOptions {
   std::optional<uint32_t> seed;
   std::optional<std::string> from;   // as given, for CheckStart
 };
 // Nothing when they are all good, else the message for the first that is
-// not: an unknown name, a repeated one, an empty value or one with a NUL, a
-// bad seed or an unreadable place to start.
+// not: a repeated name, an empty value or one with a NUL, a bad seed or an
+// unreadable place to start.
 std::optional<std::string> ParseAddressOptions(const std::vector<std::pair<std::string, std::string>>& options,
                                                AddressOptions& out);
 

@@ -82,11 +82,11 @@ host::Session SessionOf(const host::Options& o) {
 host::Survey SurveyWhole(const host::Session& session, bool keyframes) {
   host::Session whole = session;
   whole.until.reset();
-  return host::SurveyShow(whole, keyframes);
+  return host::SurveyShow(whole, keyframes ? std::optional(host::KeyframeSpacing{}) : std::nullopt);
 }
 
 int ListSteps(const host::Session& session) {
-  const host::Survey survey = host::SurveyShow(session, false);
+  const host::Survey survey = host::SurveyShow(session, std::nullopt);
   if (survey.code != 0) {
     std::printf("%s\n", machine::RunErrorLine(machine::LastRunError()).c_str());
     return survey.code;

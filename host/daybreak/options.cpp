@@ -35,7 +35,9 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
   app.set_version_flag("--version", std::string("daybreak ") + INTRO_VERSION);
   app.add_option("--capture", o.capture, "Write every displayed frame as DIR/frame-NNNNNN.png, without a window")
       ->type_name("DIR");
-  app.add_flag("--overwrite", o.overwrite, "Let --capture remove the frames an earlier capture left in DIR");
+  app.add_flag("--overwrite", o.overwrite,
+               "Let --capture remove the frames an earlier capture left in DIR, and --video and --wav\n"
+               "replace a file (the old one stays until the new one is complete)");
   app.add_flag("--headless", o.headless, "Run without a window and without writing frames");
   app.add_option("--wav", o.wav, "Write the sound card's output (44,100 Hz stereo) to FILE (- for standard output)")
       ->type_name("FILE");
@@ -75,7 +77,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
   if (o.loop && !o.RealTime()) return UsageFault("--loop is for the window; a run off the clock would never end");
   if (o.noSound && o.wav) return UsageFault("--no-sound makes no sound; leave it out with --wav");
   if (o.traceClock && !o.trace) return UsageFault("--trace-clock adds to a trace; give --trace FILE with it");
-  if (o.overwrite && !o.capture) return UsageFault("--overwrite is for --capture; give --capture DIR with it");
+  if (o.overwrite && !o.capture && !o.video && !o.wav)
+    return UsageFault("--overwrite is for --capture, --video and --wav; give one of them with it");
   return std::nullopt;
 }
 

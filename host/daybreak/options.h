@@ -9,7 +9,7 @@ namespace host {
 
 struct Options {
   std::optional<std::string> capture;   // PNG frames into this folder
-  bool overwrite = false;               // an earlier capture's frames there are removed first
+  bool overwrite = false;               // an earlier capture's frames, a --video or --wav file, are replaced
   bool headless = false;
   std::optional<double> until;          // show seconds
   std::optional<std::string> trace;     // "-" is standard error

@@ -11,6 +11,7 @@
 #include "host/command_line.h"
 #include "host/picture/frame.h"
 #include "host/messages.h"
+#include "host/overwrite_check.h"
 #include "host/same_file.h"
 
 namespace fs = std::filesystem;
@@ -98,6 +99,10 @@ std::optional<int> PrepareOutputs(const Options& o) {
       if (SameFile(path, input))
         return UsageFault(std::string(option) + ": " + path + " is an object file the show reads");
 
+  if (o.video)
+    if (auto exit = RefuseToOverwrite("--video", *o.video, o.overwrite)) return exit;
+  if (o.wav)
+    if (auto exit = RefuseToOverwrite("--wav", *o.wav, o.overwrite)) return exit;
   if (o.exportAssets)
     if (auto exit = PrepareFolder("--export-assets", *o.exportAssets)) return exit;
   if (o.capture) {

@@ -1,7 +1,7 @@
 // The files and folders a run is asked to write, checked before anything is
 // written: an output is never an input of the run nor another of its
-// outputs, a folder is a folder, and a capture does not mix its frames with
-// those of an earlier one.
+// outputs, a folder is a folder, a capture does not mix its frames with
+// those of an earlier one, and no file is written over unasked.
 #pragma once
 #include <optional>
 
@@ -10,9 +10,10 @@
 namespace host {
 
 // Makes the --capture and --export-assets folders as needed and, with
-// --overwrite, takes an earlier capture's frames out of the capture's. A
-// value means: exit now with that code, after a one-line message
-// (UsageError, or 1 when a folder cannot be made or emptied).
+// --overwrite, takes an earlier capture's frames out of the capture's; a
+// --video or --wav file already there is refused without it. A value means:
+// exit now with that code, after a one-line message (UsageError, or 1 when
+// a folder cannot be made or emptied).
 std::optional<int> PrepareOutputs(const Options& o);
 
 // The WAV goes where standard output goes: text printed there would land

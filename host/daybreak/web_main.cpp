@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
   session.dir = ObjectDir;
   std::optional<host::Survey> survey;
   if (options.from) {
-    survey = host::SurveyShow(session, true);
+    survey = host::SurveyShow(session);
     const host::Start start = host::CheckStart("from", *options.from, survey->map, std::nullopt);
     if (!start.target) {
       host::page::Refused(start.problem);
@@ -107,7 +107,10 @@ int main(int argc, char** argv) {
     controller.Run();
     // The next run of the session seeks with what this one found.
     survey = host::Survey{controller.Map(), controller.KeyframesTaken(), 0};
+    // What the viewer set stays set when the show is played again.
     session.loop = controller.Status().loop;
+    session.volume = controller.Status().volume;
+    session.muted = controller.Status().muted;
     WaitForRestart(face, sound);
     // The play clock goes on from where the last run left it: the new run
     // lands on its first frame there.

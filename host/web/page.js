@@ -1,56 +1,145 @@
 // The page around the show: the sound (an audio worklet fed through its
 // port), the picture (a 320x200 canvas that the browser scales up), the
-// control bar, the keys, the mouse and the fingers, the notices, the address
-// and what the page shows of itself in document.body.dataset. The show
-// (daybreak.js) calls Module.page; what a key, a click or a tap asks for,
-// and when the bar shows, the show decides (page_face.cpp).
+// control bar, the keys, the mouse and the fingers, the notices, the address,
+// the phone's media controls and what the page shows of itself in
+// document.body.dataset. The show (daybreak.js) calls Module.page; what a
+// key, a click or a tap asks for, and when the bar shows, the show decides
+// (page_face.cpp).
 'use strict';
 
 const Width = 320;
 const Height = 200;
 const Rate = 44100;
 
+// The site's files by their names of this build (the script's data-
+// attributes); the one-file page has none, and carries the wasm and the
+// worklet inside itself instead.
+const Files = { ...document.currentScript.dataset };
+const Inline = Files.show ? null : {
+  wasm: Uint8Array.from(atob(document.getElementById('inline-wasm').textContent), (c) => c.charCodeAt(0)),
+  sound: document.getElementById('inline-sound').textContent,
+};
+
+// The address's own options; every other one belongs to someone else (a
+// site's tag on a link it passed on) and is left as it is.
+const OwnOptions = ['seed', 'from'];
+
+function optionName(part) {
+  try {
+    return decodeURIComponent(part.split('=')[0].replace(/\+/g, ' '));
+  } catch (e) {
+    return part;
+  }
+}
+
+// The address's options as written, name=value each, but for the page's own.
+function foreignOptions(search) {
+  return search.replace(/^\?/, '').split('&').filter((part) => part && !OwnOptions.includes(optionName(part)));
+}
+
+// A value in the address as typed: a time keeps its colon.
+function addressValue(text) {
+  return encodeURIComponent(text).replace(/%3A/gi, ':');
+}
+
+// Seconds as m:ss, for what a screen reader says of the seek bar.
+function minutes(seconds) {
+  const s = Math.floor(seconds);
+  return `${Math.floor(s / 60)}:${String(s % 60).padStart(2, '0')}`;
+}
+
 // The worklet plays what it is given; the frames it has played are the
 // play clock. A jump starts a new segment, so that no count from before it
-// is taken for one after.
+// is taken for one after. The audio context is made at load where the
+// browser lets sound start by itself, else inside the user's first gesture,
+// as iOS asks.
 class Sound {
-  async open() {
-    try {
-      this.context = new AudioContext({ sampleRate: Rate, latencyHint: 'interactive' });
-      await this.context.audioWorklet.addModule('sound.js');
-      this.node = new AudioWorkletNode(this.context, 'show-sound',
-        { numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [2] });
-      // The level is set after the worklet, so the samples stay the show's.
-      this.gain = new GainNode(this.context);
-      this.node.connect(this.gain).connect(this.context.destination);
-    } catch (e) {
-      console.warn('no sound:', e);
-      if (this.context) this.context.close();
-      this.node = null;
-      return;
-    }
+  constructor() {
+    // A worklet needs a secure context (https or localhost): elsewhere the
+    // show runs silently on the page's clock. A page opened from a file
+    // fetches nothing.
+    this.usable = !!(window.AudioContext && window.AudioWorkletNode) && (!!Inline || location.protocol !== 'file:');
+    this.node = null;
+    this.context = null;
     this.segment = 0;
     this.start = 0;     // play seconds at the segment's start
     this.played = 0;    // frames of the segment played
+    this.pending = [];  // what the show queued before the worklet was there
+    this.paused = false;
+    this.onchange = () => {};
+    if (!this.usable) return;
+    this.source = Inline ? Promise.resolve(Inline.sound) : fetch(Files.sound).then((r) => r.text());
+    this.source.catch(() => {});   // told when the sound opens
+    const context = new AudioContext({ sampleRate: Rate, latencyHint: 'interactive' });
+    if (context.state === 'running') this.open(context);
+    else context.close();
+  }
+
+  // Inside a click, a tap or a key: made and resumed there and then.
+  begin() {
+    if (!this.usable || this.context) {
+      if (this.context && this.context.state !== 'running') this.context.resume();
+      return;
+    }
+    // iOS plays a page's sound with the silent switch on only as playback.
+    if (navigator.audioSession) navigator.audioSession.type = 'playback';
+    const context = new AudioContext({ sampleRate: Rate, latencyHint: 'interactive' });
+    context.resume();
+    this.open(context);
+  }
+
+  async open(context) {
+    this.context = context;
+    context.onstatechange = () => this.onchange();
+    try {
+      // From a data: address, which a page opened from a file may load too.
+      const text = new TextEncoder().encode(await this.source);
+      await context.audioWorklet.addModule(`data:text/javascript;base64,${btoa(String.fromCharCode(...text))}`);
+      this.node = new AudioWorkletNode(context, 'show-sound',
+        { numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [2] });
+    } catch (e) {
+      page.stopped(`The sound could not start: ${e}`);
+      return;
+    }
+    // The level is set after the worklet, so the samples stay the show's.
+    this.gain = new GainNode(context, { gain: this.gainWanted ?? 1 });
+    this.node.connect(this.gain).connect(context.destination);
     this.node.port.onmessage = (e) => {
       if (e.data.segment === this.segment) this.played = e.data.played;
     };
+    this.node.port.postMessage({ segment: this.segment });
+    this.node.port.postMessage({ paused: this.paused });
+    for (const samples of this.pending) this.queue(samples);
+    this.pending = [];
+    this.onchange();
   }
-  // 0: no sound, 1: waiting for the user, 2: running (as page_calls.h has it).
-  state() { return !this.node ? 0 : this.context.state === 'running' ? 2 : 1; }
-  name() { return this.node ? this.context.state : 'none'; }
+
+  // 0: no sound, 1: waiting for the user or the worklet, 2: running (as page_calls.h has it).
+  state() { return !this.usable ? 0 : this.node && this.context.state === 'running' ? 2 : 1; }
+  // Whether only a click, a tap or a key can start it.
+  waitsForUser() { return this.usable && (!this.context || this.context.state !== 'running'); }
+  name() { return !this.usable ? 'none' : this.context ? this.context.state : 'suspended'; }
   clock() { return this.start + this.played / Rate; }
-  latency() { return (this.context.baseLatency || 0) + (this.context.outputLatency || 0); }
-  queue(samples) { this.node.port.postMessage({ samples }, [samples.buffer]); }
+  latency() { return this.context ? (this.context.baseLatency || 0) + (this.context.outputLatency || 0) : 0; }
+  queue(samples) {
+    if (this.node) this.node.port.postMessage({ samples }, [samples.buffer]);
+    else this.pending.push(samples);
+  }
   jump() {
     this.start = this.clock();
     this.played = 0;
-    this.node.port.postMessage({ segment: ++this.segment });
+    ++this.segment;
+    this.pending = [];
+    if (this.node) this.node.port.postMessage({ segment: this.segment });
     return this.start;
   }
-  pause(paused) { this.node.port.postMessage({ paused }); }
+  pause(paused) {
+    this.paused = paused;
+    if (this.node) this.node.port.postMessage({ paused });
+  }
   level(gain) {
-    if (this.node) this.gain.gain.setTargetAtTime(gain, this.context.currentTime, 0.01);
+    this.gainWanted = gain;
+    if (this.gain) this.gain.gain.setTargetAtTime(gain, this.context.currentTime, 0.01);
   }
 }
 
@@ -122,8 +211,11 @@ class Screen {
   }
 }
 
-// The control bar as the show has it shown: the play button, the time, the
-// step, loop, sound, full screen and the seek bar with the steps' marks.
+// The control bar as the show has it: the play button, the time, the step,
+// share, loop, sound, full screen and the seek bar with the steps' marks,
+// which is a slider for the keyboard and for screen readers. The show tells
+// it what to say all the while; it is drawn while it shows or holds the
+// keyboard's focus, and the slider's values follow by the second.
 class Bar {
   constructor(element) {
     this.element = element;
@@ -135,18 +227,49 @@ class Bar {
     this.knob = element.querySelector('#knob');
     this.markList = element.querySelector('#marks');
     this.label = element.querySelector('#hover');
+    this.shared = element.querySelector('#shared');
     this.seek = this.find('seek');
-    if (!(document.fullscreenEnabled || document.webkitFullscreenEnabled)) this.find('fullscreen').hidden = true;
+    this.view = null;
+    this.drawn = null;
+    element.addEventListener('focusin', () => this.draw());
   }
-  show(shown) { document.body.dataset.controls = shown ? 'shown' : 'hidden'; }
+  show(shown) {
+    document.body.dataset.controls = shown ? 'shown' : 'hidden';
+    if (shown) this.draw();
+  }
   set(view) {
+    const before = this.view;
+    this.view = view;
+    if (document.body.dataset.controls === 'shown' || this.element.contains(document.activeElement)) this.draw();
+    else this.slider();
+    if (!before || before.paused !== view.paused || before.step !== view.step ||
+        Math.abs(view.seconds - before.seconds) > 0.5) page.playing(view);
+  }
+  draw() {
+    const view = this.view;
+    if (!view || view === this.drawn) return;
+    this.drawn = view;
     this.time.textContent = view.time;
     this.step.textContent = view.step;
     this.level.textContent = view.sound;
-    this.find('play').dataset.paused = view.paused;
-    this.find('loop').classList.toggle('on', view.loop);
-    this.find('sound').classList.toggle('off', view.muted);
+    const play = this.find('play');
+    play.dataset.paused = view.paused;
+    play.setAttribute('aria-label', view.paused ? 'Play' : 'Pause');
+    this.find('loop').setAttribute('aria-pressed', view.loop);
+    this.find('sound').setAttribute('aria-pressed', view.muted);
     this.played.style.width = this.knob.style.left = `${100 * view.played}%`;
+    this.slider();
+  }
+  // "0:47 of 1:16, LandscapeScene", as the media seek slider reads.
+  slider() {
+    const view = this.view;
+    const text = view.length ? `${minutes(view.seconds)} of ${minutes(Math.round(view.length))}, ${view.step}`
+      : `${minutes(view.seconds)}, ${view.step}`;
+    if (text === this.sliderText) return;
+    this.sliderText = text;
+    this.seek.setAttribute('aria-valuemax', Math.round(view.length));
+    this.seek.setAttribute('aria-valuenow', Math.min(Math.floor(view.seconds), Math.round(view.length)));
+    this.seek.setAttribute('aria-valuetext', text);
   }
   marks(places) {
     this.markList.replaceChildren(...places.map((place) => {
@@ -163,23 +286,38 @@ class Bar {
     const width = this.element.clientWidth, half = this.label.offsetWidth / 2;
     this.label.style.left = `${Math.min(Math.max(place * width, half), width - half)}px`;
   }
-  // Where a point lies along the seek bar, 0 to 1.
-  place(x) {
+  // Where a point lies along the seek bar, 0 to 1; down the screen where
+  // the picture is turned sideways.
+  place(point) {
     const r = this.seek.getBoundingClientRect();
-    return r.width > 0 ? Math.min(Math.max((x - r.left) / r.width, 0), 1) : 0;
+    const turned = document.body.classList.contains('filled') && matchMedia('(orientation: portrait)').matches;
+    const [at, from, length] = turned ? [point.clientY, r.top, r.height] : [point.clientX, r.left, r.width];
+    return length > 0 ? Math.min(Math.max((at - from) / length, 0), 1) : 0;
+  }
+  // A word by the share button for a moment.
+  say(word) {
+    this.shared.textContent = word;
+    clearTimeout(this.sayTimer);
+    this.sayTimer = setTimeout(() => { this.shared.textContent = ''; }, 3000);
   }
 }
 
 // Full screen where the browser has it, turned sideways where it lets a
 // page lock the orientation (phones, mostly; elsewhere the lock is refused).
+// Without it (an iPhone) the picture fills the window instead.
 function toggleFullscreen() {
+  const root = document.documentElement;
+  const request = root.requestFullscreen || root.webkitRequestFullscreen;
+  if (!request) {
+    document.body.classList.toggle('filled');
+    page.resize();
+    page.showFullscreen();
+    return;
+  }
   if (document.fullscreenElement || document.webkitFullscreenElement) {
     (document.exitFullscreen || document.webkitExitFullscreen).call(document);
     return;
   }
-  const root = document.documentElement;
-  const request = root.requestFullscreen || root.webkitRequestFullscreen;
-  if (!request) return;
   Promise.resolve(request.call(root))
     .then(() => screen.orientation && screen.orientation.lock && screen.orientation.lock('landscape'))
     .catch(() => {});
@@ -187,7 +325,10 @@ function toggleFullscreen() {
 
 // The show's keys that would scroll the page as well.
 const ScrollKeys = new Set(['Space', 'ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown', 'PageUp', 'PageDown',
-  'Home']);
+  'Home', 'End']);
+
+// On the focused seek slider, up and down move as right and left do.
+const SliderKeys = { ArrowUp: 'ArrowRight', ArrowDown: 'ArrowLeft' };
 
 // Safari refuses more than 100 changes of the address in 30 s.
 const AddressEvery = 350;   // ms
@@ -195,10 +336,12 @@ const AddressEvery = 350;   // ms
 class Page {
   constructor() {
     this.sound = new Sound();
+    this.sound.onchange = () => this.showAudio();
     this.screen = new Screen(document.getElementById('screen'), document.getElementById('status'));
     this.view = document.getElementById('view');
     this.bar = new Bar(document.getElementById('bar'));
     this.notice = document.getElementById('notice');
+    this.said = document.getElementById('said');
     this.events = [];
     this.touch = null;   // the finger followed, and the control it went down on
     this.screenshotName = '';
@@ -206,48 +349,64 @@ class Page {
     this.console = '';
     this.finished = false;
     this.addressAt = -Infinity;
+    this.search = location.search;
+    this.lock = null;    // the screen's wake lock while the show plays
     document.addEventListener('keydown', (e) => this.keyDown(e));
-    this.notice.addEventListener('click', () => this.click());
+    this.notice.addEventListener('click', (e) => {
+      if (!e.target.closest('a')) this.click();
+    });
     this.listen();
+    this.buttons();
+    this.mediaSession();
+    document.addEventListener('visibilitychange', () => this.wake());
+    document.addEventListener('fullscreenchange', () => this.showFullscreen());
     new ResizeObserver(() => this.resize()).observe(this.view);
-  }
-
-  async open() {
-    await this.sound.open();
     this.showAudio();
-    if (this.sound.node) this.sound.context.onstatechange = () => this.showAudio();
+    // The way past the opening's flashes keeps the seed and whatever else came.
+    document.getElementById('past-flashes').href =
+      `?${[...this.search.replace(/^\?/, '').split('&').filter((part) => part && optionName(part) !== 'from'),
+        'from=TitleReveal'].join('&')}`;
   }
 
   // The sound starts only from a user's gesture, unless the browser allows it.
   showAudio() {
     document.body.dataset.audio = this.sound.name();
-    if (!this.finished) this.say(this.sound.state() === 1 ? 'start' : null);
-  }
-  start() {
-    this.sound.context.resume();
+    if (!this.finished) this.say(this.sound.waitsForUser() ? 'start' : null);
+    this.wake();
   }
 
   // On a notice: the start, or after the show, the show again.
   click() {
-    if (this.sound.state() === 1) this.start();
-    else this.events.push({ kind: 'key', code: 'Click' });
+    if (this.sound.waitsForUser()) this.sound.begin();
+    else this.ask('Click');
   }
+
+  ask(code) { this.events.push({ kind: 'key', code, ascii: 0, repeat: false }); }
 
   // The bar under the picture where the screen has room for it there.
   resize() {
-    const below = window.innerHeight - this.view.offsetHeight >= 2 * this.bar.element.offsetHeight;
+    const below = !document.body.classList.contains('filled') &&
+      window.innerHeight - this.view.offsetHeight >= 2 * this.bar.element.offsetHeight;
     document.body.classList.toggle('bar-below', below);
     this.screen.placeStrip();
   }
 
+  showFullscreen() {
+    const full = !!(document.fullscreenElement || document.webkitFullscreenElement) ||
+      document.body.classList.contains('filled');
+    this.bar.find('fullscreen').setAttribute('aria-pressed', full);
+  }
+
   // The control under a point of an event, as the show names it; none
-  // outside the picture and its bar.
+  // outside the picture and its bar. The share button is the page's own: to
+  // the show it is the bar.
   under(target) {
     const control = target instanceof Element && this.view.contains(target) && target.closest('[data-control]');
-    return control ? control.dataset.control : '';
+    if (!control) return '';
+    return control.dataset.control === 'share' ? 'bar' : control.dataset.control;
   }
   pointer(kind, e, target = e.target) {
-    this.events.push({ kind, under: this.under(target), place: this.bar.place(e.clientX) });
+    this.events.push({ kind, under: this.under(target), place: this.bar.place(e) });
   }
 
   // The mouse, the wheel and the fingers, for the show to make requests of;
@@ -257,6 +416,7 @@ class Page {
       if (e.button !== 0) return;
       e.preventDefault();
       if (this.under(e.target) === 'fullscreen') toggleFullscreen();
+      if (e.target.closest('[data-control="share"]')) this.share();
       this.pointer('press', e);
     });
     document.addEventListener('mousemove', (e) => this.pointer('move', e));
@@ -277,7 +437,7 @@ class Page {
       e.preventDefault();
       if (this.touch) return;
       const t = e.changedTouches[0];
-      this.touch = { id: t.identifier };
+      this.touch = { id: t.identifier, target: e.target };
       this.pointer('touch', t, e.target);
     }, { passive: false });
     this.view.addEventListener('touchmove', (e) => {
@@ -285,11 +445,14 @@ class Page {
       const t = finger(e);
       if (t) this.pointer('touchmove', t, e.target);
     }, { passive: false });
-    // Full screen needs the gesture, which a finger gives as it lifts.
     const end = (e) => {
       const t = finger(e);
       if (!t) return;
       e.preventDefault();
+      // Sharing needs the gesture, which a finger gives as it lifts (the show
+      // asks for full screen then, as the finger leaves its button).
+      if (e.type === 'touchend' && document.body.dataset.controls === 'shown' &&
+          this.touch.target.closest('[data-control="share"]')) this.share();
       this.touch = null;
       this.pointer(e.type, t, e.target);
     };
@@ -297,25 +460,132 @@ class Page {
     this.view.addEventListener('touchcancel', end, { passive: false });
   }
 
-  // Tab, F11, Alt+Enter and F12 are the page's; every other key goes to the
+  // The buttons pressed from the keyboard or by an assistive tool (a click
+  // without a pointer's press): what a press on them asks for.
+  buttons() {
+    const keys = { play: 'Space', loop: 'KeyL', sound: 'KeyM' };
+    for (const button of this.bar.element.querySelectorAll('button')) {
+      button.addEventListener('click', (e) => {
+        if (e.detail !== 0) return;   // the mouse's press has asked already
+        const control = button.dataset.control;
+        if (keys[control]) this.ask(keys[control]);
+        else if (control === 'fullscreen') toggleFullscreen();
+        else if (control === 'share') this.share();
+      });
+    }
+  }
+
+  // Tab moves between the controls and F11, Alt+Enter, F12 and I are the
+  // page's; Space and Enter press the button the keyboard is on; the seek
+  // slider takes the arrows, Home and End; every other key goes to the
   // show, whose viewer keys are those of the window.
   keyDown(e) {
     if (e.ctrlKey || e.metaKey || (e.altKey && e.code !== 'Enter')) return;   // the browser's own
-    const code = e.code;
-    if (code === 'Tab') {
+    let code = e.code;
+    const on = document.activeElement;
+    if (code === 'Tab') return;
+    if ((code === 'Space' || code === 'Enter') && on && on.matches('button, a') && !this.sound.waitsForUser()) return;
+    if (on === this.bar.seek) {
+      code = SliderKeys[code] || code;
+      if (code === 'End') {
+        this.events.push({ kind: 'press', under: 'seek', place: 1 }, { kind: 'release', under: 'seek', place: 1 });
+        e.preventDefault();
+        return;
+      }
+    }
+    if (code === 'KeyI' && !e.altKey) {
       if (!e.repeat) this.screen.toggleStatus();
     } else if (code === 'F11' || (code === 'Enter' && e.altKey)) {
       if (!e.repeat) toggleFullscreen();
     } else if (code === 'F12') {
       if (!e.repeat) this.screenshot();
-    } else if (code === 'Space' && this.sound.state() === 1) {
-      this.start();
+    } else if (code === 'Space' && this.sound.waitsForUser()) {
+      this.sound.begin();
     } else {
       const ascii = e.key.length === 1 && e.key.charCodeAt(0) < 128 ? e.key.charCodeAt(0) : 0;
       this.events.push({ kind: 'key', code, ascii, repeat: e.repeat, shift: e.shiftKey, alt: e.altKey });
       if (!ScrollKeys.has(code)) return;
     }
     e.preventDefault();
+  }
+
+  // The phone's lock screen and headset buttons, and the step as the title.
+  mediaSession() {
+    if (!('mediaSession' in navigator)) return;
+    const session = navigator.mediaSession;
+    const handlers = {
+      play: () => { if (this.bar.view && this.bar.view.paused) this.ask('Space'); },
+      pause: () => { if (this.bar.view && !this.bar.view.paused) this.ask('Space'); },
+      seekbackward: () => this.ask('ArrowLeft'),
+      seekforward: () => this.ask('ArrowRight'),
+      previoustrack: () => this.ask('PageUp'),
+      nexttrack: () => this.ask('PageDown'),
+      seekto: (details) => {
+        const view = this.bar.view;
+        if (!view || !view.length) return;
+        const place = Math.min(Math.max(details.seekTime / view.length, 0), 1);
+        this.events.push({ kind: 'press', under: 'seek', place }, { kind: 'release', under: 'seek', place });
+      },
+    };
+    for (const [action, handler] of Object.entries(handlers)) {
+      try {
+        session.setActionHandler(action, handler);
+      } catch (e) {
+        // an action this browser does not know
+      }
+    }
+  }
+
+  // The show paused, went on or reached another step.
+  playing(view) {
+    if (view.step !== this.announced) {
+      this.announced = view.step;
+      this.said.textContent = view.step;
+    }
+    if ('mediaSession' in navigator) {
+      const session = navigator.mediaSession;
+      const artwork = ['192', '512'].map((size) => ({ src: `daybreak-${size}.png`, sizes: `${size}x${size}`,
+        type: 'image/png' }));
+      if (window.MediaMetadata) session.metadata = new MediaMetadata({ title: view.step, artist: 'Daybreak', artwork });
+      session.playbackState = view.paused ? 'paused' : 'playing';
+      if (view.length && session.setPositionState)
+        session.setPositionState({ duration: view.length, position: Math.min(view.seconds, view.length), playbackRate: 1 });
+    }
+    this.wake();
+  }
+
+  // The screen stays on while the show plays; the browser lets the lock go
+  // when the page is hidden, so it is taken again on its return.
+  wake() {
+    if (!navigator.wakeLock) return;
+    const wanted = () => !!this.bar.view && !this.bar.view.paused && !this.finished &&
+      document.visibilityState === 'visible' && !this.sound.waitsForUser();
+    if (wanted() && !this.lock && !this.locking) {
+      // A refusal is not asked again until the next change.
+      this.locking = navigator.wakeLock.request('screen').then((lock) => {
+        this.lock = lock;
+        lock.addEventListener('release', () => { if (this.lock === lock) this.lock = null; });
+      }, () => {}).then(() => {
+        this.locking = null;
+        if (this.lock && !wanted()) this.wake();
+      });
+    } else if (!wanted() && this.lock) {
+      this.lock.release();
+      this.lock = null;
+    }
+  }
+
+  // The address of the moment on screen, to another app where the system
+  // shares, else on the clipboard.
+  share() {
+    const view = this.bar.view;
+    const url = `${location.origin}${location.pathname}${this.query(this.seed, view ? view.from : '')}`;
+    if (navigator.share) {
+      navigator.share({ title: 'Daybreak', url }).catch(() => {});
+      return;
+    }
+    const copied = navigator.clipboard ? navigator.clipboard.writeText(url) : Promise.reject(new Error('no clipboard'));
+    copied.then(() => this.bar.say('address copied'), () => this.bar.say(url));
   }
 
   // One of the notices over the picture, or none.
@@ -329,7 +599,11 @@ class Page {
   nextEvent() { return this.events.shift(); }
   draw(rgba) {
     this.screen.draw(rgba);
-    if (!this.drawn) performance.mark('first-frame');
+    if (!this.drawn) {
+      performance.mark('first-frame');
+      // The site is kept for visits without the network once the show is on screen.
+      if (Files.worker && 'serviceWorker' in navigator) navigator.serviceWorker.register(Files.worker).catch(() => {});
+    }
     this.drawn = true;
   }
   shown(retrace, step, crc, screenshotName) {
@@ -337,7 +611,8 @@ class Page {
     const data = document.body.dataset;
     data.retrace = retrace;
     data.step = step;
-    if (crc >= 0) data.frameCrc = crc.toString(16).padStart(8, '0');
+    // Never a CRC of an earlier frame beside this one's retrace.
+    if (this.crcAsked()) data.frameCrc = crc >= 0 ? crc.toString(16).padStart(8, '0') : '';
   }
   screenshot() {
     if (this.screenshotName) this.screen.screenshot(this.screenshotName);
@@ -361,18 +636,25 @@ class Page {
     document.body.dataset.volume = percent;
     document.body.dataset.muted = muted;
   }
+  // ?seed=N first, then from= as typed or as the show gives it, then every
+  // option that is not the page's, as it came.
+  query(seed, from) {
+    const own = [`seed=${seed}`];
+    const typed = this.search.replace(/^\?/, '').split('&').find((part) => optionName(part) === 'from');
+    if (from) own.push(`from=${addressValue(from)}`);
+    else if (typed) own.push(typed.replace(/%3A/gi, ':'));
+    return `?${[...own, ...foreignOptions(this.search)].join('&')}`;
+  }
   // The address that gives this show at this moment; the last one asked
   // for is always written, a few times a second at most.
   address(seed, from) {
-    const params = new URLSearchParams(this.search === undefined ? location.search : this.search);
-    params.set('seed', seed);
-    if (from) params.set('from', from);
-    this.search = `?${params}`;
+    this.seed = seed;
+    this.search = this.query(seed, from);
     if (this.addressTimer) return;
     this.addressTimer = setTimeout(() => {
       this.addressTimer = null;
       this.addressAt = performance.now();
-      if (location.search !== this.search) history.replaceState(history.state, '', this.search);
+      if (location.search !== this.search) history.replaceState(history.state, '', this.search + location.hash);
     }, Math.max(0, this.addressAt + AddressEvery - performance.now()));
   }
   over(over) {
@@ -380,9 +662,13 @@ class Page {
     if (over) this.say('ended', this.console);
     else this.showAudio();
     this.console = '';
+    this.wake();
   }
+  // A refusal offers the show without the page's own options.
   refused(message) {
     this.finished = true;
+    const others = foreignOptions(location.search);
+    document.getElementById('plain').href = `${location.pathname}${others.length ? `?${others.join('&')}` : ''}`;
     this.say('refused', message);
   }
   print(line) { this.console += line + '\n'; }
@@ -392,9 +678,10 @@ class Page {
   }
 }
 
-// The address's options, ?seed=N&from=TIME|STEP, for the show to check as
-// the command line's are: all of them, in order, percent-encoded so that
-// a NUL in one reaches the check instead of cutting it short.
+// The address's options, ?seed=N&from=TIME|STEP and any other, for the show
+// to check as the command line's are: all of them, in order,
+// percent-encoded so that a NUL in one reaches the check instead of cutting
+// it short. The show passes over what is not its own.
 function showArguments() {
   const args = [];
   for (const [name, value] of new URLSearchParams(location.search))
@@ -403,24 +690,22 @@ function showArguments() {
 }
 
 const page = new Page();
-// The sound is made ready while the show loads; the show starts once both are.
-const soundReady = location.protocol === 'file:' ? null : page.open();
 var Module = {
   arguments: showArguments(),
   page,
   print: (line) => page.print(line),
   onAbort: (what) => page.stopped(what),
-  preRun: [() => {
-    Module.addRunDependency('sound');
-    soundReady.then(() => Module.removeRunDependency('sound'));
-  }],
+  locateFile: (path) => (path.endsWith('.wasm') && Files.wasm ? Files.wasm : path),
+  ...(Inline ? { wasmBinary: Inline.wasm } : {}),
 };
 
-if (soundReady) {
-  const script = document.createElement('script');
-  script.src = 'daybreak.js';
-  document.body.appendChild(script);
+if (Inline) {
+  // The show's script follows this one in the same file.
+} else if (location.protocol === 'file:') {
+  page.stopped('Browsers run neither the show\'s WebAssembly nor its audio worklet from a file beside this one: ' +
+    'serve this folder (make serve does) and open its address, or open daybreak.html, the show in one file.');
 } else {
-  page.stopped('Browsers run neither the show\'s WebAssembly nor its audio worklet from a file: ' +
-    'serve this folder (make serve does) and open its address.');
+  const script = document.createElement('script');
+  script.src = Files.show;
+  document.body.appendChild(script);
 }

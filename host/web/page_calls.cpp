@@ -33,10 +33,11 @@ EM_JS(void, page_toggle_fullscreen, (), { toggleFullscreen(); });
 EM_JS(void, page_screenshot, (), { Module.page.screenshot(); });
 EM_JS(void, page_address, (uint32_t seed, const char* from), { Module.page.address(seed >>> 0, UTF8ToString(from)); });
 EM_JS(void, page_controls, (bool shown), { Module.page.bar.show(!!shown); });
-EM_JS(void, page_bar, (const char* time, const char* step, const char* sound, bool paused, bool loop, bool muted,
-                       double played), {
+EM_JS(void, page_bar, (const char* time, const char* step, const char* sound, const char* from, bool paused, bool loop,
+                       bool muted, double played, double seconds, double length), {
   Module.page.bar.set({ time: UTF8ToString(time), step: UTF8ToString(step), sound: UTF8ToString(sound),
-                        paused: !!paused, loop: !!loop, muted: !!muted, played });
+                        from: UTF8ToString(from), paused: !!paused, loop: !!loop, muted: !!muted, played, seconds,
+                        length });
 });
 EM_JS(void, page_marks, (const double* places, int count), {
   Module.page.bar.marks(Array.from(HEAPF64.subarray(places >> 3, (places >> 3) + count)));
@@ -98,7 +99,8 @@ void Screenshot() { page_screenshot(); }
 void Address(uint32_t seed, const std::string& from) { page_address(seed, from.c_str()); }
 void Controls(bool shown) { page_controls(shown); }
 void Bar(const BarView& v) {
-  page_bar(v.time.c_str(), v.step.c_str(), v.sound.c_str(), v.paused, v.loop, v.muted, v.played.value_or(0));
+  page_bar(v.time.c_str(), v.step.c_str(), v.sound.c_str(), v.from.c_str(), v.paused, v.loop, v.muted, v.played,
+           v.seconds, v.length);
 }
 void Marks(const std::vector<double>& places) { page_marks(places.data(), int(places.size())); }
 void Hover(std::optional<double> place, const std::string& label) {

@@ -50,8 +50,20 @@ void Screenshot();
 // The address to hold: the seed, and the place to start from unless empty.
 void Address(uint32_t seed, const std::string& from);
 
-// The control bar over the picture, and what it shows: the row of controls
-// and the place played; where each step begins; the label under the pointer.
+// The control bar over the picture, and what it shows; the page keeps it
+// while the bar hides, for the seek slider's values and the media controls.
+struct BarView {
+  std::string time;    // "0:47.2 / 1:15.9"
+  std::string step;
+  std::string sound;   // "100%", "off"
+  std::string from;    // the address's from= for the frame on screen
+  bool paused = false, loop = false, muted = false;
+  double played = 0;   // the seek bar's place of the frame on screen
+  double seconds = 0;  // the show time of the frame on screen
+  double length = 0;   // the show's, once known
+
+  bool operator==(const BarView&) const = default;
+};
 void Controls(bool shown);
 void Bar(const BarView& view);
 // Where each step begins on the seek bar, 0 to 1.

@@ -141,24 +141,41 @@ void PageFace::Pointer(const page::Event& e, Requests& requests) {
   }
 }
 
-// The bar comes and goes as the core's ControlBar says; while it shows, it
-// follows the status.
+// The bar comes and goes as the core's ControlBar says, and follows the
+// status all the while: the keyboard's focus shows it too, and the page's
+// seek slider and media controls read it hidden.
 void PageFace::ShowBar() {
   const bool shown = bar_.Shown(WallSeconds(), viewer_.paused);
   if (shown != barShown_) {
     barShown_ = shown;
     page::Controls(shown);
   }
-  if (!shown) return;
   const BarView view = bar_.View(viewer_);
-  if (!barView_ || view.time != barView_->time || view.step != barView_->step || view.sound != barView_->sound ||
-      view.paused != barView_->paused || view.loop != barView_->loop || view.muted != barView_->muted ||
-      view.played != barView_->played)
-    page::Bar(view);
-  if (!barView_ || view.marks != barView_->marks) page::Marks(view.marks);
-  if (!barView_ || view.hover != barView_->hover || view.hoverLabel != barView_->hoverLabel)
-    page::Hover(view.hover, view.hoverLabel);
-  barView_ = view;
+  page::BarView row;
+  row.time = view.time;
+  row.step = view.step;
+  row.sound = view.sound;
+  row.from = AddressTime(viewer_.shown.time);
+  row.paused = view.paused;
+  row.loop = view.loop;
+  row.muted = view.muted;
+  row.played = view.played.value_or(0);
+  row.seconds = machine::ToSeconds(viewer_.shown.time);
+  if (viewer_.length) row.length = machine::ToSeconds(*viewer_.length);
+  if (row != row_) {
+    row_ = row;
+    page::Bar(row);
+  }
+  if (view.marks != marks_) {
+    marks_ = view.marks;
+    page::Marks(marks_);
+  }
+  if (!shown) return;
+  if (view.hover != hover_ || view.hoverLabel != hoverLabel_) {
+    hover_ = view.hover;
+    hoverLabel_ = view.hoverLabel;
+    page::Hover(hover_, hoverLabel_);
+  }
 }
 
 double PageFace::WallSeconds() const { return page::WallSeconds(); }

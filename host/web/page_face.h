@@ -53,7 +53,10 @@ class PageFace final : public Face {
   bool toldOnce_ = false;
   ControlBar bar_;
   bool barShown_ = false;
-  std::optional<BarView> barView_;  // what the page's bar shows
+  std::optional<page::BarView> row_;   // what the page's bar shows
+  std::vector<double> marks_;
+  std::optional<double> hover_;
+  std::string hoverLabel_;
 };
 
 }  // namespace host

@@ -1,6 +1,7 @@
 #include "host/writers/wav_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "host/same_file.h"
 #include "host/signals.h"
 
 static_assert(std::endian::native == std::endian::little, "samples are written as they lie in memory");
@@ -23,6 +25,18 @@ void Put32(uint8_t* p, uint32_t v) {
 
 // The most whole frames the 32-bit sizes of the header can count.
 constexpr uint64_t MaxFrames = (0xFFFFFFFFu - 36) / 4;
+// The length of a stream: sox's mark for "not known", which it writes into a
+// pipe and reads to the end without a word. ffmpeg's 0xFFFFFFFF makes sox
+// warn of a premature end, and ffmpeg itself of a maybe invalid file; a
+// reader that takes the size as it is stops after 3 hours 22 minutes.
+constexpr uint64_t StreamedFrames = 0x7FFFF000u / 4;
+
+// A regular file is there, which the new one is to replace; not the one
+// standard output goes to, which is written as it is.
+bool ReplacesAFile(const std::string& path) {
+  struct stat st {};
+  return !ToStandardOutput(path) && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
 
 constexpr size_t HeaderSize = 44;
 // Blocks end on multiples of 64 KiB in the file, which the page cache takes
@@ -38,8 +52,9 @@ constexpr int64_t ReserveBytes = 2 << 20;
 
 WavWriter::WavWriter(const std::string& path, int rate)
     : path_(path == "-" ? "standard output" : path),
+      part_(ReplacesAFile(path) ? path + ".part" : ""),
       fd_(path == "-" ? fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0)
-                      : open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)),
+                      : open((part_.empty() ? path : part_).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)),
       rate_(rate) {
   if (fd_ < 0) throw std::runtime_error("cannot write " + path_ + ": " + std::strerror(errno));
   // The header is written over at the file's start, which must be the
@@ -49,10 +64,15 @@ WavWriter::WavWriter(const std::string& path, int rate)
   reserving_ = seekable_;
   held_.reserve(BlockBytes / sizeof(int16_t));
   blockSamples_ = NextBlock();
-  WriteHeader(seekable_ ? 0 : MaxFrames, -1);   // on failure, Fail has closed the file
+  WriteHeader(seekable_ ? 0 : StreamedFrames, -1);   // on failure, Fail has closed the file
 }
 
 WavWriter::~WavWriter() {
+  if (!part_.empty() && fd_ >= 0) {
+    close(fd_);
+    unlink(part_.c_str());
+    return;
+  }
   try {
     Close();
   } catch (const std::runtime_error&) {
@@ -64,6 +84,7 @@ void WavWriter::Fail() {
   const int error = errno;
   close(fd_);
   fd_ = -1;
+  if (!part_.empty()) unlink(part_.c_str());
   throw std::runtime_error("cannot write " + path_ + ": " + std::strerror(error));
 }
 
@@ -146,7 +167,10 @@ void WavWriter::Close() {
   if (reserved_ > 0) (void)!ftruncate(fd_, off_t(HeaderSize + framesWritten_ * 4));
   const int rc = close(fd_);
   fd_ = -1;
-  if (rc != 0) throw std::runtime_error("cannot write " + path_ + ": " + std::strerror(errno));
+  if (rc == 0 && (part_.empty() || rename(part_.c_str(), path_.c_str()) == 0)) return;
+  const int error = errno;
+  if (!part_.empty()) unlink(part_.c_str());
+  throw std::runtime_error("cannot write " + path_ + ": " + std::strerror(error));
 }
 
 }  // namespace host

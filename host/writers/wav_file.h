@@ -13,13 +13,17 @@ namespace host {
 // killed leaves a file that reads as at most a second shorter than what it
 // was given. Close writes the rest and the last header. As a sound output
 // it takes the sound as it comes, off the clock.
-// Into a pipe, which cannot seek back, the header is written once, with the
-// largest length, as streaming writers do; a reader takes the data to its end.
+// Into a pipe, which cannot seek back, the header is written once with the
+// length that means "not known" to sox, and a reader takes the data to its end.
+// A file already there is written beside, as NAME.part, and takes its place
+// only at Close: a run that fails or is stopped leaves the old one as it was.
 class WavWriter final : public SoundOut {
  public:
   // path "-": standard output. Throws std::runtime_error.
   WavWriter(const std::string& path, int rate);
-  ~WavWriter() override;   // closes, silent about a failure: call Close to learn of one
+  // Closes, silent about a failure: call Close to learn of one; a file that
+  // was to replace another is dropped instead.
+  ~WavWriter() override;
   WavWriter(const WavWriter&) = delete;
   WavWriter& operator=(const WavWriter&) = delete;
 
@@ -38,6 +42,7 @@ class WavWriter final : public SoundOut {
   [[noreturn]] void Fail();
 
   std::string path_;
+  std::string part_;   // where a file that replaces another is written; empty otherwise
   int fd_;
   int rate_;
   bool seekable_ = true;

@@ -1,15 +1,19 @@
-// Keyframes: a snapshot taken as a step begins, restored on a machine that
-// has since been elsewhere, and the timeline resumed from that step, gives
-// every frame, sample, trace event and console line of a run from power-on.
-// A piece of state the snapshot leaves out shows here as the first frame or
+// Keyframes: a snapshot taken as a step begins, or at a resume point of a
+// step's loop, restored on a machine that has since been elsewhere, and the
+// timeline resumed from there, gives every frame, sample, trace event and
+// console line of a run from power-on. A piece of state the snapshot leaves
+// out, or a loop variable kept outside it, shows here as the first frame or
 // sample that differs.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <set>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +24,8 @@
 #include "machine/host.h"
 #include "machine/machine.h"
 #include "machine/snapshot.h"
+#include "machine/ultrasound.h"
+#include "objects/object_parade.h"
 #include "tests/support/frame_hash.h"
 
 namespace {
@@ -34,6 +40,7 @@ struct Recording final : machine::Host, machine::Monitor {
   std::vector<std::string> events;
   std::string console;
   std::function<void(std::string_view)> onEvent;   // before the event is recorded
+  std::function<void()> onResumePoint;
 
   void ShowFrame(uint64_t, machine::Time, const uint8_t* pixels, const machine::Palette& dac) override {
     frames.push_back(FrameHash(pixels, dac));
@@ -47,7 +54,16 @@ struct Recording final : machine::Host, machine::Monitor {
     if (onEvent) onEvent(text);
     events.push_back(std::to_string(machine::RetracesEnded()) + " " + std::string(text));
   }
+  void OnResumePoint() override {
+    if (onResumePoint) onResumePoint();
+  }
 };
+
+int StepIndexOf(std::string_view name) {
+  int step = 0;
+  while (step < TimelineSteps() && TimelineStepName(step) != name) ++step;
+  return step;
+}
 
 // Where a step began in a run: the frames, samples and events before it.
 struct Mark {
@@ -113,6 +129,86 @@ TEST(Keyframes, EveryStepResumedFromItsSnapshotGivesTheStraightRun) {
     machine::FlushAudio();
     ExpectTheSameShow(straight, marks[size_t(step)], resumed);
   }
+  machine::SetHost(nullptr);
+  machine::SetMonitor(nullptr);
+}
+
+// The resume points of a run, each with its step and its part of the step:
+// one part a step, but an object of the parade each.
+struct ResumePoints {
+  int step = -1;
+  std::vector<std::pair<int, int>> parts;   // (step, part) of each resume point, in order
+
+  void Began(std::string_view text) {
+    if (text.starts_with("begin ")) ++step;
+  }
+  void Passed() { parts.emplace_back(step, TimelineStepName(step) == std::string_view("ObjectParade") ? parade::Shown : 0); }
+};
+
+TEST(Keyframes, AResumePointInsideAStepResumedGivesTheStraightRun) {
+  // The first, a middle and the last pass of each loop: which of the resume
+  // points those are, from a run that counts them.
+  ResumePoints counted;
+  Recording counting;
+  counting.onEvent = [&](std::string_view text) { counted.Began(text); };
+  counting.onResumePoint = [&] { counted.Passed(); };
+  PowerOn(1, true, counting);
+  ASSERT_EQ(IntroMain(), 0);
+  std::vector<size_t> chosen;
+  std::set<int> steps;
+  const auto& parts = counted.parts;
+  for (size_t begin = 0, end = 0; begin < parts.size(); begin = ++end) {
+    while (end + 1 < parts.size() && parts[end + 1] == parts[begin]) ++end;
+    for (const size_t i : {begin, (begin + end) / 2, end})
+      if (chosen.empty() || chosen.back() != i) chosen.push_back(i);
+    steps.insert(parts[begin].first);
+  }
+  EXPECT_EQ(steps.size(), 6u) << "the steps with a loop long enough to keep keyframes inside";
+
+  Recording straight;
+  ResumePoints passed;
+  std::vector<machine::Snapshot> keyframes;
+  std::vector<Mark> marks;
+  std::vector<int> keyframeSteps;
+  straight.onEvent = [&](std::string_view text) { passed.Began(text); };
+  straight.onResumePoint = [&] {
+    passed.Passed();
+    if (!std::binary_search(chosen.begin(), chosen.end(), passed.parts.size() - 1)) return;
+    marks.push_back(MarkOf(straight));
+    keyframes.push_back(machine::TakeSnapshot());
+    keyframeSteps.push_back(passed.step);
+  };
+  PowerOn(1, true, straight);
+  ASSERT_EQ(IntroMain(), 0);
+  machine::FlushAudio();
+  ASSERT_EQ(passed.parts, counted.parts);
+  ASSERT_EQ(keyframes.size(), chosen.size());
+
+  // Elsewhere: another seed, no card, ended early in the middle of the show.
+  Recording elsewhere;
+  PowerOn(2, false, elsewhere);
+  machine::SetShowEnd(machine::FromSeconds(40));
+  ASSERT_EQ(IntroMain(), 0);
+
+  for (size_t k = keyframes.size(); k-- > 0;) {
+    SCOPED_TRACE(std::string(TimelineStepName(keyframeSteps[k])) + ", resume point " + std::to_string(chosen[k]) +
+                 " at frame " + std::to_string(marks[k].frames));
+    Recording resumed;
+    machine::RestoreSnapshot(keyframes[k]);
+    machine::SetHost(&resumed);
+    machine::SetMonitor(&resumed);
+    ASSERT_EQ(ResumeIntro(keyframeSteps[k], true), 0);
+    machine::FlushAudio();
+    ExpectTheSameShow(straight, marks[k], resumed);
+  }
+  machine::SetHost(nullptr);
+  machine::SetMonitor(nullptr);
+}
+
+TEST(Keyframes, OnlyAStepWithAResumePointResumesInsideIt) {
+  Recording r;
+  PowerOn(1, true, r);
+  EXPECT_THROW(ResumeIntro(StepIndexOf("TitleWait"), true), std::logic_error);
   machine::SetHost(nullptr);
   machine::SetMonitor(nullptr);
 }
@@ -192,8 +288,7 @@ void WriteAll(int fd, const std::vector<uint8_t>& bytes) {
 
 TEST(Keyframes, AKeyframeFromAnotherProcessResumesTheShow) {
   // The landscape: the heap holds the Pages, the title object and the patterns.
-  int step = 0;
-  while (step < TimelineSteps() && TimelineStepName(step) != std::string_view("LandscapeScene")) ++step;
+  const int step = StepIndexOf("LandscapeScene");
   ASSERT_LT(step, TimelineSteps());
   int pipeEnds[2];
   ASSERT_EQ(::pipe(pipeEnds), 0);

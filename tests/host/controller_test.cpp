@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <map>
+#include <numeric>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -15,6 +17,7 @@
 
 #include "driver/timeline.h"
 #include "host/controller/run_controller.h"
+#include "host/controller/show_survey.h"
 #include "host/sound_out.h"
 #include "machine/clock.h"
 #include "music/player_clock.h"
@@ -195,7 +198,11 @@ TEST(Controller, AViewersRunIsTheStraightRunAndKnowsTheShowFromTheStart) {
   EXPECT_NEAR(machine::ToSeconds(*seen[1].length), 75.929, 0.0005);
   EXPECT_EQ(seen[1].steps[size_t(StepIndex("LandscapeScene"))], controller.Map().Step(StepIndex("LandscapeScene"))->time);
   EXPECT_EQ(seen[1].seed, 1u);
-  for (int i = 0; i < TimelineSteps(); ++i) EXPECT_FALSE(controller.KeyframesTaken()[size_t(i)].empty()) << i;
+  std::vector<int> begins, steps(static_cast<size_t>(TimelineSteps()));
+  for (const host::Keyframe& k : controller.KeyframesTaken().List())
+    if (!k.inside) begins.push_back(k.step);
+  std::iota(steps.begin(), steps.end(), 0);
+  EXPECT_EQ(begins, steps) << "a keyframe at each step's beginning";
 }
 
 struct SeekCase {
@@ -239,6 +246,47 @@ INSTANTIATE_TEST_SUITE_P(
         SeekCase{"BackToTheStepRunning", 1900, ShowTarget::Step(StepIndex("SunriseCaption")), 1821},
         SeekCase{"ToTheLastStep", 10, ShowTarget::Step(StepIndex("ObjectParade")), 4634}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Seeks back to places all over the show, each from the latest keyframe
+// before it: a step's, or one inside a step's loop (every 35 frames of the
+// loops here, so that where they lie does not depend on the machine's
+// speed). Each lands on the straight run's frame and goes on with its frames
+// and sound; the places are every 2.5 s and, around the second keyframe
+// inside each long step, the frame it was taken in and the frame before.
+TEST(Controller, SeeksFromKeyframesInsideTheStepsLandOnTheStraightRun) {
+  const host::Survey survey = host::SurveyShow(Session(), host::KeyframeSpacing{0, 35});
+  std::vector<uint64_t> targets;
+  for (double s = 75; s >= 0; s -= 2.5) targets.push_back(host::FirstFrameAtOrAfter(machine::FromSeconds(s)));
+  std::map<int, int> insideSeen;
+  for (const host::Keyframe& k : survey.keyframes.List())
+    if (k.inside && ++insideSeen[k.step] == 2) targets.insert(targets.end(), {k.retrace, k.retrace - 1});
+  ASSERT_EQ(insideSeen.size(), 6u) << "the steps with keyframes inside";
+  std::sort(targets.rbegin(), targets.rend());
+
+  Recorder r;
+  RunController controller(Session(), r, r);
+  controller.Surveyed(survey);
+  Landings landings;
+  size_t next = 0;
+  r.afterFrame = [&](Recorder& rec) {
+    landings.Note(rec);
+    // After 30 frames of each landing (from frame 5 at first), the next place.
+    const bool due = landings.at.empty() ? rec.Last().retrace == 5 : rec.frames.size() == landings.at.back() + 30;
+    if (!due) return;
+    if (next == targets.size()) return rec.Quit();
+    rec.Ask(SeekTo(ShowTarget::Frame(targets[next++])));
+  };
+  controller.Run();
+  ASSERT_EQ(landings.Retraces(r), targets);
+  int fromInside = 0;
+  for (size_t i = 0; i < landings.at.size(); ++i) {
+    SCOPED_TRACE("a seek to frame " + std::to_string(targets[i]));
+    const int k = survey.keyframes.For(ShowTarget::Frame(targets[i]));
+    fromInside += k >= 0 && survey.keyframes[k].inside;
+    ExpectAsStraight(r, landings.at[i], std::min<size_t>(29, Straight().frames.size() - targets[i]));
+  }
+  EXPECT_GT(fromInside, int(targets.size()) / 2) << "most of them from a keyframe inside a step";
+}
 
 TEST(Controller, BackThenForwardLandsOnTheSameFrame) {
   Recorder r;
@@ -515,8 +563,33 @@ TEST(Controller, ARunOffTheClockTakesNoKeyframes) {
   Recorder r(false);
   RunController controller(Session(30), r, r);
   EXPECT_EQ(controller.Run(), 0);
-  for (const machine::Snapshot& k : controller.KeyframesTaken()) EXPECT_TRUE(k.empty());
+  EXPECT_TRUE(controller.KeyframesTaken().List().empty());
   EXPECT_TRUE(controller.Map().Step(StepIndex("Sky"))) << "it still maps the show";
+}
+
+// A session played again keeps the level and the mute its viewer set.
+TEST(Controller, StartsAtTheSessionsSoundLevel) {
+  Recorder r;
+  host::Session session = Session();
+  session.volume = 40;
+  session.muted = true;
+  RunController controller(session, r, r);
+  std::vector<host::ViewerStatus> seen;
+  r.afterFrame = [&](Recorder& rec) {
+    if (rec.Last().retrace == 0) seen.push_back(rec.status);
+    if (rec.Last().retrace == 10) rec.Ask(ViewerAction::Louder);
+    if (rec.Last().retrace == 12) seen.push_back(rec.status);
+    if (rec.Last().retrace == 13) rec.Quit();
+  };
+  controller.Run();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].volume, 40);
+  EXPECT_TRUE(seen[0].muted);
+  EXPECT_FALSE(seen[0].soundChanged) << "nothing was changed in this run yet";
+  EXPECT_EQ(seen[1].volume, 50);
+  EXPECT_TRUE(seen[1].muted);
+  EXPECT_EQ(r.level, 50) << "the sound output is told the level";
+  EXPECT_TRUE(r.muted);
 }
 
 TEST(Controller, TheLoopStartsOverAndTheClosingLinesComeOnce) {

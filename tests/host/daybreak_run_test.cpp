@@ -216,7 +216,7 @@ TEST(DaybreakRun, UsageErrorsExitWith64AndOneLine) {
       {{"--export-assets", ""}, "daybreak: --export-assets: the value is empty"},
       {{"--no-sound", "--wav", (dir / "x.wav").string()}, "daybreak: --no-sound makes no sound; leave it out with --wav"},
       {{"--headless", "--trace-clock"}, "daybreak: --trace-clock adds to a trace; give --trace FILE with it"},
-      {{"--headless", "--overwrite"}, "daybreak: --overwrite is for --capture; give --capture DIR with it"},
+      {{"--headless", "--overwrite"}, "daybreak: --overwrite is for --capture, --video and --wav; give one of them with it"},
   };
   for (const Case& c : cases) {
     const Result r = RunDaybreak(c.args);
@@ -234,6 +234,9 @@ TEST(DaybreakRun, UsageErrorsExitWith64AndOneLine) {
 TEST(DaybreakRun, OutputsThatWouldHarmFilesAreRefused) {
   const ScratchDir dir;
   const fs::path objs = dir / "objs", file = dir / "file", old = dir / "old";
+  const std::string video = (dir / "kept.mp4").string(), wav = (dir / "kept.wav").string();
+  std::ofstream(video) << "an earlier video";
+  std::ofstream(wav) << "an earlier WAV";
   fs::create_directories(objs);
   for (const char* name : {"Pros3.Jaf", "4.Jaf", "1.Jaf", "2.Jaf", "5.Jaf"})
     fs::copy_file(fs::path(DAYBREAK_EXE).parent_path() / name, objs / name);
@@ -267,6 +270,8 @@ TEST(DaybreakRun, OutputsThatWouldHarmFilesAreRefused) {
       {{"--export-assets", f}, "daybreak: --export-assets: " + f + " is a file, not a folder"},
       {{"--capture", d},
        "daybreak: --capture: " + d + " already holds frames (frame-000000.png); add --overwrite to replace them"},
+      {{"--video", video, "--until", "1"}, "daybreak: --video: " + video + " already exists; add --overwrite to replace it"},
+      {{"--headless", "--wav", wav}, "daybreak: --wav: " + wav + " already exists; add --overwrite to replace it"},
   };
   for (const Case& c : cases) {
     const Result r = RunDaybreak(c.args);
@@ -284,12 +289,42 @@ TEST(DaybreakRun, OutputsThatWouldHarmFilesAreRefused) {
   EXPECT_TRUE(fs::exists(old / "notes.txt"));
   EXPECT_EQ(host::ReadPngRgb((old / "frame-000000.png").string()).rgb.size(), 320u * 200 * 3);
   EXPECT_FALSE(fs::exists(old / "frame-009999.png"));
+
+  // And a video and a WAV take the place of the files that were there.
+  const Result replaced =
+      RunDaybreak({"--video", video, "--wav", wav, "--overwrite", "--until", "0.5", "--seed", "1"});
+  EXPECT_EQ(replaced.code, 0) << replaced.err;
+  EXPECT_NE(testsupport::MediaStreams(video).find("video,"), std::string::npos);
+  EXPECT_EQ(fs::file_size(wav), 44u + 4 * 22050);
+  for (const auto& entry : fs::directory_iterator(dir)) EXPECT_NE(entry.path().extension(), ".part") << entry.path();
+}
+
+// A run that would replace a file and cannot finish its own leaves the old
+// one as it was: the new one is written beside it.
+TEST(DaybreakRun, AReplacementThatFailsLeavesTheOldFile) {
+  const ScratchDir dir;
+  const std::string video = (dir / "show.mp4").string(), wav = (dir / "show.wav").string();
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"--video", video, "--overwrite", "--until", "2"}, video},
+      {{"--headless", "--wav", wav, "--overwrite", "--until", "2"}, wav},
+  };
+  for (const auto& [args, file] : cases) {
+    std::ofstream(file) << "the file that was there";
+    std::vector<std::string> argv = args;
+    argv.insert(argv.begin(), DAYBREAK_EXE);
+    // Beyond this size every write fails, as on a full disk.
+    const Result r = testsupport::RunProgram({.argv = argv, .limits = {{RLIMIT_FSIZE, 51200}}});
+    EXPECT_EQ(r.code, 1) << CommandLine(args);
+    EXPECT_EQ(r.err, "daybreak: cannot write " + file + ": File too large\n") << CommandLine(args);
+    EXPECT_EQ(testsupport::ReadText(file), "the file that was there") << CommandLine(args);
+    EXPECT_FALSE(fs::exists(file + ".part")) << CommandLine(args);
+  }
 }
 
 // With the sound on standard output ("-" or /dev/stdout), the closing
 // lines go to standard error: the WAV holds nothing but sound, the samples
-// of a WAV written to a file. Into a pipe its header counts the most it can;
-// into a file, what is there.
+// of a WAV written to a file. Into a pipe its header gives sox's mark for a
+// length not known; into a file, what is there.
 TEST(DaybreakRun, SoundOnStandardOutputCarriesNoText) {
   const ScratchDir dir;
   const std::string lines = "Done!\nGeeze, only 30mins left til deadline! Argh!!!\n";
@@ -319,7 +354,8 @@ TEST(DaybreakRun, SoundOnStandardOutputCarriesNoText) {
     EXPECT_TRUE(sound.compare(44, std::string::npos, want, 44) == 0) << what << ": not the samples of the file";
     if (pipe) {
       EXPECT_EQ(sound.substr(0, 4) + sound.substr(8, 32), want.substr(0, 4) + want.substr(8, 32)) << what;
-      EXPECT_EQ(sound.substr(40, 4), "\xd8\xff\xff\xff") << what << ": the most whole frames a header counts";
+      EXPECT_EQ(sound.substr(4, 4), std::string("\x24\xf0\xff\x7f", 4)) << what;
+      EXPECT_EQ(sound.substr(40, 4), std::string("\x00\xf0\xff\x7f", 4)) << what << ": the length not known";
     } else {
       EXPECT_EQ(sound.substr(0, 44), want.substr(0, 44)) << what;
     }

@@ -77,7 +77,7 @@ const host::ShowMap& Map() {
   static const host::ShowMap map = [] {
     host::Session s;
     s.seed = 1;
-    return host::SurveyShow(s, false).map;
+    return host::SurveyShow(s, std::nullopt).map;
   }();
   return map;
 }
@@ -157,7 +157,10 @@ TEST(AddressOptions, TheCommandLinesChecksInTheSameWords) {
       {{{"seed", "1"}, {"seed", "2"}}, std::nullopt, nullptr, "seed is given more than once"},
       {{{"from", "1"}, {"from", "1"}}, std::nullopt, nullptr, "from is given more than once"},
       {{{"from", "soon"}}, std::nullopt, nullptr, "from: \"soon\" is neither a time nor a step's name"},
-      {{{"speed", "2"}}, std::nullopt, nullptr, "unknown option speed"},
+      // Another site's tags are left alone, whatever they hold.
+      {{{"fbclid", "IwAR0abc"}, {"seed", "7"}, {"utm_source", ""}, {"x", std::string("\0", 1)}, {"x", "2"}},
+       7u, nullptr, nullptr},
+      {{{"Seed", "abc"}}, std::nullopt, nullptr, nullptr},
   };
   for (const Case& c : cases) {
     const std::string name = c.options.empty() ? "none" : c.options[0].first + "=" + c.options[0].second;

@@ -1,6 +1,7 @@
 // The WAV writer: a closed file holds every sample given, a killed writer
-// leaves a valid file at most a second short, and a write that fails in the
-// middle is reported with its reason.
+// leaves a valid file at most a second short, a write that fails in the
+// middle is reported with its reason, a file it replaces stays until the new
+// one is complete, and a stream's header is one that sox reads as it is.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -10,12 +11,14 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "host/writers/wav_file.h"
 #include "tests/support/files.h"
+#include "tests/support/run.h"
 #include "tests/support/scratch.h"
 
 namespace fs = std::filesystem;
@@ -138,7 +141,7 @@ TEST_F(Wav, ClosedFileHoldsEverySampleGiven) {
   }
 }
 
-// Killed at once after its last Write: what the file counts is valid, a
+// Killed at once after its last Write: what the new file counts is valid, a
 // prefix of what was given, and short of it by a second at most.
 TEST_F(Wav, KilledWriterLeavesAValidFileAtMostASecondShort) {
   const Length cases[] = {
@@ -150,6 +153,7 @@ TEST_F(Wav, KilledWriterLeavesAValidFileAtMostASecondShort) {
   };
   for (const Length& c : cases) {
     const std::string path = (dir / "killed.wav").string();
+    fs::remove(path);
     const std::vector<int16_t> given = Ramp(c.frames);
     const ChildEnd end = InChild([&](int) {
       host::WavWriter wav(path, Rate);
@@ -189,4 +193,83 @@ TEST_F(Wav, FailedWriteIsReported) {
   const WavRead r = ReadWav(path);
   EXPECT_EQ(r.fault, "") << "the blocks before the failure stay readable";
   EXPECT_GT(r.frames, 0u);
+}
+
+// A file already there stays as it was until Close puts the new one in its
+// place: a writer that fails or is dropped without Close leaves it, and one
+// that is killed leaves it too, with its own part beside it, valid.
+TEST_F(Wav, AFileItReplacesStaysUntilTheNewOneIsClosed) {
+  const std::string path = (dir / "old.wav").string(), part = path + ".part";
+  const std::string old = "the old file";
+  const std::vector<int16_t> given = Ramp(2 * Rate + 5);
+  enum class End { Closed, Killed, Failed, Dropped };
+  const std::pair<const char*, End> cases[] = {
+      {"closed", End::Closed}, {"killed", End::Killed}, {"failed", End::Failed}, {"dropped", End::Dropped}};
+  for (const auto& [name, how] : cases) {
+    fs::remove(part);
+    std::ofstream(path, std::ios::binary) << old;
+    const ChildEnd end = InChild([&, how = how](int) {
+      if (how == End::Failed) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{100000, 100000};
+        setrlimit(RLIMIT_FSIZE, &limit);
+      }
+      try {
+        host::WavWriter wav(path, Rate);
+        WriteInPieces(wav, given, Piece);
+        if (how == End::Killed) kill(getpid(), SIGKILL);
+        if (how != End::Dropped) wav.Close();
+      } catch (const std::runtime_error&) {
+        _exit(how == End::Failed ? 0 : 1);
+      }
+      _exit(how == End::Failed ? 1 : 0);
+    });
+    if (how == End::Killed) {
+      EXPECT_TRUE(WIFSIGNALED(end.status)) << name;
+    } else {
+      EXPECT_TRUE(WIFEXITED(end.status) && WEXITSTATUS(end.status) == 0) << name;
+    }
+    if (how == End::Closed) {
+      const WavRead r = ReadWav(path);
+      EXPECT_EQ(r.fault, "") << name;
+      EXPECT_TRUE(r.samples == given) << name;
+    } else {
+      EXPECT_EQ(testsupport::ReadText(path), old) << name;
+    }
+    EXPECT_EQ(fs::exists(part), how == End::Killed) << name;
+    if (how == End::Killed) {
+      const WavRead r = ReadWav(part);
+      EXPECT_EQ(r.fault, "") << name;
+      EXPECT_GE(r.frames + Rate, given.size() / 2) << name;
+    }
+  }
+}
+
+// Into a pipe the header cannot be brought up to date: its sizes are the
+// mark sox writes for a length not known, and sox takes the stream to its
+// end without a warning.
+TEST_F(Wav, AStreamsHeaderIsOneSoxReadsWithoutAWord) {
+  const std::vector<int16_t> given = Ramp(Rate + 123);
+  const ChildEnd end = InChild([&](int out) {
+    dup2(out, STDOUT_FILENO);
+    close(out);
+    host::WavWriter wav("-", Rate);
+    WriteInPieces(wav, given, Piece);
+    wav.Close();
+  });
+  ASSERT_TRUE(WIFEXITED(end.status) && WEXITSTATUS(end.status) == 0);
+  const std::vector<uint8_t> bytes(end.said.begin(), end.said.end());
+  ASSERT_EQ(bytes.size(), 44 + given.size() * 2);
+  EXPECT_EQ(Le32(bytes, 4), 0x7FFFF024u);
+  EXPECT_EQ(Le32(bytes, 40), 0x7FFFF000u);
+  EXPECT_EQ(0, std::memcmp(bytes.data() + 44, given.data(), given.size() * 2));
+
+  const std::string copy = (dir / "copy.wav").string();
+  const testsupport::Result sox =
+      testsupport::RunProgram({.argv = {"sox", "-t", "wav", "-", copy}, .in = testsupport::Stream::Text(end.said)});
+  EXPECT_EQ(sox.code, 0);
+  EXPECT_EQ(sox.err, "");
+  const WavRead r = ReadWav(copy);
+  EXPECT_EQ(r.fault, "");
+  EXPECT_TRUE(r.samples == given);
 }

@@ -4,7 +4,9 @@
 // only whole and only from this executable.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <span>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -152,7 +154,7 @@ TEST(Snapshot, WhatFollowsARestoreIsWhatFollowedTheSnapshot) {
   SetHost(&host);
   Random(3);
   RestoreSnapshot(s);
-  EXPECT_EQ(TakeSnapshot().state, s.state) << "a restore brings back every part";
+  EXPECT_TRUE(SnapshotBytes(TakeSnapshot()) == SnapshotBytes(s)) << "a restore brings back every part";
   EXPECT_TRUE(first == WhatFollows(host));
   SetHost(nullptr);
   DetachSoundCard();
@@ -213,6 +215,50 @@ TEST(Snapshot, CardMemoryIsSharedUntilItIsWritten) {
   DetachSoundCard();
 }
 
+size_t SharedBlocks(const Snapshot& a, const Snapshot& b) {
+  size_t n = 0;
+  for (size_t i = 0; i < a.blocks.size() && i < b.blocks.size(); ++i) n += a.blocks[i] == b.blocks[i];
+  return n;
+}
+
+// A keyframe beside the one before it holds only the blocks that changed;
+// a block it shares is never written again, whoever takes a snapshot into
+// the snapshot that holds it.
+TEST(Snapshot, TakenBesideAnotherItSharesTheBlocksThatAreTheSame) {
+  Recorder host;
+  SetUpABusyMachine(host);
+  Snapshot a;
+  TakeSnapshot(a);
+  const std::vector<uint8_t> bytesOfA = SnapshotBytes(a);
+  VideoMemory[40000] ^= 0xFF;
+  Snapshot b;
+  TakeSnapshot(b, &a);
+  ASSERT_EQ(b.blocks.size(), a.blocks.size());
+  EXPECT_EQ(SharedBlocks(a, b), a.blocks.size() - 1) << "one byte changed, one block";
+  const std::vector<uint8_t> bytesOfB = SnapshotBytes(b);
+
+  // Into b again, a changed elsewhere: the blocks b shares with a get blocks of their own.
+  std::memset(VideoMemory, 0x55, 1000);
+  TakeSnapshot(b);
+  EXPECT_TRUE(SnapshotBytes(a) == bytesOfA) << "a's blocks were not written";
+  RestoreSnapshot(a);
+  EXPECT_NE(VideoMemory[0], 0x55);
+  EXPECT_TRUE(SnapshotBytes(TakeSnapshot()) == bytesOfA);
+  EXPECT_FALSE(SnapshotBytes(b) == bytesOfB);
+
+  // Blocks of zeros, the free heap's among them, are one block.
+  ResetMachine();
+  const Snapshot fresh = TakeSnapshot();
+  const size_t zeros =
+      size_t(std::count(fresh.blocks.begin(), fresh.blocks.end(), fresh.blocks[fresh.blocks.size() / 2]));
+  EXPECT_GT(zeros * SnapshotBlockSize, HeapSize / 2) << "the middle of the heap is zero and free";
+  const Snapshot* both[] = {&a, &fresh};
+  EXPECT_LT(SnapshotsSize(both), SnapshotsSize(std::span(both, 1)) + SnapshotsSize(std::span(both + 1, 1)))
+      << "the block of zeros counts once";
+  SetHost(nullptr);
+  DetachSoundCard();
+}
+
 TEST(Snapshot, AnOpenFileIsOpenedAgainWhereItWasRead) {
   const auto dir = std::filesystem::temp_directory_path() / ("snapshot-test-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
@@ -240,7 +286,7 @@ TEST(Snapshot, BytesComeBackAsTheSameSnapshot) {
   SetUpABusyMachine(host);
   const Snapshot s = TakeSnapshot();
   const Snapshot back = SnapshotFromBytes(SnapshotBytes(s));
-  EXPECT_EQ(back.state, s.state);
+  EXPECT_TRUE(SnapshotBytes(back) == SnapshotBytes(s));
   EXPECT_EQ(back.cardMemory, s.cardMemory) << "equal card memory is shared";
   const Next first = WhatFollows(host);
   RestoreSnapshot(back);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/png/png_file.h"
+#include "tests/packaging/appstream.h"
 #include "tests/support/files.h"
 #include "tests/support/run.h"
 #include "tests/support/scratch.h"
@@ -34,17 +35,29 @@ TEST(Install, InstalledProgramsRunFromAnotherFolder) {
                            "share/man/man6/daybreak.6.gz", "share/man/man1/modplay.1.gz", "share/doc/daybreak/README.md",
                            "share/doc/daybreak/not-bugs.md", "share/doc/daybreak/docs/show.png",
                            "share/doc/daybreak/copyright", "share/doc/daybreak/changelog.gz",
-                           "share/applications/daybreak.desktop", "share/metainfo/org.example.daybreak.metainfo.xml",
-                           "share/icons/hicolor/128x128/apps/daybreak.png"})
+                           "share/doc/modplay/copyright", "share/doc/modplay/changelog.gz"})
     EXPECT_TRUE(fs::is_regular_file(prefix / file)) << file;
 
-  const fs::path entry = prefix / "share/applications/daybreak.desktop";
-  const Result desktop = RunProgram({.argv = {"desktop-file-validate", entry.string()}});
+  // One id for the desktop entry, its icon and the metainfo, and the icon
+  // at every size the desktop asks for.
+  std::vector<fs::path> entries;
+  for (const auto& e : fs::directory_iterator(prefix / "share/applications")) entries.push_back(e.path());
+  ASSERT_EQ(entries.size(), 1u);
+  const std::string id = entries[0].stem().string();
+  EXPECT_EQ(id.rfind(".daybreak"), id.size() - 9) << id;
+  const Result desktop = RunProgram({.argv = {"desktop-file-validate", entries[0].string()}});
   EXPECT_EQ(desktop.code, 0) << desktop.out;
   EXPECT_EQ(desktop.out, "");
-  const host::RgbImage icon = host::ReadPngRgb((prefix / "share/icons/hicolor/128x128/apps/daybreak.png").string());
-  EXPECT_EQ(icon.width, 128);
-  EXPECT_EQ(icon.height, 128);
+  EXPECT_NE(testsupport::ReadText(entries[0]).find("\nIcon=" + id + "\n"), std::string::npos);
+  for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+    const std::string folder = std::to_string(size) + "x" + std::to_string(size);
+    const host::RgbImage icon = host::ReadPngRgb((prefix / "share/icons/hicolor" / folder / "apps" / (id + ".png")).string());
+    EXPECT_EQ(icon.width, size);
+    EXPECT_EQ(icon.height, size);
+  }
+  const std::string metainfo = testsupport::ReadText(prefix / "share/metainfo" / (id + ".metainfo.xml"));
+  EXPECT_NE(metainfo.find("<id>" + id + "</id>"), std::string::npos);
+  EXPECT_NE(metainfo.find("<launchable type=\"desktop-id\">" + id + ".desktop</launchable>"), std::string::npos);
   // The manual pages come from --help, with what it does not say.
   const std::string page = Unzipped(prefix / "share/man/man6/daybreak.6.gz");
   for (const char* part : {".TH DAYBREAK \"6\"", "\\-\\-headless", ".SH FILES", ".SH \"EXIT STATUS\"", ".SH ENVIRONMENT"})
@@ -54,10 +67,10 @@ TEST(Install, InstalledProgramsRunFromAnotherFolder) {
   const Result appstream =
       RunProgram({.argv = {"appstreamcli", "validate-tree", "--pedantic", "--no-net", prefix.string()}});
   EXPECT_EQ(appstream.code, 0) << appstream.out;
-  EXPECT_EQ(appstream.out.find(':'), std::string::npos) << "a finding, even a pedantic one: " << appstream.out;
+  EXPECT_EQ(testsupport::AppStreamFindings(appstream.out), "") << appstream.out;
   EXPECT_EQ(Unzipped(prefix / "share/doc/daybreak/changelog.gz").rfind("daybreak (" VERSION ") ", 0), 0u);
-  const std::string metainfo = testsupport::ReadText(prefix / "share/metainfo/org.example.daybreak.metainfo.xml");
   const size_t release = metainfo.find("<release ");
+  ASSERT_NE(release, std::string::npos);
   EXPECT_EQ(metainfo.compare(release, 30, "<release version=\"" VERSION "\" date="), 0) << metainfo.substr(release);
 
   // The whole show, so that every object file is read: from the prefix, and

@@ -1,35 +1,39 @@
 """Headless Chromium driven through the DevTools protocol on a pipe (file
-descriptors 3 and 4 of the browser), with a local server for the page: no
-WebSocket client and nothing outside Debian's packages."""
+descriptors 3 and 4 of the browser), with a local server for the page, the
+one make serve runs: no WebSocket client and nothing outside Debian's
+packages."""
 import base64
-import functools
 import http.server
 import json
 import os
 import shutil
 import subprocess
+import sys
 import tempfile
 import threading
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), '..', '..', 'scripts'))
+from serve import Handler  # noqa: E402
+
 
 class Server:
-    """The page's folder on localhost, on a free port, quietly."""
+    """The page's folder on localhost, on a free port (or that one again), quietly."""
 
-    def __init__(self, folder):
-        handler = functools.partial(Quiet, directory=folder)
-        self.httpd = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
-        self.url = f'http://127.0.0.1:{self.httpd.server_address[1]}/'
+    def __init__(self, folder, port=0):
+        def handler(*args, **kwargs):
+            return Handler(*args, directory=folder, **kwargs)
+        self.httpd = http.server.ThreadingHTTPServer(('127.0.0.1', port), handler)
+        self.port = self.httpd.server_address[1]
+        self.url = f'http://127.0.0.1:{self.port}/'
         threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
+        self.open = True
 
     def close(self):
-        self.httpd.shutdown()
-        self.httpd.server_close()
-
-
-class Quiet(http.server.SimpleHTTPRequestHandler):
-    def log_message(self, *args):
-        pass
+        if self.open:
+            self.open = False
+            self.httpd.shutdown()
+            self.httpd.server_close()
 
 
 class Browser:
@@ -105,10 +109,13 @@ class Browser:
     def dataset(self):
         return self.evaluate('({...document.body.dataset})')
 
-    def key(self, code, key, key_code):
-        """A key pressed and released, as the keyboard would send it."""
+    def key(self, code, key, key_code, text=None, shift=False):
+        """A key pressed and released, as the keyboard would send it; with the
+        text it types, if any (Enter's is a carriage return)."""
         for kind in ('keyDown', 'keyUp'):
-            self.send('Input.dispatchKeyEvent', type=kind, code=code, key=key, windowsVirtualKeyCode=key_code)
+            params = {'text': text} if text and kind == 'keyDown' else {}
+            self.send('Input.dispatchKeyEvent', type=kind, code=code, key=key, windowsVirtualKeyCode=key_code,
+                      modifiers=8 if shift else 0, **params)
 
     def emulate(self, width, height, mobile=False, scale=1):
         """A screen of that many CSS pixels; a phone's (touch, a mobile viewport) when mobile."""

@@ -2,33 +2,43 @@
 """The page as `make web` builds it, in headless Chromium: it plays at 70
 frames a second on the clock of its sound and shows the frames a native
 capture with the same seed holds at the same retraces; Space pauses, seeks
-land where the window's would; the address's options; the click that starts
-the sound where the browser asks for one; without Web Audio, the page's clock;
-the control bar by touch on a phone's screen and by the mouse, the new keys,
-the address that follows the show, F12's file.
+land where the window's would; the address's options and other sites' tags;
+the click that starts the sound where the browser asks for one; without Web
+Audio, the page's clock; the control bar by touch on a phone's screen, by
+the mouse and by the keyboard, the seek slider, the new keys, the address
+that follows the show, F12's file; axe-core's audit; a second visit without
+the network; daybreak.html from a file; the site as make serve sends it.
 
     page_test.py --page SITE --daybreak INTRO
 
-SITE is the folder of the page's files alone, build-web/site/.
+SITE is the folder of the page's files alone, build-web/site/; daybreak.html
+lies beside it.
 """
 import argparse
+import gzip
 import json
 import math
 import os
 import re
 import shutil
+import socket
 import struct
 import subprocess
 import sys
 import tempfile
 import time
 import unittest
+import urllib.error
 import urllib.parse
+import urllib.request
 import zlib
 from fractions import Fraction
 
 sys.path.insert(0, os.path.dirname(__file__))
 from devtools import Browser, Server  # noqa: E402
+
+Here = os.path.dirname(os.path.abspath(__file__))
+Axe = os.path.join(Here, 'node_modules', 'axe-core', 'axe.min.js')
 
 Seed = 7
 Page = Daybreak = None
@@ -161,8 +171,56 @@ class PageTest(unittest.TestCase):
         return samples
 
     def test_the_site_holds_the_pages_files_and_nothing_else(self):
-        self.assertEqual(sorted(os.listdir(Page)),
-                         ['daybreak.js', 'daybreak.wasm', 'index.html', 'page.js', 'sound.js'])
+        names = set(os.listdir(Page))
+        plain = {n for n in names if not n.endswith(('.gz', '.br'))}
+        hashed = {re.sub(r'\.[0-9a-f]{10}\.', '.', n) for n in plain}
+        self.assertEqual(hashed, {'index.html', 'page.js', 'sound.js', 'daybreak.js', 'daybreak.wasm', 'sw.js',
+                                  'daybreak.webmanifest', 'daybreak-32.png', 'daybreak-192.png', 'daybreak-512.png',
+                                  'show.png'})
+        # Each text file also compressed, to the same bytes.
+        brotli = shutil.which('brotli')
+        for name in sorted(plain):
+            if name.endswith('.png'):
+                continue
+            with self.subTest(name):
+                with open(os.path.join(Page, name), 'rb') as f:
+                    data = f.read()
+                with open(os.path.join(Page, name + '.gz'), 'rb') as f:
+                    self.assertEqual(gzip.decompress(f.read()), data)
+                if brotli:
+                    out = subprocess.run([brotli, '-d', '-c', os.path.join(Page, name + '.br')], check=True,
+                                         capture_output=True).stdout
+                    self.assertEqual(out, data)
+        # What index.html and the worker name is there, under this build's names.
+        with open(os.path.join(Page, 'index.html')) as f:
+            page = f.read()
+        named = set(re.findall(r'(?:src|href|data-show|data-wasm|data-sound|data-worker|"og:image" content)="([^"]+)"',
+                               page)) - {'.'}
+        named = {n for n in named if not n.startswith('?')}   # links to the show itself
+        self.assertIn('show.png', named)
+        self.assertEqual({n for n in named if not os.path.exists(os.path.join(Page, n))}, set())
+        with open(os.path.join(Page, 'sw.js')) as f:
+            kept = json.loads(re.search(r'const Files = (\[.*\]);', f.read())[1])
+        self.assertEqual(set(kept), {'./'} | plain - {'sw.js', 'show.png'})
+
+    def test_the_manifests_icons_are_whole_pixel_blow_ups(self):
+        with open(os.path.join(Page, 'daybreak.webmanifest')) as f:
+            manifest = json.load(f)
+        self.assertEqual((manifest['name'], manifest['short_name'], manifest['display']),
+                         ('Daybreak', 'Daybreak', 'fullscreen'))
+        sizes = {}
+        for icon in manifest['icons']:
+            size = int(icon['sizes'].split('x')[0])
+            sizes[size] = png_rgb(os.path.join(Page, icon['src']))
+            self.assertEqual(len(sizes[size]), size * size * 3)
+        self.assertEqual(sorted(sizes), [192, 512])
+        # Both from one 64 px drawing: each block of the larger the same colour, and the same as the smaller's.
+        small, large = sizes[192], sizes[512]
+        for y in range(64):
+            for x in range(64):
+                colours = {small[3 * ((3 * y + dy) * 192 + 3 * x + dx):][:3] for dy in range(3) for dx in range(3)}
+                colours |= {large[3 * ((8 * y + dy) * 512 + 8 * x + dx):][:3] for dy in range(8) for dx in range(8)}
+                self.assertEqual(len(colours), 1, (x, y))
 
     def test_plays_70_frames_a_second_by_its_sound_with_the_captures_frames(self):
         browser = self.open(f'seed={Seed}')
@@ -224,7 +282,6 @@ class PageTest(unittest.TestCase):
             (f'seed={Seed}&from=76', None, 'from 76 is past the end of the show, at 1:15.928'),
             ('seed=-1', None, 'seed: "-1" is not a whole number from 0 to 4294967295'),
             (f'seed={Seed}&seed=2', None, 'seed is given more than once'),
-            (f'seed={Seed}&speed=2', None, 'unknown option speed'),
             (f'seed={Seed}&from=1%00junk', None, 'from: the value holds a NUL byte'),
         ]
         for query, step, refused in cases:
@@ -238,11 +295,34 @@ class PageTest(unittest.TestCase):
                         notice = browser.evaluate("document.getElementById('notice').innerText")
                     self.assertIn(refused, notice)
                     self.assertNotIn('retrace', browser.dataset(), 'nothing is shown')
+                    self.assertEqual(browser.evaluate("document.getElementById('plain').href"),
+                                     f'{self.server.url}index.html', 'a way to the plain show')
                 else:
                     data = self.wait_for(browser, lambda d: d['step'] != 'start')
                     self.assertEqual(data['step'], step)
                     self.assertGreaterEqual(int(data['retrace']), self.begin('LandscapeScene'))
                 browser.close()
+
+    def test_a_link_with_other_sites_tags_plays_and_keeps_them(self):
+        tags = 'fbclid=IwAR0abc&utm_source=mastodon&speed=2&note=a%20b'
+        browser = self.open(f'{tags}&seed={Seed}&from=0:20')
+        data = self.wait_for(browser, lambda d: d['step'] == 'ParticleRain' and d['frameCrc'])
+        self.assertEqual(data['frameCrc'], self.capture.crc(int(data['retrace'])))
+        # The seed first, the time as typed, the tags as they came.
+        self.wait_for_address(browser, lambda a: True)
+        self.assertEqual(browser.evaluate('location.search'), f'?seed={Seed}&from=0:20&{tags}')
+        held = self.pause(browser)
+        landed = self.wait_for_address(browser, lambda a: a.get('from') != '0:20')
+        self.assertEqual(frame_at(landed['from']), int(held['retrace']))
+        self.assertEqual(browser.evaluate('location.search'), f'?seed={Seed}&from={landed["from"]}&{tags}')
+        # A refusal links to the show without the page's own options, with the tags.
+        refused = self.open(f'{tags}&seed=x')
+        deadline = time.monotonic() + 10
+        while 'seed: "x"' not in refused.evaluate("document.getElementById('notice').innerText"):
+            self.assertLess(time.monotonic(), deadline, 'refused')
+            time.sleep(0.05)
+        self.assertEqual(refused.evaluate("document.getElementById('plain').href"),
+                         f'{self.server.url}index.html?{tags}')
 
     def test_without_autoplay_the_first_frame_waits_for_a_click(self):
         browser = self.open(f'seed={Seed}', autoplay=False)
@@ -250,8 +330,12 @@ class PageTest(unittest.TestCase):
         self.assertEqual(data['audio'], 'suspended')
         time.sleep(0.5)
         self.assertEqual(browser.dataset()['retrace'], '0', 'the first frame holds')
-        self.assertIn('Click, tap or press Space to start',
-                      browser.evaluate("document.getElementById('notice').innerText"))
+        notice = browser.evaluate("document.getElementById('notice').innerText")
+        self.assertIn('Click or press Space to start', notice)
+        # The warning comes first, with a way past the flashes that keeps the seed.
+        self.assertLess(notice.index('Flashing light.'), notice.index('Space, a click'))
+        self.assertEqual(browser.evaluate("document.getElementById('past-flashes').href"),
+                         f'{self.server.url}index.html?seed={Seed}&from=TitleReveal')
         for kind in ('mousePressed', 'mouseReleased'):
             browser.send('Input.dispatchMouseEvent', type=kind, x=320, y=240, button='left', clickCount=1)
         data = self.wait_for(browser, lambda d: int(d['retrace']) > 35)
@@ -451,12 +535,267 @@ class PageTest(unittest.TestCase):
         self.assertEqual(f'{zlib.crc32(png_rgb(shot)):08x}', data['frameCrc'])
 
 
+    def controls_seen(self, browser):
+        return float(browser.evaluate("getComputedStyle(document.getElementById('bar')).opacity")) == 1
+
+    def test_the_keyboard_reaches_every_control_and_the_seek_slider(self):
+        browser = self.open(f'seed={Seed}&from=20', screen=(960, 720))
+        self.wait_for(browser, lambda d: d['step'] == 'ParticleRain')
+        held = int(self.pause(browser)['retrace'])
+        # The phone's media controls know the step and that it is paused.
+        self.assertEqual(browser.evaluate('[navigator.mediaSession.metadata.title, navigator.mediaSession.playbackState]'),
+                         ['ParticleRain', 'paused'])
+        order = []
+        for _ in range(6):
+            browser.key('Tab', 'Tab', 9)
+            order.append(browser.evaluate('document.activeElement.dataset.control'))
+        self.assertEqual(order, ['play', 'share', 'loop', 'sound', 'fullscreen', 'seek'])
+        self.wait_for(browser, lambda d: self.controls_seen(browser), timeout=1)
+        self.assertTrue(browser.evaluate("document.getElementById('status').hidden"), 'Tab is not the status line')
+
+        def slider():
+            return browser.evaluate("(({role, ariaValueMin, ariaValueMax, ariaValueNow, ariaValueText}) => "
+                                    "[role, ariaValueMin, ariaValueMax, ariaValueNow, ariaValueText])"
+                                    "(document.activeElement)")
+
+        seconds = (held + 1) // 70
+        self.assertEqual(slider(), ['slider', '0', '76', str(seconds), f'0:{seconds:02} of 1:16, ParticleRain'])
+        # The arrows move 5 s, Home and End go to the ends.
+        moves = [('ArrowRight', 39, held + 350), ('ArrowUp', 38, held + 700), ('ArrowLeft', 37, held + 350),
+                 ('Home', 36, 0), ('End', 35, 5314)]
+        for code, key_code, lands in moves:
+            with self.subTest(code):
+                browser.key(code, code, key_code)
+                data = self.wait_for(browser, lambda d: int(d['retrace']) == lands, timeout=3)
+                self.assertEqual(slider()[4].split(',')[1].strip(), self.step_at(lands) if lands else 'start')
+                self.assertEqual(slider()[3], str((lands + 1) // 70))
+        self.assertEqual(data['retrace'], '5314', 'the last frame, paused')
+
+        # Space and Enter press the button the keyboard is on, not the show's pause.
+        browser.key('Tab', 'Tab', 9, shift=True)
+        browser.key('Tab', 'Tab', 9, shift=True)
+        self.assertEqual(browser.evaluate('document.activeElement.dataset.control'), 'sound')
+        browser.key('Space', ' ', 32, text=' ')
+        self.wait_for(browser, lambda d: d['muted'] == 'true', timeout=1)
+        self.assertEqual(browser.evaluate('document.activeElement.ariaPressed'), 'true')
+        browser.key('Enter', 'Enter', 13, text='\r')
+        self.wait_for(browser, lambda d: d['muted'] == 'false', timeout=1)
+        self.assertIn('paused', browser.evaluate('document.title'))
+        self.assertEqual(browser.dataset()['retrace'], '5314')
+        # I shows the status line and hides it again.
+        for hidden in (False, True):
+            browser.key('KeyI', 'i', 73, text='i')
+            self.assertEqual(browser.evaluate("document.getElementById('status').hidden"), hidden)
+
+    def test_share_copies_the_address_of_the_moment_where_the_system_has_no_share(self):
+        browser = self.open(f'utm_source=x&seed={Seed}&from=20', screen=(960, 720))
+        browser.send('Browser.grantPermissions', to_browser=True, origin=self.server.url.rstrip('/'),
+                     permissions=['clipboardReadWrite', 'clipboardSanitizedWrite'])
+        self.assertFalse(browser.evaluate('!!navigator.share'), 'a browser without a share sheet')
+        data = self.wait_for(browser, lambda d: int(d['retrace']) > 1400 + 70)
+        browser.mouse('mouseMoved', 480, 300)
+        self.wait_for(browser, lambda d: d['controls'] == 'shown', timeout=1)
+        share = browser.rect('[data-control="share"]')
+        browser.click(round(share['left'] + share['width'] / 2), round(share['top'] + share['height'] / 2))
+        self.wait_for(browser, lambda d: browser.evaluate("document.getElementById('shared').textContent") ==
+                      'address copied', timeout=2)
+        copied = urllib.parse.urlsplit(browser.evaluate('navigator.clipboard.readText()'))
+        self.assertEqual(copied.path, '/index.html')
+        options = urllib.parse.parse_qsl(copied.query)
+        self.assertEqual([n for n, _ in options], ['seed', 'from', 'utm_source'])
+        self.assertGreater(frame_at(dict(options)['from']), int(data['retrace']), 'the moment, not the start')
+        self.assertNotIn('paused', browser.evaluate('document.title'), 'sharing leaves the show playing')
+
+    def test_axe_finds_nothing_with_the_bar_shown_and_paused(self):
+        if not os.path.exists(Axe):
+            self.fail(f'no {Axe}: scripts/setup.sh test installs it (npm ci in tests/web)')
+        browser = self.open(f'seed={Seed}&from=20', screen=(960, 720))
+        self.wait_for(browser, lambda d: d['step'] == 'ParticleRain')
+        self.pause(browser)
+        browser.mouse('mouseMoved', 480, 300)
+        self.wait_for(browser, lambda d: d['controls'] == 'shown' and self.controls_seen(browser), timeout=1)
+        with open(Axe) as f:
+            browser.evaluate(f.read())
+        found = browser.evaluate("axe.run(document).then((r) => r.violations.map((v) => "
+                                 "`${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`))")
+        self.assertEqual(found, [])
+        self.assertTrue(browser.evaluate('axe.version'))
+
+    def test_a_second_visit_plays_without_the_network_and_a_new_build_replaces_the_old(self):
+        site = tempfile.mkdtemp(prefix='daybreak-site-')
+        self.addCleanup(shutil.rmtree, site, ignore_errors=True)
+        shutil.copytree(Page, site, dirs_exist_ok=True)
+        server = Server(site)
+        self.addCleanup(server.close)
+        browser = Browser(width=640, height=480)
+        self.addCleanup(browser.close)
+        url = f'{server.url}index.html?seed={Seed}'
+        browser.navigate(url)
+        caches = "caches.keys().then((names) => Promise.all(names.map((n) => caches.open(n).then((c) => c.keys())" \
+                 ".then((r) => [n, r.map((q) => new URL(q.url).pathname.slice(1))]))))"
+        deadline = time.monotonic() + 10
+        while not (browser.evaluate('navigator.serviceWorker.ready.then((r) => !!r.active)') and
+                   browser.evaluate(caches)):
+            self.assertLess(time.monotonic(), deadline, 'the worker took the site')
+            time.sleep(0.1)
+        [(old, kept)] = browser.evaluate(caches)
+        self.assertIn('index.html', kept)
+
+        # The network off, and the server too, which the worker would still reach.
+        browser.send('Network.enable')
+        browser.send('Network.emulateNetworkConditions', offline=True, latency=0, downloadThroughput=-1,
+                     uploadThroughput=-1)
+        server.close()
+        self.assertFalse(browser.evaluate(f"fetch('{server.url}daybreak.webmanifest?x', {{cache: 'no-store'}})"
+                                          ".then(() => true, () => false)"), 'the network is off')
+        browser.navigate(f'{url}&from=20')
+        browser.evaluate("document.body.dataset.frameCrc = ''")
+        data = self.wait_for(browser, lambda d: d['step'] == 'ParticleRain' and d['frameCrc'])
+        self.assertEqual(data['frameCrc'], self.capture.crc(int(data['retrace'])))
+
+        # A new build: another worker with its own cache, and the old cache gone.
+        server = Server(site, port=server.port)
+        self.addCleanup(server.close)
+        browser.send('Network.emulateNetworkConditions', offline=False, latency=0, downloadThroughput=-1,
+                     uploadThroughput=-1)
+        with open(os.path.join(site, 'sw.js')) as f:
+            worker = f.read()
+        new = old[:-4] + ('0000' if not old.endswith('0000') else '1111')
+        with open(os.path.join(site, 'sw.js'), 'w') as f:
+            f.write(worker.replace(old, new))
+        os.remove(os.path.join(site, 'sw.js.gz'))
+        if os.path.exists(os.path.join(site, 'sw.js.br')):
+            os.remove(os.path.join(site, 'sw.js.br'))
+        browser.navigate(url)
+        deadline = time.monotonic() + 10
+        while [n for n, _ in browser.evaluate(caches)] != [new]:
+            self.assertLess(time.monotonic(), deadline, f'caches: {browser.evaluate(caches)}')
+            time.sleep(0.1)
+
+    def test_the_page_in_one_file_plays_from_a_file_with_the_captures_frames(self):
+        one = os.path.join(os.path.dirname(os.path.abspath(Page)), 'daybreak.html')
+        browser = Browser(width=640, height=480)
+        self.addCleanup(browser.close)
+        browser.navigate(f'file://{one}?seed={Seed}')
+        browser.evaluate("document.body.dataset.frameCrc = ''")
+        self.wait_for(browser, lambda d: int(d['retrace']) >= 35)
+        samples = self.sample(browser, 2)
+        self.assertEqual({d['audio'] for _, d in samples}, {'running'})
+        shown = {int(d['retrace']): d['frameCrc'] for _, d in samples}
+        for retrace, crc in sorted(shown.items()):
+            self.assertEqual(crc, self.capture.crc(retrace), f'frame {retrace}')
+        self.assertGreaterEqual(len(shown), 20)
+
+    def test_playing_again_after_esc_keeps_what_the_visitor_set(self):
+        browser = self.open(f'seed={Seed}&from=70')
+        self.wait_for(browser, lambda d: int(d['retrace']) > 70 * 70)
+        for code, key, key_code in [('ArrowDown', 'ArrowDown', 40)] * 2 + [('KeyM', 'm', 77), ('KeyL', 'l', 76)]:
+            browser.key(code, key, key_code)
+        self.wait_for(browser, lambda d: (d['volume'], d['muted']) == ('80', 'true'), timeout=2)
+        browser.key('Escape', 'Escape', 27)
+        notice = "document.getElementById('notice').hidden ? '' : document.getElementById('notice').innerText"
+        deadline = time.monotonic() + 3
+        while 'watch it again' not in browser.evaluate(notice):
+            self.assertLess(time.monotonic(), deadline, 'the show ended')
+            time.sleep(0.05)
+        browser.key('Space', ' ', 32)
+        data = self.wait_for(browser, lambda d: 35 < int(d['retrace']) < 70 * 60)
+        self.assertEqual((data['volume'], data['muted']), ('80', 'true'))
+        self.assertEqual(browser.evaluate('page.sound.gainWanted'), 0, 'heard muted')
+        self.assertIn('loop', browser.evaluate('document.title'))
+        browser.key('KeyM', 'm', 77)
+        self.wait_for(browser, lambda d: d['muted'] == 'false', timeout=1)
+        self.assertAlmostEqual(browser.evaluate('page.sound.gainWanted'), 0.8)
+
+    def test_a_phone_without_full_screen_fills_the_window_with_the_picture_turned(self):
+        before = 'delete Element.prototype.requestFullscreen; delete Element.prototype.webkitRequestFullscreen;'
+        browser = self.open(f'seed={Seed}&from=20', autoplay=False, screen=(390, 844), mobile=True, before=before)
+        self.wait_for(browser, lambda d: d['audio'] == 'suspended')
+        told = browser.evaluate("document.getElementById('notice').innerText")
+        self.assertIn('Tap to start', told)
+        self.assertNotIn('Space', told, 'a touch screen is told of taps')
+        browser.tap(195, 422)
+        self.wait_for(browser, lambda d: d['audio'] == 'running' and int(d['retrace']) > 1400 + 35)
+        picture = browser.rect('#view')
+        browser.tap(195, picture['top'] + 100)
+        self.wait_for(browser, lambda d: d['controls'] == 'shown', timeout=1)
+        full = browser.rect('[data-control="fullscreen"]')
+        browser.tap(full['left'] + full['width'] / 2, full['top'] + full['height'] / 2)
+        # The show asks for it as the finger lifts, at its next look at the page.
+        self.wait_for(browser, lambda d: browser.evaluate(
+            "document.querySelector('[data-control=\"fullscreen\"]').ariaPressed") == 'true', timeout=1)
+        view = browser.rect('#view')
+        self.assertEqual((round(view['width']), round(view['height'])), (390, 520), 'sideways, as large as it goes')
+        # The seek bar runs down the screen now: its middle is half the show.
+        self.assertEqual(browser.dataset()['controls'], 'shown')
+        seek = browser.rect('[data-control="seek"]')
+        self.assertGreater(seek['height'], seek['width'])
+        browser.tap(seek['left'] + seek['width'] / 2, seek['top'] + seek['height'] / 2)
+        self.wait_for(browser, lambda d: Middle <= int(d['retrace']) < Middle + 35, timeout=2)
+
+    def get(self, url, encodings=''):
+        request = urllib.request.Request(url, headers={'Accept-Encoding': encodings} if encodings else {})
+        with urllib.request.urlopen(request) as reply:
+            return reply.status, dict(reply.headers), reply.read()
+
+    def test_the_site_is_sent_as_a_server_would(self):
+        wasm = next(n for n in os.listdir(Page) if re.fullmatch(r'daybreak\.[0-9a-f]{10}\.wasm', n))
+        brotli = shutil.which('brotli')
+        cases = [
+            (wasm, 'gzip, deflate, br', 'br' if brotli else 'gzip', 'application/wasm', 'immutable'),
+            (wasm, 'gzip', 'gzip', 'application/wasm', 'immutable'),
+            (wasm, 'br;q=0, gzip', 'gzip', 'application/wasm', 'immutable'),
+            (wasm, '', None, 'application/wasm', 'immutable'),
+            ('', 'gzip, br', 'br' if brotli else 'gzip', 'text/html; charset=utf-8', 'no-cache'),
+            ('index.html?seed=7', 'gzip', 'gzip', 'text/html; charset=utf-8', 'no-cache'),
+            ('sw.js', 'gzip', 'gzip', 'text/javascript', 'no-cache'),
+            ('daybreak.webmanifest', 'gzip', 'gzip', 'application/manifest+json', 'no-cache'),
+            ('daybreak-192.png', 'gzip', None, 'image/png', 'no-cache'),
+        ]
+        for path, encodings, encoding, kind, keep in cases:
+            with self.subTest(f'{path} {encodings}'):
+                status, headers, body = self.get(self.server.url + path, encodings)
+                self.assertEqual((status, headers.get('Content-Encoding'), headers['Content-Type']),
+                                 (200, encoding, kind))
+                self.assertIn(keep, headers['Cache-Control'])
+                if encoding == 'gzip':
+                    body = gzip.decompress(body)
+                elif encoding == 'br':
+                    body = subprocess.run([brotli, '-d', '-c'], input=body, check=True, capture_output=True).stdout
+                with open(os.path.join(Page, path.split('?')[0] or 'index.html'), 'rb') as f:
+                    self.assertEqual(body, f.read())
+        # Asked again with what it had: not modified.
+        _, headers, _ = self.get(self.server.url + 'index.html', 'gzip')
+        request = urllib.request.Request(self.server.url + 'index.html',
+                                         headers={'Accept-Encoding': 'gzip', 'If-None-Match': headers['ETag']})
+        with self.assertRaises(urllib.error.HTTPError) as caught:
+            urllib.request.urlopen(request)
+        self.assertEqual(caught.exception.code, 304)
+
+    def test_make_serve_gives_its_address_alone_and_serves_the_network(self):
+        with socket.socket() as s:
+            s.bind(('127.0.0.1', 0))
+            port = s.getsockname()[1]
+        serve = os.path.join(Here, '..', '..', 'scripts', 'serve.py')
+        process = subprocess.Popen([sys.executable, serve, Page, str(port), '0.0.0.0'], stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE, text=True)
+        try:
+            line = process.stdout.readline()
+            self.assertRegex(line, rf'^The show is at http://[^/]+:{port}/ \(on this network; '
+                                   rf'on this machine http://localhost:{port}/; Ctrl-C ends\)$')
+            self.assertNotIn('localhost', line.split()[4])
+            self.assertEqual(self.get(f'http://127.0.0.1:{port}/')[0], 200)
+        finally:
+            process.terminate()
+            out, err = process.communicate(timeout=10)
+        self.assertEqual((out, err), ('', ''), 'nothing after the address')
+
 if __name__ == '__main__':
     parser = argparse.ArgumentParser()
     parser.add_argument('--page', required=True, help="the page's folder, build-web/site/")
     parser.add_argument('--daybreak', required=True, help='the native program, for captures')
     options, rest = parser.parse_known_args()
     Page, Daybreak = options.page, options.daybreak
-    if not os.path.exists(os.path.join(Page, 'daybreak.wasm')):
+    if not os.path.exists(os.path.join(Page, 'index.html')):
         sys.exit(f'no page in {Page}: make web builds it')
     unittest.main(argv=[sys.argv[0], *rest], verbosity=2)
