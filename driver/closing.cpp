@@ -1,5 +1,5 @@
 #include "driver/intro.h"
-#include "driver/tick_hook.h"
+#include "gfx/tick_hook.h"
 #include "machine/dos.h"
 #include "machine/errors.h"
 #include "music/gus.h"

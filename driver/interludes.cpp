@@ -1,10 +1,10 @@
 #include "driver/interludes.h"
 
 #include "driver/intro.h"
-#include "driver/tick_hook.h"
 #include "gfx/draw.h"
 #include "gfx/screen.h"
 #include "gfx/text.h"
+#include "gfx/tick_hook.h"
 #include "machine/clock.h"
 #include "machine/state.h"
 

@@ -7,15 +7,18 @@
 #include "machine/errors.h"
 #include "machine/interrupts.h"
 #include "music/module.h"
+#include "music/player_clock.h"
 #include "objects/object_over_picture.h"
 #include "objects/object_parade.h"
 
 namespace {
 
-// The program starts as a fresh load leaves it, owning no memory. A run that
-// ended in a run-time error gave nothing back, and a host may start the
-// program again in the same process on a reset machine.
+// The program starts as a fresh load leaves it, owning no memory, its song
+// position at 0:0 (as the trace's start line shows). A run that ended in a
+// run-time error gave nothing back, and a host may start the program again
+// in the same process on a reset machine.
 void ForgetEarlierRun() {
+  for (uint8_t& b : SongPositionBytes) b = 0;
   ForgetPages();
   for (PatternBlock*& p : Patterns) p = nullptr;
   TitleObject = ObjectModel{};
@@ -38,6 +41,8 @@ int RunToTheEnd(Start start) {
     machine::ConsoleWrite(machine::RunErrorLine(e) + "\n");
     TakeOutHandlers();
     code = e.code;
+  } catch (const machine::Replay&) {
+    throw;   // the host takes the machine elsewhere as it is
   } catch (...) {
     // Whatever else goes wrong, the timer must not go on leading into a
     // program that has left.

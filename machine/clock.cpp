@@ -27,6 +27,12 @@ AudioSource* Audio = nullptr;
 Monitor* TheMonitor = nullptr;
 std::vector<int16_t> AudioBuffer;
 std::vector<uint16_t> Keys;
+SNAPSHOT_EXEMPT(NullHost, "the host's");
+SNAPSHOT_EXEMPT(TheHost, "the host's");
+SNAPSHOT_EXEMPT(TheMonitor, "the host's");
+SNAPSHOT_EXEMPT(Audio, "the card's output to the clock, fitted with the card");
+SNAPSHOT_EXEMPT(AudioBuffer, "scratch, emptied before each use");
+SNAPSHOT_EXEMPT(Keys, "scratch, emptied before each use");
 
 SNAPSHOT_STATE(Current);
 SNAPSHOT_STATE(Interrupts);

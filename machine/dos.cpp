@@ -22,6 +22,7 @@ struct OpenFile {
 };
 
 std::filesystem::path Directory = ".";
+SNAPSHOT_EXEMPT(Directory, "the host's: where the object files are");
 std::map<uint16_t, OpenFile> Files;
 constexpr uint16_t FirstHandle = 5;   // 0..4 are the standard devices
 constexpr int MaxOpenFiles = 15;

@@ -11,6 +11,8 @@ namespace {
 volatile std::sig_atomic_t StopFlag = 0;
 bool StopDelivered = false;
 RunErrorExit Last{0, {}};
+SNAPSHOT_EXEMPT(StopFlag, "the host's stop request, which survives a restore");
+SNAPSHOT_EXEMPT(Last, "the last run-time error's report, for the host");
 // The early end, once it came, is the show's; a stop request is the
 // host's and survives a restore.
 SNAPSHOT_STATE(StopDelivered);

@@ -13,6 +13,12 @@ struct RunErrorExit {
 // The user or the host ended the show early (window closed, Esc, --until).
 struct EarlyEnd {};
 
+// The host leaves this run of the show to run it again from elsewhere (a
+// seek): the program stops where it is, nothing of its closing runs, and
+// the host that threw it catches it. A host may throw it from ShowFrame,
+// WaitUntil and Poll (machine/host.h).
+struct Replay {};
+
 [[noreturn]] void RunError(int code, std::string detail = {});
 
 // The last run-time error raised, for a host that must report it itself

@@ -11,6 +11,8 @@
 
 namespace machine {
 
+// ShowFrame, WaitUntil and Poll may throw Replay (machine/errors.h) to take
+// the show elsewhere; the program lets it pass untouched.
 class Host {
  public:
   virtual ~Host() = default;

@@ -14,6 +14,7 @@
 #include "machine/ports.h"
 #include "machine/runtime.h"
 #include "machine/timer.h"
+#include "machine/ultrasound.h"
 #include "machine/vga.h"
 
 namespace machine {
@@ -31,6 +32,18 @@ void ResetMachine(uint32_t timeOfDay) {
   ResetRuntime();
   ResetStop();
   std::memset(VideoMemory, 0, sizeof VideoMemory);
+}
+
+void PowerOn(const PowerOnSettings& s, Host* host, Monitor* monitor) {
+  const bool stop = StopRequested();   // a replay must not eat a Ctrl-C
+  ResetMachine(s.timeOfDay);
+  if (stop) RequestStop();
+  SetDosDirectory(s.dir);
+  SetFixedSeed(s.seed);
+  if (s.end) SetShowEnd(*s.end);
+  if (s.soundCard) AttachSoundCard();
+  SetHost(host);
+  SetMonitor(monitor);
 }
 
 uint32_t HostTimeOfDay() {

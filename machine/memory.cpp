@@ -17,8 +17,12 @@ SNAPSHOT_STATE(VideoMemory);
 
 Window VideoWindow() { return Window{VideoMemory}; }
 
+namespace {
+std::map<const uint8_t*, std::unique_ptr<uint8_t[]>> Segments;
+SNAPSHOT_EXEMPT(Segments, "read-only copies of the program image, made once");
+}  // namespace
+
 ConstWindow ImageWindow(const uint8_t* blob, size_t size) {
-  static std::map<const uint8_t*, std::unique_ptr<uint8_t[]>> Segments;
   auto& segment = Segments[blob];
   if (!segment) {
     segment = std::make_unique<uint8_t[]>(WindowSize);   // zeroed

@@ -10,6 +10,7 @@ namespace machine {
 namespace {
 
 std::vector<PortDevice*> Devices;
+SNAPSHOT_EXEMPT(Devices, "the bus: each device's part puts the device back on it");
 
 PortDevice* Owner(uint16_t port) {
   for (auto it = Devices.rbegin(); it != Devices.rend(); ++it)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -14,10 +15,26 @@ namespace {
 constexpr uint32_t Magic = 0x4B534244;   // "DBSK"
 constexpr uint32_t Version = 2;
 
+// A run of a plain part's bytes inside one block.
+struct Piece {
+  uint8_t* at;
+  size_t length;
+};
+
+// Worked out at the first snapshot, once every part is registered.
+std::optional<uint64_t> LayoutHash;
+std::optional<std::vector<std::vector<Piece>>> Pieces;
+std::optional<size_t> PlainSize;
+std::shared_ptr<SnapshotBlock> Zero;
+SNAPSHOT_EXEMPT(LayoutHash, "the snapshot's layout, a constant made once");
+SNAPSHOT_EXEMPT(Pieces, "where the plain parts lie in the blocks, a constant made once");
+SNAPSHOT_EXEMPT(PlainSize, "the plain parts' size, a constant made once");
+SNAPSHOT_EXEMPT(Zero, "the block of zeros that snapshots share, made once");
+
 // The parts' names, addresses and sizes and the place of the code: a
 // snapshot fits only the executable, and the load address, it was taken in.
 uint64_t Layout() {
-  static const uint64_t layout = [] {
+  if (!LayoutHash) LayoutHash = [] {
     uint64_t h = 14695981039346656037ull;
     auto mix = [&](const void* p, size_t n) {
       for (size_t i = 0; i < n; ++i) h = (h ^ static_cast<const uint8_t*>(p)[i]) * 1099511628211ull;
@@ -33,20 +50,14 @@ uint64_t Layout() {
     }
     return h;
   }();
-  return layout;
+  return *LayoutHash;
 }
-
-// A run of a plain part's bytes inside one block.
-struct Piece {
-  uint8_t* at;
-  size_t length;
-};
 
 // The plain parts back to back, cut into blocks: the pieces of each block,
 // in order. The same in every snapshot, so that a block of one snapshot
 // holds the same bytes of the machine as that block of another.
 const std::vector<std::vector<Piece>>& BlockPieces() {
-  static const std::vector<std::vector<Piece>> blockPieces = [] {
+  if (!Pieces) Pieces = [] {
     std::vector<std::vector<Piece>> out;
     size_t filled = SnapshotBlockSize;
     for (const StatePart& part : StateParts()) {
@@ -66,22 +77,22 @@ const std::vector<std::vector<Piece>>& BlockPieces() {
     }
     return out;
   }();
-  return blockPieces;
+  return *Pieces;
 }
 
 size_t PlainBytes() {
-  static const size_t total = [] {
+  if (!PlainSize) PlainSize = [] {
     size_t n = 0;
     for (const StatePart& part : StateParts())
       if (!part.save) n += part.size;
     return n;
   }();
-  return total;
+  return *PlainSize;
 }
 
 const std::shared_ptr<SnapshotBlock>& ZeroBlock() {
-  static const auto zeroBlock = std::make_shared<SnapshotBlock>();
-  return zeroBlock;
+  if (!Zero) Zero = std::make_shared<SnapshotBlock>();
+  return Zero;
 }
 
 // The machine's bytes of a block are those the block holds.

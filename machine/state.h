@@ -4,6 +4,12 @@
 //   uint16_t TickCount;
 //   SNAPSHOT_STATE(TickCount);
 //
+// A global that is not the show's (the host's, a cache, scratch) is declared
+// so beside it, with the reason:
+//
+//   Host* TheHost = &NullHost;
+//   SNAPSHOT_EXEMPT(TheHost, "the host's");
+//
 // A plain part (any trivially copyable object) is copied as its bytes; a
 // part that holds allocated memory (a map, a queue, the sound card) writes
 // and reads its own encoding. Pointers into the heap arena, video memory or
@@ -16,6 +22,7 @@
 #include <memory>
 #include <span>
 #include <stdexcept>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -104,6 +111,23 @@ struct StateRegistration {
   explicit StateRegistration(const StatePart& part);
 };
 
+// A global that is no part of the snapshot, and why.
+struct StateExemption {
+  const char* scope;   // the signature of a function declared beside it, which names its namespace
+  const char* name;
+  const char* file;    // the source file that defines it
+  const char* why;
+
+  // "machine::(anonymous namespace)::Mixing", as a demangler spells it.
+  std::string QualifiedName() const;
+};
+
+const std::vector<StateExemption>& StateExemptions();
+
+struct ExemptionRegistration {
+  explicit ExemptionRegistration(const StateExemption& exemption);
+};
+
 }  // namespace machine
 
 #define SNAPSHOT_CONCAT2(a, b) a##b
@@ -117,6 +141,18 @@ struct StateRegistration {
   static const ::machine::StateRegistration SNAPSHOT_CONCAT(SnapshotRegistration, __COUNTER__)(          \
       ::machine::StatePart{#variable, const_cast<void*>(static_cast<const volatile void*>(&(variable))), \
                            sizeof(variable)})
+
+// A global at namespace scope that the snapshot leaves out, for the reason
+// given. A function beside it tells the namespace, so that the check of the
+// libraries' symbols matches it by its whole name.
+#define SNAPSHOT_EXEMPT(variable, why) SNAPSHOT_EXEMPT_AS(variable, why, SNAPSHOT_CONCAT(SnapshotExemption, __COUNTER__))
+#define SNAPSHOT_EXEMPT_AS(variable, why, tag)                                               \
+  static_assert(sizeof(variable) > 0, #variable " is defined here");                        \
+  struct tag {                                                                               \
+    static const char* Scope() { return __PRETTY_FUNCTION__; }                               \
+  };                                                                                         \
+  static const ::machine::ExemptionRegistration SNAPSHOT_CONCAT(tag, Registration)(          \
+      ::machine::StateExemption{tag::Scope(), #variable, __FILE__, why})
 
 // A part that writes and reads its own encoding.
 #define SNAPSHOT_CODED(name, save, restore)                                                     \

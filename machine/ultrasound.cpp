@@ -47,6 +47,8 @@ struct WriteLog {
 
 bool Mixing = true;
 std::weak_ptr<const CardMemory> LatestMemory;
+SNAPSHOT_EXEMPT(Mixing, "the host's mixing switch");
+SNAPSHOT_EXEMPT(LatestMemory, "which copy of card memory snapshots share");
 
 // Everything of the card but its memory and its output: a snapshot copies
 // it as plain bytes.

@@ -18,11 +18,8 @@ void SaturateScalar(const int32_t* mix, int16_t* out, int count) {
 bool MixerAvailable(Mixer m) {
   if (m == Mixer::Avx2) {
 #if defined(__x86_64__) || defined(__i386__)
-    static const bool avx2 = [] {
-      __builtin_cpu_init();   // in case the first call comes before the constructors have run
-      return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return avx2;
+    __builtin_cpu_init();   // in case the first call comes before the constructors have run
+    return __builtin_cpu_supports("avx2") != 0;
 #else
     return false;
 #endif

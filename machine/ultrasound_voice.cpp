@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "machine/state.h"
 #include "machine/ultrasound_mix.h"
 
 namespace machine::ultrasound {
@@ -28,6 +29,7 @@ struct PanLaw {
   }
 };
 const PanLaw Pan;
+SNAPSHOT_EXEMPT(Pan, "the pan law, a constant made once");
 
 // Past the loop end of a looping voice: back by the loop length, keeping the
 // overshoot. A loop that ends before it starts holds at the loop start.

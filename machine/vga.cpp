@@ -14,14 +14,14 @@ namespace {
 // The 256-colour table the video BIOS loads for mode 13h: 16 EGA colours,
 // 16 greys, then nine hue wheels of 24 (three intensities, each in three
 // saturations), then 8 blacks.
-Palette BuildDefaultPalette() {
+constexpr Palette BuildDefaultPalette() {
   Palette p{};
-  static const uint8_t ega[16][3] = {
+  constexpr uint8_t ega[16][3] = {
       {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},   {42, 0, 42},
       {42, 21, 0},  {42, 42, 42}, {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
       {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
-  static const uint8_t grey[16] = {0, 5, 8, 11, 14, 17, 20, 24, 28, 32, 36, 40, 45, 50, 56, 63};
-  static const uint8_t levels[9][5] = {
+  constexpr uint8_t grey[16] = {0, 5, 8, 11, 14, 17, 20, 24, 28, 32, 36, 40, 45, 50, 56, 63};
+  constexpr uint8_t levels[9][5] = {
       {0, 16, 31, 47, 63}, {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},
       {0, 7, 14, 21, 28},  {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
       {0, 4, 8, 12, 16},   {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16}};
@@ -48,6 +48,8 @@ Palette BuildDefaultPalette() {
   }
   return p;  // the last 8 entries stay black
 }
+
+constexpr Palette DefaultPalette = BuildDefaultPalette();
 
 struct VgaRegisters {
   Palette dac{};
@@ -134,10 +136,7 @@ SNAPSHOT_STATE(Mode);
 
 }  // namespace
 
-const Palette& DefaultVgaPalette() {
-  static const Palette p = BuildDefaultPalette();
-  return p;
-}
+const Palette& DefaultVgaPalette() { return DefaultPalette; }
 
 const Palette& DacPalette() { return Vga.r.dac; }
 

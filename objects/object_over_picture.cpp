@@ -1,9 +1,9 @@
 #include "objects/object_over_picture.h"
 
 #include "assets/assets.h"
-#include "driver/tick_hook.h"
 #include "gfx/blocks.h"
 #include "gfx/screen.h"
+#include "gfx/tick_hook.h"
 #include "machine/clock.h"
 #include "machine/state.h"
 #include "objects/angles.h"

@@ -2,9 +2,9 @@
 
 #include <iterator>
 
-#include "driver/tick_hook.h"
 #include "gfx/blocks.h"
 #include "gfx/screen.h"
+#include "gfx/tick_hook.h"
 #include "gfx/trig.h"
 #include "machine/clock.h"
 #include "machine/state.h"

@@ -1,9 +1,9 @@
 #include "scenes/landscape.h"
 
 #include "assets/assets.h"
-#include "driver/tick_hook.h"
 #include "gfx/blocks.h"
 #include "gfx/screen.h"
+#include "gfx/tick_hook.h"
 #include "gfx/trig.h"
 #include "machine/clock.h"
 #include "machine/memory.h"

@@ -1,8 +1,8 @@
 #include "scenes/wireframe.h"
 
-#include "driver/tick_hook.h"
 #include "gfx/draw.h"
 #include "gfx/screen.h"
+#include "gfx/tick_hook.h"
 #include "gfx/trig.h"
 #include "machine/clock.h"
 #include "machine/memory.h"

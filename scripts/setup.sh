@@ -18,6 +18,8 @@ set -euo pipefail
 #   c++20       a C++ compiler ($CXX, else c++) that takes C++20
 #   cmake       CMake 3.20 or later
 #   cmd:NAME    a program on the PATH
+#   file:PATH   a file there
+#   swrast      Mesa's software OpenGL driver
 #   pc:MODULE   a library that pkg-config knows
 #   acorn       the acorn module that Debian's emscripten takes from Debian's node modules
 #   fuzzer      clang's libFuzzer runtime
@@ -39,6 +41,8 @@ web=("emscripten|cmd:emcc|emscripten|emscripten|emscripten"
      "acorn for emscripten|acorn|node-acorn|-|-"
      "Python 3|cmd:python3|python3|python3|python"
      "brotli|cmd:brotli|brotli|brotli|brotli")
+# Mesa's OpenGL on the CPU lets a test draw the window as a GPU does, under
+# Xvfb; GNU time gives the benchmark of the show its peak memory.
 test=("GoogleTest|pc:gtest|libgtest-dev|gtest-devel|gtest"
       "GoogleMock|pc:gmock|libgmock-dev|gmock-devel|gtest"
       "Google Benchmark|pc:benchmark|libbenchmark-dev|google-benchmark-devel|benchmark"
@@ -52,7 +56,9 @@ test=("GoogleTest|pc:gtest|libgtest-dev|gtest-devel|gtest"
       "desktop-file-validate|cmd:desktop-file-validate|desktop-file-utils|desktop-file-utils|desktop-file-utils"
       "appstreamcli|cmd:appstreamcli|appstream|appstream|appstream"
       "lintian|cmd:lintian|lintian|lintian|-"
-      "Chromium|cmd:chromium|chromium|chromium|chromium")
+      "Chromium|cmd:chromium|chromium|chromium|chromium"
+      "Mesa's OpenGL on the CPU|swrast|libgl1-mesa-dri|mesa-dri-drivers|mesa"
+      "GNU time|file:/usr/bin/time|time|time|time")
 clang=("clang|cmd:clang++|clang|clang|clang")
 fuzz=("libFuzzer|fuzzer|libclang-rt-14-dev|compiler-rt|compiler-rt")
 
@@ -77,6 +83,8 @@ found() {
     cmake) command -v cmake >/dev/null &&
            [ "$(printf '3.20\n%s\n' "$(cmake --version | sed -n '1s/^cmake version //p')" | sort -V | head -1)" = 3.20 ] ;;
     cmd:*) command -v "${1#cmd:}" >/dev/null ;;
+    file:*) [ -e "${1#file:}" ] ;;
+    swrast) compgen -G '/usr/lib/*/dri/swrast_dri.so' >/dev/null || compgen -G '/usr/lib*/dri/swrast_dri.so' >/dev/null ;;
     pc:*) command -v pkg-config >/dev/null && pkg-config --exists "${1#pc:}" ;;
     # Other systems' emscripten brings its own.
     acorn) ! have_apt || [ -e /usr/share/nodejs/acorn/package.json ] ;;

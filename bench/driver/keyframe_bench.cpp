@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "bench/driver/keyframes.h"
-#include "host/controller/viewer_status.h"
+#include "host/controller/clock_text.h"
 
 namespace {
 
@@ -102,7 +102,7 @@ void BM_KeyframeSeek(benchmark::State& state) {
   for (auto _ : state) from = SeekFromKeyframe(OBJECT_DIR, ShowKeyframes(), target);
   if (!from) return;   // before the first step, from power-on
   state.SetLabel(std::string("from ") + TimelineStepName(from->step) + (from->inside ? " (inside)" : "") + " at " +
-                 host::ClockText(machine::ToSeconds(from->time)) + " (target: under 14.3 ms)");
+                 host::ClockText(from->time) + " (target: under 14.3 ms)");
 }
 BENCHMARK(BM_KeyframeSeek)->DenseRange(5, 75, 5)->Arg(58)->Unit(benchmark::kMillisecond);
 

@@ -11,10 +11,8 @@
 #include "driver/timeline.h"
 #include "host/controller/show_survey.h"
 #include "machine/clock.h"
-#include "machine/dos.h"
 #include "machine/host.h"
 #include "machine/machine.h"
-#include "machine/runtime.h"
 #include "machine/snapshot.h"
 #include "machine/ultrasound.h"
 
@@ -28,11 +26,10 @@ struct QuietHost : machine::Host {
 inline QuietHost Quiet;
 
 inline void PowerOn(const char* objectDir) {
-  machine::ResetMachine();
-  machine::SetDosDirectory(objectDir);
-  machine::SetFixedSeed(1);
-  machine::AttachSoundCard();
-  machine::SetHost(&Quiet);
+  machine::PowerOnSettings settings;
+  settings.seed = 1;
+  settings.dir = objectDir;
+  machine::PowerOn(settings, &Quiet);
 }
 
 inline host::Session ShowSession(const char* objectDir) {

@@ -15,11 +15,11 @@
 
 #include "bench/host/cpu_seconds.h"
 #include "bench/host/show_frames.h"
-#include "host/capture/capture_host.h"
+#include "host/capture/capture_face.h"
 #include "host/picture/frame.h"
 #include "host/png/png_file.h"
-#include "host/capture/png_sequence.h"
-#include "host/capture/wav_file.h"
+#include "host/writers/png_sequence.h"
+#include "host/writers/wav_file.h"
 #include "machine/host.h"
 #include "machine/time.h"
 
@@ -101,18 +101,18 @@ void BM_PngSequence(benchmark::State& state) {
 }
 BENCHMARK(BM_PngSequence)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// The capture host as --capture DIR --wav FILE drives it: a frame at every
-// retrace and the sound in between.
-void BM_CaptureHost(benchmark::State& state) {
+// The capture's face and its WAV as --capture DIR --wav FILE drives them: a
+// frame at every retrace and the sound in between.
+void BM_CaptureFace(benchmark::State& state) {
   const fs::path dir = Scratch();
   const std::vector<int16_t> sound(2 * machine::AudioRate / 70, 0);
   const CpuPerFrame cpu;
   for (auto _ : state) {
     host::WavWriter wav((dir / "sound.wav").string(), machine::AudioRate);
-    host::CaptureHost capture(dir.string(), &wav, nullptr, 10, false);
+    host::CaptureFace capture(dir.string(), nullptr, 10, false);
     uint64_t n = 0;
     for (const auto& f : ShowFrames()) {
-      capture.Sound(sound.data(), sound.size() / 2);
+      wav.Queue(sound.data(), sound.size() / 2);
       capture.Present({n, machine::FromSeconds(double(n) / ShowRate)}, f.pixels.data(), f.dac);
       ++n;
     }
@@ -124,6 +124,6 @@ void BM_CaptureHost(benchmark::State& state) {
   state.SetLabel(std::to_string(host::PngSequence::DefaultThreads()) + " threads");
   fs::remove_all(dir);
 }
-BENCHMARK(BM_CaptureHost)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CaptureFace)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

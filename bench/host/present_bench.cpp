@@ -13,9 +13,9 @@
 
 #include "bench/host/show_frames.h"
 #include "host/picture/frame.h"
-#include "host/window/sharp_scale.h"
 #include "host/picture/status_overlay.h"
-#include "host/window/window_host.h"
+#include "host/window/sharp_scale.h"
+#include "host/window/window_face.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ void BM_SharpScale(benchmark::State& state) {
 }
 BENCHMARK(BM_SharpScale)->Arg(960)->Arg(1600)->Arg(1920)->Unit(benchmark::kMicrosecond);
 
-// The CPU path's extra work per frame while Tab shows the status line.
+// The CPU path's extra work per frame while I shows the status line.
 void BM_StatusLine(benchmark::State& state) {
   const int w = int(state.range(0)), h = w * 3 / 4;
   std::vector<uint32_t> picture(size_t(w) * size_t(h), 0xFF336699);
@@ -50,21 +50,22 @@ void BM_StatusLine(benchmark::State& state) {
 }
 BENCHMARK(BM_StatusLine)->Arg(960)->Arg(1920)->Unit(benchmark::kMicrosecond);
 
-bool OpenWindow(host::WindowHost& window, benchmark::State& state) {
+bool OpenWindow(host::WindowFace& window, benchmark::State& state) {
   if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "dummy", 0);
   std::string error;
   if (!window.Open("bench", error)) {
     state.SkipWithError(("no window: " + error).c_str());
     return false;
   }
-  state.SetLabel(std::string(SDL_GetCurrentVideoDriver()) + (window.ScalesOnTheCpu() ? ", CPU scaling" : ", GPU scaling") +
-                 (window.Vsync() ? ", vsync" : ""));
+  const host::WindowRenderer& r = window.Renderer();
+  state.SetLabel(std::string(SDL_GetCurrentVideoDriver()) + (r.ScalesOnTheCpu() ? ", CPU scaling" : ", GPU scaling") +
+                 (r.Vsync() ? ", vsync" : ""));
   return true;
 }
 
 // Frames of the show in turn; all but the still differ from the one before.
 void BM_PresentFrame(benchmark::State& state) {
-  host::WindowHost window(false);
+  host::WindowFace window;
   if (!OpenWindow(window, state)) return;
   size_t i = 0;
   for (auto _ : state) {
@@ -75,7 +76,7 @@ void BM_PresentFrame(benchmark::State& state) {
 BENCHMARK(BM_PresentFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_PresentSameFrame(benchmark::State& state) {
-  host::WindowHost window(false);
+  host::WindowFace window;
   if (!OpenWindow(window, state)) return;
   const auto& f = ShowFrames().front();
   for (auto _ : state) window.Present(f.pixels.data(), f.dac);

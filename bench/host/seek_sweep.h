@@ -19,9 +19,10 @@
 
 #include "bench/driver/keyframes.h"
 #include "driver/timeline.h"
+#include "host/controller/clock_text.h"
 #include "host/controller/run_controller.h"
 #include "host/controller/show_survey.h"
-#include "host/controller/viewer_status.h"
+#include "host/sound_out.h"
 
 namespace seeksweep {
 
@@ -44,7 +45,6 @@ class Seeker final : public host::Face {
       passed_ = true;
     }
   }
-  void Sound(const int16_t*, size_t) override {}
   void Listen(host::Requests& requests, std::vector<uint16_t>&) override {
     if (!passed_ || asked_) return;
     if (next_ == targets_.size()) {
@@ -71,7 +71,8 @@ struct Seeks {
 
 inline Seeks Seek(const char* objectDir, const host::Survey& survey, const std::vector<host::ShowTarget>& targets) {
   Seeker face(targets, *survey.map.LastFrame());
-  host::RunController controller(keyframebench::ShowSession(objectDir), face, nullptr,
+  host::NoSound silence;
+  host::RunController controller(keyframebench::ShowSession(objectDir), face, silence, nullptr,
                                  [](std::string_view) { return true; });
   controller.Surveyed(survey);
   controller.Run();
@@ -83,7 +84,7 @@ struct Target {
   std::string place;   // "1:15.4 in ObjectParade", "the frame before LandscapeScene (0:44.5)"
 };
 
-inline std::string TimeText(uint64_t retrace) { return host::ClockText(machine::ToSeconds(machine::RetraceEnd(retrace))); }
+inline std::string TimeText(uint64_t retrace) { return host::ClockText(machine::RetraceEnd(retrace)); }
 
 // Every 0.5 s and the frame before each step, each frame once, latest first.
 inline std::vector<Target> Targets(const host::ShowMap& map) {

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "host/capture/video_file.h"
+#include "host/writers/video_file.h"
 
 extern char** environ;
 

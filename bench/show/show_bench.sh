@@ -2,7 +2,9 @@
 # Whole-run timing of the show as a user runs it: `daybreak --headless` with the
 # sound card emulated, on the virtual clock. Prints the show's length, the
 # median wall time and the speed as show seconds per wall second (target: at
-# least 150).
+# least 150), and the run's peak memory, the largest resident set that GNU
+# time reports (target: under 8 MB; a run nobody can seek in keeps no
+# keyframes).
 #
 #   bench/show/show_bench.sh INTRO [RUNS]
 set -euo pipefail
@@ -29,3 +31,7 @@ show=$(tail -n 1 "$trace" | awk '{ print $1 }')
 echo "show: ${show} s of show time; $runs headless runs with sound"
 echo "daybreak --headless   median wall ${wall} s"
 awk -v s="$show" -v w="$wall" 'BEGIN { printf "speed              %.0f show seconds a wall second   (target: at least 150)\n", s / w }'
+if [ -x /usr/bin/time ]; then
+  peak=$(/usr/bin/time -f %M "$intro" --headless --seed 1 2>&1 >/dev/null | tail -n 1)
+  awk -v k="$peak" 'BEGIN { printf "peak memory        %.1f MB   (target: under 8)\n", k / 1024 }'
+fi

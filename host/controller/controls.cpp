@@ -1,6 +1,9 @@
 #include "host/controller/controls.h"
 
 #include <algorithm>
+#include <utility>
+
+#include "host/controller/clock_text.h"
 
 namespace host {
 
@@ -34,31 +37,57 @@ void ControlBar::PointerMoved(double now, const PointerAt& at, const ViewerStatu
   if (dragging_) SeekAt(at.place, status, out);
 }
 
-void ControlBar::PointerPressed(double now, const PointerAt& at, bool finger, const ViewerStatus& status,
-                                Requests& out) {
-  if (!at.under) return;
-  if (finger && *at.under == Control::Picture) {
+std::optional<Control> ControlBar::PointerPressed(double now, const PointerAt& at, bool finger,
+                                                  const ViewerStatus& status, Requests& out) {
+  if (!at.under) return std::nullopt;
+  Control under = *at.under;
+  if (finger && !Shown(now, status.paused)) under = Control::Picture;   // a hidden bar is not there to touch
+  if (finger) fingerOn_ = under;
+  if (finger && under == Control::Picture) {
     Tapped(now, status.paused);
-    return;
+    return under;
   }
-  Moved(now, *at.under);
-  if (*at.under == Control::Seek) {
+  Moved(now, under);
+  if (under == Control::Seek) {
     dragging_ = true;
     if (finger) hover_ = at.place;
     SeekAt(at.place, status, out);
-  } else if (const std::optional<ViewerAction> action = ControlAction(*at.under)) {
-    out.push_back(Asked(*action, status.shown));
+  } else if (const std::optional<ViewerAction> action = ControlAction(under)) {
+    out.push_back(Asked(*action));
   }
+  return under;
 }
 
 // A finger off the glass leaves the bar to hide in its time.
-void ControlBar::PointerReleased(bool finger) {
+std::optional<Control> ControlBar::PointerReleased(bool finger) {
   dragging_ = false;
-  if (finger) Left();
+  if (!finger) return std::nullopt;
+  Left();
+  return std::exchange(fingerOn_, std::nullopt);
 }
 
 void ControlBar::SeekAt(double place, const ViewerStatus& status, Requests& out) const {
-  if (status.length) out.push_back(SeekTo(ShowTarget::At(SeekBarTime(place, *status.length)), status.shown));
+  if (status.length) out.push_back(SeekTo(ShowTarget::At(SeekBarTime(place, *status.length))));
+}
+
+BarView ControlBar::View(const ViewerStatus& status) const {
+  BarView v;
+  v.time = TimeText(status);
+  v.step = StepLabel(status.shown.step);
+  v.sound = SoundText(status);
+  v.paused = status.paused;
+  v.loop = status.loop;
+  v.muted = status.muted;
+  if (status.length) {
+    v.played = SeekBarPlace(status.shown.time, *status.length);
+    for (const machine::Time t : status.steps)
+      if (t >= 0) v.marks.push_back(SeekBarPlace(t, *status.length));
+    if (hover_) {
+      v.hover = hover_;
+      v.hoverLabel = SeekBarLabel(*hover_, status);
+    }
+  }
+  return v;
 }
 
 machine::Time SeekBarTime(double fraction, machine::Time length) {
@@ -85,7 +114,7 @@ std::optional<ViewerAction> ControlAction(Control control) {
 std::string SeekBarLabel(double fraction, const ViewerStatus& status) {
   if (!status.length) return "";
   const machine::Time t = SeekBarTime(fraction, *status.length);
-  return ClockText(machine::ToSeconds(t)) + " " + StepLabel(status.StepAt(t));
+  return ClockText(t) + " " + StepLabel(status.StepAt(t));
 }
 
 }  // namespace host

@@ -5,6 +5,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "host/controller/requests.h"
 #include "host/controller/viewer_status.h"
@@ -24,6 +25,20 @@ struct PointerAt {
   double place = 0;
 };
 
+// What the bar shows, drawn by each face its own way.
+struct BarView {
+  std::string time;                 // "0:47.2 / 1:15.9"
+  std::string step;
+  std::string sound;                // "100%", "off"
+  bool paused = false, loop = false, muted = false;
+  std::optional<double> played;     // the seek bar's place of the frame on screen, once the length is known
+  std::vector<double> marks;        // where each step begins on the seek bar
+  std::optional<double> hover;      // the pointer's place on the seek bar
+  std::string hoverLabel;           // and the time and step there
+
+  bool operator==(const BarView&) const = default;
+};
+
 class ControlBar {
  public:
   // The bar hides this long after the pointer last moved, while the show plays.
@@ -41,16 +56,23 @@ class ControlBar {
   // it is over the bar.
   std::optional<double> Hover() const { return hover_; }
 
-  // What the pointer asks for, as requests about the frame in the status. A
-  // press on the seek bar seeks there and starts a drag, which scrubs as the
-  // pointer moves (each place asked for replaces the last one not yet
-  // taken); a press on a control asks for what it does, on the picture
-  // elsewhere to pause or resume. A finger's tap on the picture shows or
-  // hides the bar instead.
+  // What the pointer asks for. A press on the seek bar seeks there and
+  // starts a drag, which scrubs as the pointer moves (each place asked for
+  // replaces the last one not yet taken); a press on a control asks for
+  // what it does, on the picture elsewhere to pause or resume. A finger
+  // touches what it sees: on a hidden bar, the picture; and its tap on the
+  // picture shows or hides the bar instead. A press returns what it was
+  // on, for the controls that are the face's own (full screen).
   void PointerMoved(double now, const PointerAt& at, const ViewerStatus& status, Requests& out);
-  void PointerPressed(double now, const PointerAt& at, bool finger, const ViewerStatus& status, Requests& out);
-  void PointerReleased(bool finger);
+  std::optional<Control> PointerPressed(double now, const PointerAt& at, bool finger, const ViewerStatus& status,
+                                        Requests& out);
+  // A finger acts on its control as it lifts, where the face needs that (a
+  // browser goes full screen only then): what a finger lifts off.
+  std::optional<Control> PointerReleased(bool finger);
   bool Dragging() const { return dragging_; }
+
+  // What the bar shows of the status, with the label under the pointer.
+  BarView View(const ViewerStatus& status) const;
 
  private:
   void SeekAt(double place, const ViewerStatus& status, Requests& out) const;
@@ -59,6 +81,7 @@ class ControlBar {
   bool onBar_ = false;              // the pointer rests on the bar's controls
   std::optional<double> hover_;
   bool dragging_ = false;
+  std::optional<Control> fingerOn_; // the control a finger went down on
 };
 
 // The seek bar: a place along it (0 at the left edge, 1 at the right) as a

@@ -1,12 +1,13 @@
 // What the viewer core needs of a face: a window, a web page, capture files,
-// or nothing. A face shows the frames and plays the sound it is given,
-// listens to its user and queues what they ask for, and shows the status;
-// it knows nothing of seeking, of the machine or of the controller.
+// or nothing. A face shows the frames it is given, listens to its user and
+// queues what they ask for, and shows the status; it knows nothing of
+// seeking, of the machine, of the controller or of the sound, which has an
+// output of its own (host/sound_out.h).
 //
-// A face on the play clock (the window, the page) also gives the core its
-// clocks: the sound output's count of what it has played, and the wall.
+// A face on the play clock (the window, the page) also owns the clocks that
+// the play clock reads besides the sound: the wall, and the display's
+// refreshes.
 #pragma once
-#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -17,40 +18,10 @@
 
 namespace host {
 
-class Face {
+// The wall clock and its naps, and the display's refreshes.
+class Clocks {
  public:
-  virtual ~Face() = default;
-
-  // The frame to show now.
-  virtual void Present(const FrameInfo& info, const uint8_t* pixels, const machine::Palette& dac) = 0;
-  // The card's output, interleaved stereo at 44,100 Hz, continuous on the
-  // play clock: sample k is heard at (k / 44100) seconds of play.
-  virtual void Sound(const int16_t* samples, size_t frames) = 0;
-  // What the user asked for since the last call, and the keystrokes that
-  // go to the program.
-  virtual void Listen(Requests& requests, std::vector<uint16_t>& keys) {
-    (void)requests;
-    (void)keys;
-  }
-  // The status changed: another frame, paused, the loop...
-  virtual void Show(const ViewerStatus& status) { (void)status; }
-
-  // --- On the play clock ---------------------------------------------------
-  // A face off it (capture files, a fast pass) is given everything at once.
-  virtual bool OnTheClock() const { return false; }
-  // Seconds of sound the output has played (taken from its queue); nothing
-  // when it plays none: the wall clock leads then.
-  virtual std::optional<double> SoundPlayed() const { return std::nullopt; }
-  // From played to heard: the output's own buffer.
-  virtual double SoundLatency() const { return 0; }
-  // The output waits for the user before it plays anything (a browser's
-  // rule): the show holds on its first frame until then.
-  virtual bool SoundWaits() const { return false; }
-  // Drops what is queued and not yet played; the played count goes on.
-  virtual void DropSound() {}
-  virtual void PauseSound(bool paused) { (void)paused; }
-  // How far ahead of the play clock the emulation runs, in seconds.
-  virtual double Lead() const { return 0; }
+  virtual ~Clocks() = default;
   virtual double WallSeconds() const { return 0; }
   // Returns after at most that long, its events handled meanwhile.
   virtual void Nap(double seconds) { (void)seconds; }
@@ -58,6 +29,23 @@ class Face {
   // refresh seen; a present appears at the next refresh.
   virtual double RefreshPeriod() const { return 0; }
   virtual std::optional<double> RefreshSeen() const { return std::nullopt; }
+};
+
+class Face : public Clocks {
+ public:
+  // The frame to show now.
+  virtual void Present(const FrameInfo& info, const uint8_t* pixels, const machine::Palette& dac) = 0;
+  // What the user asked for since the last call, and the keystrokes that
+  // go to the program.
+  virtual void Listen(Requests& requests, std::vector<uint16_t>& keys) {
+    (void)requests;
+    (void)keys;
+  }
+  // The status changed: another frame, paused, the loop...
+  virtual void ShowStatus(const ViewerStatus& status) { (void)status; }
+  // A face on the play clock shows each frame when its sound is heard; one
+  // off it (capture files, a fast pass) is given everything at once.
+  virtual bool OnTheClock() const { return false; }
 };
 
 }  // namespace host

@@ -11,38 +11,47 @@ namespace {
 // where it is.
 constexpr double MaxLag = 0.25;
 
+// A wait on a played count that moves in steps looks this often.
+constexpr double StepLook = 0.001;
+
 }  // namespace
 
 double PlayClock::Now() const {
-  if (const auto played = face_.SoundPlayed()) return *played;
+  if (const auto played = sound_.Played()) return *played;
   if (wallStart_ < 0) return 0;
-  return (pausedAt_ >= 0 ? pausedAt_ : face_.WallSeconds()) - wallStart_;
+  return (pausedAt_ >= 0 ? pausedAt_ : clocks_.WallSeconds()) - wallStart_;
 }
 
-double PlayClock::Heard() const { return Now() - (Silent() ? 0.0 : face_.SoundLatency()); }
+double PlayClock::Heard() const { return Now() - (Silent() ? 0.0 : sound_.Latency()); }
 
 void PlayClock::Pause(bool paused) {
-  face_.PauseSound(paused);
+  sound_.Pause(paused);
   if (paused) {
-    if (pausedAt_ < 0) pausedAt_ = face_.WallSeconds();
+    if (pausedAt_ < 0) pausedAt_ = clocks_.WallSeconds();
   } else if (pausedAt_ >= 0) {
-    if (wallStart_ >= 0) wallStart_ += face_.WallSeconds() - pausedAt_;
+    if (wallStart_ >= 0) wallStart_ += clocks_.WallSeconds() - pausedAt_;
     pausedAt_ = -1;
   }
 }
 
 double PlayClock::Jump() {
   frames_.Clear();
-  face_.DropSound();
-  if (wallStart_ < 0) wallStart_ = face_.WallSeconds();
+  sound_.Drop();
+  if (wallStart_ < 0) wallStart_ = clocks_.WallSeconds();
   return Now();
 }
 
+// With sound, a present with vertical sync may wait for a refresh: the
+// sound is that much further ahead, so that it never runs dry meanwhile.
 double PlayClock::Early(double at) {
-  const double target = at - face_.Lead();
+  const double target = at - sound_.Lead() - (Silent() ? 0.0 : clocks_.RefreshPeriod());
   if (Silent() && pausedAt_ < 0 && (wallStart_ < 0 || Now() - target > MaxLag))
-    wallStart_ = face_.WallSeconds() - target;
+    wallStart_ = clocks_.WallSeconds() - target;
   return target - Now();
+}
+
+double PlayClock::Nap(double seconds) const {
+  return !Silent() && sound_.PlayedInSteps() ? std::min(seconds, StepLook) : seconds;
 }
 
 void PlayClock::Add(const FrameInfo& info, double at, const uint8_t* pixels, const machine::Palette& dac) {
@@ -56,7 +65,7 @@ double PlayClock::UntilDue() const {
 
 const FramePacer::Frame* PlayClock::TakeDue() {
   if (pausedAt_ >= 0) return nullptr;
-  return frames_.Take(Heard(), face_.WallSeconds(), Refresh{face_.RefreshPeriod(), face_.RefreshSeen()});
+  return frames_.Take(Heard(), clocks_.WallSeconds(), Refresh{clocks_.RefreshPeriod(), clocks_.RefreshSeen()});
 }
 
 }  // namespace host

@@ -1,6 +1,7 @@
 // What a viewer's user asks for. A face turns its keys, clicks and touches
 // into requests and queues them; the viewer core takes the queue at its own
-// points and answers through what it shows.
+// points and answers through what it shows. A move counts from the frame on
+// screen, which the core knows, or from where the move before it lands.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -21,38 +22,34 @@ struct FrameInfo {
   bool operator==(const FrameInfo&) const = default;
 };
 
+// The keys that ask for each are in the key table (key_table.h).
 enum class ViewerAction {
-  TogglePause,    // Space, P
-  Back,           // Left: 5 s back
-  Forward,        // Right: 5 s on
-  PreviousStep,   // Page Up: the step before, or the start of this one
-  NextStep,       // Page Down
-  StartOver,      // Home
-  ToggleLoop,     // L
-  FrameForward,   // .: one frame on, paused
-  FrameBack,      // ,: one frame back, paused
-  ToggleMute,     // M
-  Louder,         // Up: the sound level 10% up
-  Softer,         // Down: 10% down
+  TogglePause,    // pause / resume
+  Back,           // 5 s back
+  Forward,        // 5 s on
+  PreviousStep,   // the step before, or the start of this one
+  NextStep,
+  StartOver,
+  ToggleLoop,
+  FrameForward,   // one frame on, paused
+  FrameBack,      // one frame back, paused
+  ToggleMute,
+  Louder,         // the sound level 10% up
+  Softer,         // 10% down
   Seek,           // to a place: a time or a step (the seek bar)
   Quit,           // Esc, closing the window, a signal
 };
 
 struct Request {
   ViewerAction action = ViewerAction::TogglePause;
-  FrameInfo shown;       // the frame on screen when it was asked
   bool repeat = false;   // a key held down: it repeats the moves, never the toggles
   ShowTarget target;     // Seek: where to
 };
 
 using Requests = std::vector<Request>;
 
-inline Request Asked(ViewerAction action, const FrameInfo& shown = {}, bool repeat = false) {
-  return Request{action, shown, repeat, {}};
-}
+inline Request Asked(ViewerAction action, bool repeat = false) { return Request{action, repeat, {}}; }
 
-inline Request SeekTo(const ShowTarget& target, const FrameInfo& shown = {}) {
-  return Request{ViewerAction::Seek, shown, false, target};
-}
+inline Request SeekTo(const ShowTarget& target) { return Request{ViewerAction::Seek, false, target}; }
 
 }  // namespace host

@@ -6,9 +6,10 @@
 #include "driver/intro.h"
 #include "driver/timeline.h"
 #include "host/controller/show_survey.h"
-#include "machine/dos.h"
 #include "machine/clock.h"
+#include "machine/dos.h"
 #include "machine/errors.h"
+#include "machine/machine.h"
 #include "machine/snapshot.h"
 #include "machine/ultrasound.h"
 #include "music/player_clock.h"
@@ -37,49 +38,58 @@ constexpr double SoundNoteSeconds = 1;
 
 }  // namespace
 
-RunController::RunController(const Session& session, Face& face, machine::Monitor* trace, ConsoleSink console)
+RunController::RunController(const Session& session, Face& face, SoundOut& sound, machine::Monitor* trace,
+                             ConsoleSink console)
     : session_(session),
       face_(face),
+      sound_(sound),
       trace_(trace),
       console_(console ? std::move(console) : ConsoleSink(machine::WriteStandardOutput)),
       clocked_(face.OnTheClock()),
-      clock_(face),
+      clock_(sound, face),
       landing_(session.from) {
   status_.loop = session.loop;
   status_.volume = session.volume;
   status_.muted = session.muted;
   status_.seed = session.seed;
+  sound_.Level(status_.volume, status_.muted);
 }
 
 void RunController::Surveyed(const Survey& survey) {
   map_ = survey.map;
   keyframes_.Add(survey.keyframes);
   surveyed_ = true;
-  Mapped();
+  StatusFromMap();
 }
 
-// The status shows what the map knows: the show's length and the steps.
-void RunController::Mapped() {
-  if (map_.End()) status_.length = map_.End()->time;
+// The status shows what the map knows: the show's length (up to where the
+// session ends it) and the steps that begin before then.
+void RunController::StatusFromMap() {
+  std::optional<machine::Time> length;
+  if (map_.End()) length = map_.End()->time;
+  if (length && session_.until) length = std::min(*length, machine::FromSeconds(*session_.until));
+  status_.length = length;
   status_.steps.resize(size_t(TimelineSteps()));
-  for (int i = 0; i < TimelineSteps(); ++i) status_.steps[size_t(i)] = map_.Step(i) ? map_.Step(i)->time : -1;
+  for (int i = 0; i < TimelineSteps(); ++i) {
+    const auto& mark = map_.Step(i);
+    status_.steps[size_t(i)] = mark && !(length && mark->time > *length) ? mark->time : -1;
+  }
 }
 
 int RunController::Run() {
   int code = 0;
-  int start = landing_ ? keyframes_.For(*landing_) : -1;
+  replayFrom_ = landing_ ? keyframes_.For(*landing_) : -1;
   for (;;) {
     consoleThisPass_ = false;
     try {
-      if (start >= 0) {
-        code = Resume(start);
+      if (replayFrom_ >= 0) {
+        code = Resume(replayFrom_);
       } else {
         PowerOn();
         code = IntroMain();
       }
-    } catch (const Replay& r) {
-      start = r.keyframe;   // a seek: the next pass replays to the target
-      continue;
+    } catch (const machine::Replay&) {
+      continue;   // a seek: the next pass replays to the target
     } catch (const machine::EarlyEnd&) {
       code = 0;   // a stop that came while the handlers were being taken out
     }
@@ -93,7 +103,7 @@ int RunController::Run() {
     }
     // Start over: the first frame follows the last on the play clock, or is
     // landed on when a seek went past the end.
-    start = -1;
+    replayFrom_ = -1;
     if (pastTheEnd) {
       landing_ = ShowTarget::At(0);
     } else {
@@ -102,6 +112,7 @@ int RunController::Run() {
     }
   }
   PlayOut();
+  ShowChangedStatus();
   if (!heldConsole_.empty()) console_(heldConsole_);
   machine::SetSoundCardMixing(true);
   machine::SetHost(nullptr);
@@ -110,7 +121,7 @@ int RunController::Run() {
 }
 
 void RunController::PowerOn() {
-  PowerOnShow(session_, this, this);
+  machine::PowerOn(session_.Machine(), this, this);
   PassBegins(-1);
 }
 
@@ -150,7 +161,9 @@ void RunController::SurveyInPlace() {
   surveyed_ = true;
   machine::Snapshot live;
   machine::TakeSnapshot(live);
-  const Survey survey = SurveyShow(session_);   // leaves the card's mixing as it found it
+  Session whole = session_;   // the length and the steps whatever the session cuts off
+  whole.until.reset();
+  const Survey survey = SurveyShow(whole);   // leaves the card's mixing as it found it
   machine::RestoreSnapshot(live);
   Attach();
   Surveyed(survey);
@@ -159,7 +172,7 @@ void RunController::SurveyInPlace() {
 double RunController::PlaySeconds(machine::Time t) const { return anchorPlay_ + machine::ToSeconds(t - anchorTime_); }
 
 bool RunController::Traced(uint64_t retrace) const {
-  return trace_ && (Live() || (landingRetrace_ && retrace >= *landingRetrace_));
+  return trace_ && (!Replaying() || (landingRetrace_ && retrace >= *landingRetrace_));
 }
 
 void RunController::Land(machine::Time t) {
@@ -169,7 +182,11 @@ void RunController::Land(machine::Time t) {
   anchorTime_ = t;
   anchorPlay_ = clocked_ ? clock_.Jump() : 0;
   showAtOnce_ = true;
+  ++status_.landings;
 }
+
+// On the clock's terms: short looks while the sound's count moves in steps.
+void RunController::Nap(double seconds) { face_.Nap(clock_.Nap(seconds)); }
 
 // The frames and sound still queued when the show ends: the frames as their
 // sound is heard, unless the sound stops short.
@@ -177,32 +194,32 @@ void RunController::PlayOut() {
   if (!clocked_) return;
   if (quit_) {
     clock_.Clear();
-    face_.DropSound();
+    sound_.Drop();
     return;
   }
   const double deadline = face_.WallSeconds() + 1;
   double played = clock_.Now(), movedAt = face_.WallSeconds();
   while (clock_.Waiting() && face_.WallSeconds() < deadline && face_.WallSeconds() - movedAt < 0.2) {
     PresentDue();
-    face_.Nap(0.005);
+    Nap(0.005);
     if (clock_.Now() != played) played = clock_.Now(), movedAt = face_.WallSeconds();
   }
   if (const FramePacer::Frame* last = clock_.Newest()) Shown(last->info, last->pixels.data(), last->dac);
   clock_.Clear();
 }
 
-void RunController::Tell() {
+void RunController::ShowChangedStatus() {
   if (toldOnce_ && status_ == told_) return;
   told_ = status_;
   toldOnce_ = true;
-  face_.Show(status_);
+  face_.ShowStatus(status_);
 }
 
 // The status first, so that a face draws the frame with its line at once.
 void RunController::Shown(const FrameInfo& info, const uint8_t* pixels, const machine::Palette& dac) {
   shownAny_ = true;
   status_.shown = info;
-  Tell();
+  ShowChangedStatus();
   face_.Present(info, pixels, dac);
 }
 
@@ -219,7 +236,7 @@ void RunController::ShowFrame(uint64_t retrace, machine::Time t, const uint8_t* 
   // Off the clock every frame is shown as it comes; on it, the frame a seek
   // landed on and those before the sound can start are shown at once, the
   // rest when their sound is heard.
-  if (!clocked_ || showAtOnce_ || face_.SoundWaits()) {
+  if (!clocked_ || showAtOnce_ || sound_.Waits()) {
     showAtOnce_ = false;
     Shown(info, pixels, dac);
     return;
@@ -229,34 +246,32 @@ void RunController::ShowFrame(uint64_t retrace, machine::Time t, const uint8_t* 
 }
 
 void RunController::QueueAudio(const int16_t* samples, size_t frames) {
-  if (!Live()) return;
-  face_.Sound(samples, frames);
-  if (tap_) tap_(samples, frames);
+  if (!Replaying()) sound_.Queue(samples, frames);
 }
 
 void RunController::WaitUntil(machine::Time t) {
-  if (!Live() || !clocked_) return;
+  if (Replaying() || !clocked_) return;
   for (;;) {
     TakeRequests();
-    if (quit_ || paused_ || !Live()) return;
+    if (quit_ || paused_ || Replaying()) return;
     // Until the sound may start, the show holds on its first frame.
-    const double early = face_.SoundWaits() && shownAny_ ? NapLimit : clock_.Early(PlaySeconds(t));
+    const double early = sound_.Waits() && shownAny_ ? NapLimit : clock_.Early(PlaySeconds(t));
     if (early <= 0) return;
     PresentDue();
-    face_.Nap(std::min({early, clock_.UntilDue(), NapLimit}));
+    Nap(std::min({early, clock_.UntilDue(), NapLimit}));
   }
 }
 
 bool RunController::Poll(std::vector<uint16_t>& keys) {
-  if (!Live()) return true;
+  if (Replaying()) return true;
   // A viewer shows the show's length and its steps from the start.
   if (clocked_ && shownAny_ && !surveyed_) SurveyInPlace();
   for (;;) {
     TakeRequests();
     if (quit_) return false;
     // Paused, the machine stands here; a seek still goes where it was asked.
-    if (!paused_ || !Live()) break;
-    face_.Nap(NapLimit);
+    if (!paused_ || Replaying()) break;
+    Nap(NapLimit);
   }
   keys.insert(keys.end(), keys_.begin(), keys_.end());
   keys_.clear();
@@ -285,8 +300,8 @@ void RunController::OnFrame(uint64_t retrace) {
 }
 
 void RunController::OnEvent(std::string_view text) {
-  const Noted noted = NoteEvent(text, map_, keyframes_);
-  if (noted.mapped) Mapped();
+  const Noted noted = NoteEvent(text, map_, clocked_ ? &keyframes_ : nullptr);
+  if (noted.mapped) StatusFromMap();
   if (noted.began) {
     step_ = *noted.began;
     if (landing_ && landing_->kind == ShowTarget::Kind::Step && landing_->step == step_)
@@ -295,29 +310,30 @@ void RunController::OnEvent(std::string_view text) {
   if (Traced(machine::RetracesEnded())) trace_->OnEvent(text);
 }
 
-// Keyframes inside a step are taken as a replay goes by: there the wall
-// time since the keyframe before is what a seek to here would cost.
+// Keyframes inside a step are taken as a viewer's replay goes by: there the
+// wall time since the keyframe before is what a seek to here would cost.
 void RunController::OnResumePoint() {
-  if (!Live()) keyframes_.ResumePoint();
+  if (clocked_ && Replaying()) keyframes_.ResumePoint();
 }
 
 // --- The user's requests -----------------------------------------------------
 
 // What has been asked since the last look, in order: moves that come
 // together each count from where the one before lands, and the last one is
-// where the show goes.
+// where the show goes. With a seek to begin, the status is shown with the
+// frame it lands on, never before it with the frame it leaves.
 void RunController::TakeRequests() {
   requests_.clear();
   face_.Listen(requests_, keys_);
   std::optional<Landing> cursor;
   for (const Request& r : requests_) Apply(r, cursor);
   if (status_.soundChanged && face_.WallSeconds() - soundChangedAt_ > SoundNoteSeconds) status_.soundChanged = false;
-  Tell();
-  Act();
+  if (!seek_) ShowChangedStatus();
+  BeginSeek();
 }
 
 void RunController::Apply(const Request& r, std::optional<Landing>& cursor) {
-  FrameInfo from = r.shown;
+  FrameInfo from = status_.shown;
   if (cursor) from = FrameInfo{cursor->retrace, cursor->time, cursor->step};
   switch (r.action) {
     case ViewerAction::TogglePause:
@@ -354,6 +370,7 @@ void RunController::SoundChanged(int volume, bool muted) {
   status_.muted = muted;
   status_.soundChanged = true;
   soundChangedAt_ = face_.WallSeconds();
+  sound_.Level(volume, muted);
 }
 
 void RunController::Move(const ShowTarget& target, std::optional<Landing>& cursor) {
@@ -388,7 +405,7 @@ void RunController::TogglePause() {
 // A seek begins here: from the latest keyframe before the target when that
 // is ahead of the machine or the target lies behind it (from power-on when
 // there is no keyframe yet), else on from where the machine is.
-void RunController::Act() {
+void RunController::BeginSeek() {
   if (!seek_) return;
   const ShowTarget target = *seek_;
   seek_.reset();
@@ -397,7 +414,10 @@ void RunController::Act() {
   if (target.kind == ShowTarget::Kind::Step) ahead = target.step > step_;
   landing_ = target;
   const int keyframe = keyframes_.For(target);
-  if (!ahead || (keyframe >= 0 && keyframes_[keyframe].time > machine::Now())) throw Replay{keyframe};
+  if (!ahead || (keyframe >= 0 && keyframes_[keyframe].time > machine::Now())) {
+    replayFrom_ = keyframe;
+    throw machine::Replay{};
+  }
   PassBegins(step_);
 }
 

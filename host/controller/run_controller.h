@@ -15,7 +15,11 @@
 // A face on the play clock needs the show's length and steps from the
 // start, and its seeks want every keyframe: right after the first frame is
 // shown, the controller puts the machine aside, surveys the whole show (a
-// few tens of milliseconds) and puts the machine back.
+// few tens of milliseconds) and puts the machine back. A face off the clock
+// (a capture, a headless run) cannot seek: its runs take no keyframes.
+//
+// The sound goes to a sound output of its own, which on the play clock is
+// the clock's lead.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -26,32 +30,30 @@
 
 #include "host/controller/face.h"
 #include "host/controller/play_clock.h"
-#include "host/controller/show_map.h"
 #include "host/controller/session.h"
+#include "host/controller/show_map.h"
 #include "host/controller/show_survey.h"
 #include "host/controller/show_target.h"
+#include "host/sound_out.h"
 #include "machine/host.h"
 
 namespace host {
 
-
 // Where the program's console text goes; false when it could not be written.
 using ConsoleSink = std::function<bool(std::string_view)>;
-// Where the sound the face is given goes as well: a recording of the run.
-using SoundTap = std::function<void(const int16_t* samples, size_t frames)>;
 
 class RunController final : public machine::Host, public machine::Monitor {
  public:
-  // trace: sees the clock and the events of the show as it is played, from
-  // the place the run starts on (nothing of a replay). console: the closing
-  // lines and a run-time error's line; standard output when not given.
-  RunController(const Session& session, Face& face, machine::Monitor* trace = nullptr, ConsoleSink console = {});
+  // sound: where the card's sound goes. trace: sees the clock and the
+  // events of the show as it is played, from the place the run starts on
+  // (nothing of a replay). console: the closing lines and a run-time
+  // error's line; standard output when not given.
+  RunController(const Session& session, Face& face, SoundOut& sound, machine::Monitor* trace = nullptr,
+                ConsoleSink console = {});
 
   // Plays the session to its end; the exit code: 0, or a run-time error's.
   int Run();
 
-  // Also records the sound the face is given.
-  void RecordSound(SoundTap tap) { tap_ = std::move(tap); }
   // What a survey made beforehand found: the map and the keyframes.
   void Surveyed(const Survey& survey);
   // What the passes so far have found of the show.
@@ -72,25 +74,20 @@ class RunController final : public machine::Host, public machine::Monitor {
   void OnResumePoint() override;
 
  private:
-  // Thrown to unwind a pass that a seek ends: the next pass starts from
-  // the keyframe of this index, or from power-on (-1).
-  struct Replay {
-    int keyframe;
-  };
-
   void PowerOn();
   int Resume(int keyframe);
   void Attach();
   void PassBegins(int step);
   void SurveyInPlace();
-  bool Live() const { return !landing_; }
+  bool Replaying() const { return landing_.has_value(); }
   bool Traced(uint64_t retrace) const;
   double PlaySeconds(machine::Time t) const;
   void Land(machine::Time t);
   void Shown(const FrameInfo& info, const uint8_t* pixels, const machine::Palette& dac);
   void PresentDue();
+  void Nap(double seconds);
   void PlayOut();
-  void Tell();
+  void ShowChangedStatus();
 
   // The user's requests, taken at the controller's points, and what they do.
   void TakeRequests();
@@ -100,24 +97,25 @@ class RunController final : public machine::Host, public machine::Monitor {
   ShowTarget NextStep(const FrameInfo& from) const;
   void TogglePause();
   void SoundChanged(int volume, bool muted);
-  void Mapped();
-  void Act();
+  void StatusFromMap();
+  void BeginSeek();
 
   Session session_;
   Face& face_;
+  SoundOut& sound_;
   machine::Monitor* trace_;
   ConsoleSink console_;
-  SoundTap tap_;
-  const bool clocked_;                       // the face is on the play clock
+  const bool clocked_;                       // the face is on the play clock: a viewer, who can seek
   PlayClock clock_;
   ShowMap map_;
-  Keyframes keyframes_;
+  Keyframes keyframes_;                      // a viewer's only
   bool surveyed_ = false;
   ViewerStatus status_, told_;
   bool toldOnce_ = false;
   Requests requests_;
   std::vector<uint16_t> keys_;
   std::optional<ShowTarget> seek_;           // a seek asked for, not yet begun
+  int replayFrom_ = -1;                      // the keyframe a replay starts from; -1: power-on
   std::optional<ShowTarget> landing_;        // a replay runs to this target
   std::optional<uint64_t> landingRetrace_;   // and lands on this frame, once known
   bool showAtOnce_ = false;                  // the next frame is one a seek landed on

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/controller/show_target.h"
+#include "machine/machine.h"
 
 namespace host {
 
@@ -19,6 +20,17 @@ struct Session {
   bool loop = false;                // start over after the end
   int volume = 100;                 // the sound level the viewer set, in percent
   bool muted = false;
+
+  // What each pass of the session powers the machine on with.
+  machine::PowerOnSettings Machine() const {
+    machine::PowerOnSettings m;
+    m.timeOfDay = timeOfDay;
+    m.seed = seed;
+    m.dir = dir;
+    m.soundCard = sound;
+    if (until) m.end = machine::FromSeconds(*until);
+    return m;
+  }
 };
 
 }  // namespace host

@@ -1,7 +1,7 @@
 // A fast pass of the show from power-on, with nothing shown, no sound mixed
 // and no waits: where each step begins and where the show ends, for the
 // viewers' status and steps and for the checks of where a run may start,
-// and the keyframes that seeks restore (keyframes.h).
+// and, for a viewer's seeks, the keyframes that they restore (keyframes.h).
 #pragma once
 #include <optional>
 #include <string>
@@ -16,25 +16,23 @@
 
 namespace host {
 
-// The machine at power-on for a session: the show's object files, its seed,
-// its end and its sound card, with host and monitor attached.
-void PowerOnShow(const Session& session, machine::Host* host, machine::Monitor* monitor);
-
 // What a pass notes of an event of the show: where a step begins and its
-// keyframe, or where the closing begins, each the first time it is seen.
+// keyframe (when it keeps them), or where the closing begins, each the first
+// time it is seen.
 struct Noted {
   std::optional<int> began;   // a step began: its index, -1 for a name not known
   bool mapped = false;        // the map learnt something
 };
-Noted NoteEvent(std::string_view text, ShowMap& map, Keyframes& keyframes);
+Noted NoteEvent(std::string_view text, ShowMap& map, Keyframes* keyframes);
 
 struct Survey {
   ShowMap map;
-  Keyframes keyframes;
-  int code = 0;   // 0, or the run-time error that ended the pass
+  Keyframes keyframes;   // none unless asked for
+  int code = 0;          // 0, or the run-time error that ended the pass
 };
 
-// With keyframes inside the steps as far apart as `spacing` says.
-Survey SurveyShow(const Session& session, KeyframeSpacing spacing = {});
+// With keyframes inside the steps as far apart as the spacing says; with
+// none, the map alone.
+Survey SurveyShow(const Session& session, std::optional<KeyframeSpacing> keyframes = KeyframeSpacing{});
 
 }  // namespace host

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstdio>
 
-#include "host/controller/viewer_status.h"
+#include "host/controller/clock_text.h"
 
 namespace host {
 
@@ -41,7 +41,7 @@ Start CheckStart(const std::string& option, const std::string& text, const ShowM
   if (!map.End()) return {target, {}};
   const std::optional<Landing> landing = map.Land(*target);
   if (!landing)
-    return {std::nullopt, said + " is past the end of the show, at " + ClockText(machine::ToSeconds(map.End()->time), 3)};
+    return {std::nullopt, said + " is past the end of the show, at " + ClockText(map.End()->time, 3)};
   if (until && landing->time > machine::FromSeconds(*until)) return {std::nullopt, said + " is past --until"};
   return {target, {}};
 }

@@ -1,19 +1,9 @@
 #include "host/controller/viewer_status.h"
 
-#include <cstdio>
-
 #include "driver/timeline.h"
+#include "host/controller/clock_text.h"
 
 namespace host {
-
-std::string ClockText(double seconds, int decimals) {
-  long scale = 1;
-  for (int i = 0; i < decimals; ++i) scale *= 10;
-  const long units = seconds > 0 ? long(seconds * double(scale)) : 0;
-  char text[48];
-  std::snprintf(text, sizeof text, "%ld:%02ld.%0*ld", units / scale / 60, units / scale % 60, decimals, units % scale);
-  return text;
-}
 
 const char* StepLabel(int step) { return step >= 0 && step < TimelineSteps() ? TimelineStepName(step) : "start"; }
 
@@ -25,8 +15,8 @@ int ViewerStatus::StepAt(machine::Time t) const {
 }
 
 std::string TimeText(const ViewerStatus& s) {
-  const std::string length = s.length ? ClockText(machine::ToSeconds(*s.length)) : "-:--.-";
-  return ClockText(machine::ToSeconds(s.shown.time)) + " / " + length;
+  const std::string length = s.length ? ClockText(*s.length) : "-:--.-";
+  return ClockText(s.shown.time) + " / " + length;
 }
 
 std::string SoundText(const ViewerStatus& s) { return s.muted ? "off" : std::to_string(s.volume) + "%"; }

@@ -26,6 +26,7 @@ struct ViewerStatus {
   int volume = 100;                       // the sound level, in percent, 0 to 100
   bool muted = false;
   bool soundChanged = false;              // the level or mute changed within the last second
+  uint64_t landings = 0;                  // seeks landed so far: the frame on screen is a landing's when this moves
 
   bool operator==(const ViewerStatus&) const = default;
 
@@ -33,9 +34,6 @@ struct ViewerStatus {
   // before the first.
   int StepAt(machine::Time t) const;
 };
-
-// Show seconds as m:ss.t, the tenths (or more decimals) cut, not rounded.
-std::string ClockText(double seconds, int decimals = 1);
 
 // The step's name as the trace gives it, or "start" before the first.
 const char* StepLabel(int step);

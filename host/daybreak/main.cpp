@@ -9,22 +9,24 @@
 #include <stdexcept>
 
 #include "driver/timeline.h"
-#include "host/capture/capture_host.h"
+#include "host/capture/capture_face.h"
 #include "host/capture/export_assets.h"
-#include "host/capture/video_file.h"
-#include "host/capture/wav_file.h"
 #include "host/command_line.h"
 #include "host/console.h"
 #include "host/controller/run_controller.h"
 #include "host/controller/show_survey.h"
 #include "host/controller/start_options.h"
-#include "host/messages.h"
 #include "host/daybreak/object_files.h"
 #include "host/daybreak/options.h"
 #include "host/daybreak/output_checks.h"
-#include "host/signals.h"
 #include "host/daybreak/trace.h"
-#include "host/window/window_host.h"
+#include "host/messages.h"
+#include "host/sdl/device_out.h"
+#include "host/signals.h"
+#include "host/sound_out.h"
+#include "host/window/window_face.h"
+#include "host/writers/video_file.h"
+#include "host/writers/wav_file.h"
 #include "machine/dos.h"
 #include "machine/errors.h"
 #include "machine/machine.h"
@@ -32,6 +34,12 @@
 #include "music/player_clock.h"
 
 namespace {
+
+// How far the show runs ahead of the sound device in a window; with the
+// device's own buffer (512 frames) the sound is under 50 ms behind. The
+// frames wait in the play clock's queue so that each is shown when its
+// sound is heard.
+constexpr double WindowLead = 0.035;
 
 host::SongPosition PlayerPosition() { return {CurrentOrder, CurrentRow}; }
 
@@ -69,15 +77,16 @@ host::Session SessionOf(const host::Options& o) {
   return s;
 }
 
-// The whole show's map, whatever --until cuts off.
-host::Survey SurveyWhole(const host::Session& session) {
+// The whole show's map, whatever --until cuts off; with the keyframes of a
+// viewer's seeks.
+host::Survey SurveyWhole(const host::Session& session, bool keyframes) {
   host::Session whole = session;
   whole.until.reset();
-  return host::SurveyShow(whole);
+  return host::SurveyShow(whole, keyframes ? std::optional(host::KeyframeSpacing{}) : std::nullopt);
 }
 
 int ListSteps(const host::Session& session) {
-  const host::Survey survey = host::SurveyShow(session);
+  const host::Survey survey = host::SurveyShow(session, std::nullopt);
   if (survey.code != 0) {
     std::printf("%s\n", machine::RunErrorLine(machine::LastRunError()).c_str());
     return survey.code;
@@ -109,31 +118,45 @@ int Run(const host::Options& o, const host::Session& session, const std::optiona
 
   std::optional<host::WavWriter> wav;
   if (o.wav) wav.emplace(*o.wav, machine::AudioRate);
-  host::WavWriter* wavOut = wav ? &*wav : nullptr;
 
   const bool textAside = host::WavOnStandardOutput(o);
   const host::ConsoleSink console = [textAside](std::string_view text) { return host::WriteConsole(text, textAside); };
   int code = 0;
   if (o.RealTime()) {
-    host::WindowHost window(!o.noSound);
+    host::WindowFace window;
     std::string error;
     if (!window.Open("Daybreak", error)) {
       host::Complain("no display (%s); use --capture DIR or --headless", error.c_str());
       return 1;
     }
-    host::RunController controller(session, window, traceOut, console);
-    if (wavOut) controller.RecordSound([wavOut](const int16_t* samples, size_t frames) { wavOut->Write(samples, frames); });
+    host::DeviceOut speaker(WindowLead);
+    if (std::string why; !o.noSound && !speaker.Open(why))
+      host::Complain("no sound device (%s); the show runs silently", why.c_str());
+    // The WAV keeps all the sound the window plays, at the show's own level.
+    std::optional<host::SoundTee> recorded;
+    if (wav) recorded.emplace(speaker, *wav);
+    host::RunController controller(session, window, recorded ? static_cast<host::SoundOut&>(*recorded) : speaker,
+                                   traceOut, console);
     if (survey) controller.Surveyed(*survey);
     code = controller.Run();
-    window.Finish();
+    speaker.Drain(0.5);
   } else {
     // The bar measures against the show's length, or the part of it asked for.
     double seconds = 0;
     if (survey && survey->map.End()) seconds = machine::ToSeconds(survey->map.End()->time);
     if (o.until && (seconds == 0 || *o.until < seconds)) seconds = *o.until;
-    std::optional<host::CaptureHost> capture;
-    capture.emplace(o.capture, wavOut, video ? &*video : nullptr, seconds, seconds == 0);
-    host::RunController controller(session, *capture, traceOut, console);
+    std::optional<host::CaptureFace> capture;
+    capture.emplace(o.capture, video ? &*video : nullptr, seconds, seconds == 0);
+    host::NoSound silence;
+    std::optional<host::SoundTee> both;
+    host::SoundOut* files = &silence;
+    if (wav && video)
+      files = &both.emplace(*wav, *video);
+    else if (wav)
+      files = &*wav;
+    else if (video)
+      files = &*video;
+    host::RunController controller(session, *capture, *files, traceOut, console);
     if (survey) controller.Surveyed(*survey);
     code = controller.Run();
     capture->Finish();
@@ -171,7 +194,7 @@ int main(int argc, char** argv) {
   // measures against its length.
   std::optional<host::Survey> survey;
   if (options.from || (!options.RealTime() && !options.listSteps && isatty(STDERR_FILENO)))
-    survey = SurveyWhole(session);
+    survey = SurveyWhole(session, options.RealTime());
   if (options.from) {
     const host::Start start = host::CheckStart("--from", *options.from, survey->map, options.until);
     if (!start.target) return host::UsageFault(start.problem);

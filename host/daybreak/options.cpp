@@ -3,9 +3,9 @@
 #include <CLI/CLI.hpp>
 #include <filesystem>
 
-#include "host/capture/video_file.h"
 #include "host/command_line.h"
 #include "host/controller/start_options.h"
+#include "host/writers/video_file.h"
 
 namespace host {
 
@@ -27,7 +27,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
       "  L                    loop on or off\n"
       "  M; Up, Down          sound off or on; its level 10% up / down\n"
       "  F12                  screenshot: daybreak-NNNNNN.png in the current folder\n"
-      "  Tab                  the status line over the picture, on or off\n"
+      "  I                    the status line over the picture, on or off\n"
       "  F11, Alt+Enter       full screen\n"
       "  Esc, closing         end\n"
       "Moving the mouse shows a control bar with a seek bar; a click on the picture\n"

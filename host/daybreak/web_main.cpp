@@ -21,7 +21,8 @@
 #include "host/controller/start_options.h"
 #include "host/picture/status_overlay.h"
 #include "host/web/page_calls.h"
-#include "host/web/web_host.h"
+#include "host/web/page_face.h"
+#include "host/web/page_sound.h"
 #include "machine/machine.h"
 #include "machine/runtime.h"
 
@@ -46,19 +47,20 @@ std::string Decoded(const std::string& text) {
 }
 
 // After a run: the user asks for the show again (Space, Home or a click).
-void WaitForRestart(host::WebHost& web) {
+void WaitForRestart(host::PageFace& face, host::PageSound& sound) {
   host::page::Over(true);
   for (;;) {
     host::Requests requests;
     std::vector<uint16_t> keys;
-    web.Listen(requests, keys);
+    face.Listen(requests, keys);
     bool again = false;
     for (const host::Request& r : requests)
       again = again || r.action == host::ViewerAction::TogglePause || r.action == host::ViewerAction::StartOver;
     if (again) break;
-    web.Nap(0.05);
+    face.Nap(0.05);
   }
-  web.PauseSound(false);   // a run ended while paused leaves the sound paused
+  sound.Pause(false);   // a run ended while paused leaves the sound paused
+  face.RunBegins();
   host::page::Over(false);
 }
 
@@ -97,9 +99,10 @@ int main(int argc, char** argv) {
     session.from = start.target;
   }
 
-  static host::WebHost web;
+  static host::PageFace face;
+  static host::PageSound sound;
   for (;;) {
-    host::RunController controller(session, web);
+    host::RunController controller(session, face, sound);
     if (survey) controller.Surveyed(*survey);
     controller.Run();
     // The next run of the session seeks with what this one found.
@@ -108,7 +111,7 @@ int main(int argc, char** argv) {
     session.loop = controller.Status().loop;
     session.volume = controller.Status().volume;
     session.muted = controller.Status().muted;
-    WaitForRestart(web);
+    WaitForRestart(face, sound);
     // The play clock goes on from where the last run left it: the new run
     // lands on its first frame there.
     session.from = host::ShowTarget::At(0);

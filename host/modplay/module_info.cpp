@@ -1,5 +1,6 @@
 #include "host/modplay/module_info.h"
 
+#include "host/controller/clock_text.h"
 #include "host/modplay/song_run.h"
 #include "music/module.h"
 
@@ -70,7 +71,7 @@ bool PrintModuleInfo(std::FILE* out, const ModuleFacts& f, machine::Time length)
   bool ok = std::fprintf(out, "title      %s\n", f.title.c_str()) >= 0;
   ok &= std::fprintf(out, "signature  %s (%zu samples)\n", f.signature.empty() ? "none" : f.signature.c_str(),
                      f.samples.size()) >= 0;
-  ok &= std::fprintf(out, "length     %zu orders, %s\n", f.orders.size(), SongClock(length, 2).c_str()) >= 0;
+  ok &= std::fprintf(out, "length     %zu orders, %s\n", f.orders.size(), ClockText(length, 2).c_str()) >= 0;
   ok &= std::fprintf(out, "patterns   %u\n", f.patterns) >= 0;
   ok &= std::fputs("orders    ", out) >= 0;
   for (uint8_t p : f.orders) ok &= std::fprintf(out, " %u", p) >= 0;

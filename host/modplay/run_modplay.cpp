@@ -10,19 +10,19 @@
 #include <string>
 #include <vector>
 
-#include "host/capture/wav_file.h"
 #include "host/command_line.h"
 #include "host/messages.h"
 #include "host/modplay/module_check.h"
 #include "host/modplay/module_info.h"
 #include "host/modplay/raw_terminal.h"
-#include "host/modplay/song_host.h"
 #include "host/modplay/song_player.h"
 #include "host/modplay/song_run.h"
 #include "host/progress.h"
 #include "host/same_file.h"
+#include "host/sdl/device_out.h"
 #include "host/signals.h"
-#include "host/sdl/audio_device.h"
+#include "host/sound_out.h"
+#include "host/writers/wav_file.h"
 #include "machine/clock.h"
 #include "machine/errors.h"
 #include "music/gus.h"
@@ -30,6 +30,10 @@
 #include "music/player_clock.h"
 
 namespace {
+
+// How far the song runs ahead of what the device has taken: enough to ride
+// out a busy moment of the system without a gap in the sound.
+constexpr double DeviceLead = 0.100;
 
 struct Options {
   std::string file;
@@ -107,7 +111,7 @@ int Run(const Options& o) {
   if (host::StartSong(bytes, true) != LoadOk) return refuse();
 
   std::optional<host::WavWriter> wav;
-  host::AudioDevice device;
+  host::DeviceOut device(DeviceLead);
   if (o.wav) {
     wav.emplace(*o.wav, machine::AudioRate);
   } else if (std::string error; !device.Open(error)) {
@@ -118,8 +122,12 @@ int Run(const Options& o) {
     }
     host::Complain("no sound device (%s); the rows run on the clock, silently", error.c_str());
   }
-  host::SongHost song(device.IsOpen() ? &device : nullptr, wav ? &*wav : nullptr, !o.wav);
-  machine::SetHost(&song);
+  host::NoSound silence;
+  host::SoundOut* sound = &silence;
+  if (wav)
+    sound = &*wav;
+  else if (device.IsOpen())
+    sound = &device;
   host::PlaySettings settings{o.seconds, o.wav && !o.seconds, o.rows, o.ticks, stdout};
   // Into a WAV on standard output the lines would land inside the sound.
   if (o.wav && host::ToStandardOutput(*o.wav)) settings.dump = stderr;
@@ -127,7 +135,8 @@ int Run(const Options& o) {
 
   host::CatchInterrupts();
   std::unique_ptr<host::RawTerminal> keys = o.wav ? nullptr : host::RawTerminal::Open();
-  host::SongPlayer player(bytes, settings, map ? &*map : nullptr, song, status, keys.get());
+  host::SongPlayer player(bytes, settings, map ? &*map : nullptr, *sound, !o.wav, status, keys.get());
+  machine::SetHost(&player);
   const host::SongPlayer::End end = player.Play();
   player.ShowStatus();
   PlayerStop();

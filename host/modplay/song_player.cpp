@@ -6,8 +6,11 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
+#include "host/controller/clock_text.h"
 #include "host/signals.h"
+#include "host/wall_clock.h"
 #include "machine/clock.h"
 #include "machine/errors.h"
 #include "machine/timer.h"
@@ -18,6 +21,9 @@
 namespace host {
 
 namespace {
+
+// The longest nap between looks at the signals.
+constexpr double Slice = 0.010;
 
 // A line of a dump; a failed write ends the run.
 [[gnu::format(printf, 2, 3)]] void Print(std::FILE* f, const char* format, ...) {
@@ -35,9 +41,30 @@ namespace {
                            ": " + std::strerror(errno));
 }
 
+double SteadyClocks::WallSeconds() const { return SteadySeconds(); }
+
+void SteadyClocks::Nap(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+
 SongPlayer::SongPlayer(const std::vector<uint8_t>& module, const PlaySettings& settings, const SongMap* map,
-                       SongHost& host, ProgressBar& status, RawTerminal* keys)
-    : module_(module), settings_(settings), map_(map), host_(host), status_(status), keys_(keys) {}
+                       SoundOut& sound, bool realTime, ProgressBar& status, RawTerminal* keys)
+    : module_(module),
+      settings_(settings),
+      map_(map),
+      sound_(sound),
+      realTime_(realTime),
+      clock_(sound, clocks_),
+      status_(status),
+      keys_(keys) {}
+
+void SongPlayer::QueueAudio(const int16_t* samples, size_t frames) { sound_.Queue(samples, frames); }
+
+void SongPlayer::WaitUntil(machine::Time t) {
+  if (!realTime_) return;
+  const double at = anchorPlay_ + machine::ToSeconds(t - anchorTime_);
+  for (double early; !Interrupted() && (early = clock_.Early(at)) > 0;) clocks_.Nap(clock_.Nap(std::min(early, Slice)));
+}
+
+bool SongPlayer::Poll(std::vector<uint16_t>&) { return !Interrupted(); }
 
 SongPlayer::End SongPlayer::Play() {
   ticks_.emplace();
@@ -84,7 +111,7 @@ std::optional<SongPlayer::End> SongPlayer::TakeKeys(int waitMs) {
 
 void SongPlayer::TogglePause() {
   paused_ = !paused_;
-  host_.Pause(paused_);
+  clock_.Pause(paused_);
   ShowStatus(true);
 }
 
@@ -104,8 +131,9 @@ void SongPlayer::MoveByOrder(int step) {
   do t = ticks_->Next();
   while (!(t.row && CurrentOrder == to.order && CurrentRow == to.row) && !EndsSong(t));
   machine::FlushAudio();   // what led there is not heard
-  machine::SetHost(&host_);
-  host_.Restart(machine::Now());
+  machine::SetHost(this);
+  anchorTime_ = machine::Now();
+  anchorPlay_ = clock_.Jump();
   segmentStart_ = machine::Now();
   Dump(t);
   ShowStatus(true);
@@ -145,8 +173,8 @@ void SongPlayer::ShowStatus(bool always) {
                       : length > 0      ? machine::ToSeconds(song) / length
                                         : 1;
   char text[96];
-  std::snprintf(text, sizeof text, "%s / %s  order %3u/%-3u row %2u%s", SongClock(song, 1).c_str(),
-                SongClock(map_->Length(), 1).c_str(), unsigned(CurrentOrder), unsigned(SongLength), CurrentRow,
+  std::snprintf(text, sizeof text, "%s / %s  order %3u/%-3u row %2u%s", ClockText(song).c_str(),
+                ClockText(map_->Length()).c_str(), unsigned(CurrentOrder), unsigned(SongLength), CurrentRow,
                 paused_ ? "  paused" : "");
   status_.Draw(part, text);
 }

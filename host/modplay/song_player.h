@@ -1,5 +1,6 @@
 // A started song played to its end: off the clock into the WAV file, or in
-// real time on the sound device, where the terminal's keys pause it and move
+// real time on the play clock the viewers use (the sound device leads it, or
+// the wall clock without one), where the terminal's keys pause it and move
 // it by orders. A move is a replay: the machine is reset, the module loaded
 // and the song run with nothing heard and no waits (the card still runs) to
 // the first tick of the order, so what follows is exactly what playing
@@ -10,10 +11,13 @@
 #include <optional>
 #include <vector>
 
+#include "host/controller/face.h"
+#include "host/controller/play_clock.h"
 #include "host/modplay/raw_terminal.h"
-#include "host/modplay/song_host.h"
 #include "host/modplay/song_run.h"
 #include "host/progress.h"
+#include "host/sound_out.h"
+#include "machine/host.h"
 #include "machine/time.h"
 
 namespace host {
@@ -29,17 +33,32 @@ struct PlaySettings {
 // A failed write of a dump line: what Print throws.
 [[noreturn]] void ThrowStreamFailed(std::FILE* f);
 
-class SongPlayer {
+// modplay's clocks: the steady clock, and naps that sleep.
+class SteadyClocks final : public Clocks {
+ public:
+  double WallSeconds() const override;
+  void Nap(double seconds) override;
+};
+
+// The machine's host while the song plays: the card's sound goes to the
+// sound output, and a wait waits on the play clock (real time) or not at all.
+class SongPlayer final : public machine::Host {
  public:
   enum class End { Finished, Quit, Interrupted };
 
   // The module is the one StartSong started. map: for the status line and
-  // the moves; keys: in real time.
-  SongPlayer(const std::vector<uint8_t>& module, const PlaySettings& settings, const SongMap* map, SongHost& host,
-             ProgressBar& status, RawTerminal* keys);
+  // the moves; sound: where the card's sound goes; realTime: paced by the
+  // play clock; keys: in real time.
+  SongPlayer(const std::vector<uint8_t>& module, const PlaySettings& settings, const SongMap* map, SoundOut& sound,
+             bool realTime, ProgressBar& status, RawTerminal* keys);
   End Play();
   // The status line as it stands, drawn whether due or not.
   void ShowStatus() { ShowStatus(true); }
+
+  // machine::Host
+  void QueueAudio(const int16_t* samples, size_t frames) override;
+  void WaitUntil(machine::Time t) override;
+  bool Poll(std::vector<uint16_t>& keys) override;
 
  private:
   std::optional<End> TakeKeys(int waitMs);
@@ -53,7 +72,12 @@ class SongPlayer {
   const std::vector<uint8_t>& module_;
   PlaySettings settings_;
   const SongMap* map_;
-  SongHost& host_;
+  SoundOut& sound_;
+  bool realTime_;
+  SteadyClocks clocks_;
+  PlayClock clock_;
+  machine::Time anchorTime_ = 0;    // the virtual time that plays at anchorPlay_ on the play clock
+  double anchorPlay_ = 0;
   ProgressBar& status_;
   RawTerminal* keys_;
   std::optional<SongTicks> ticks_;

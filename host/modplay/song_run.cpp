@@ -1,7 +1,5 @@
 #include "host/modplay/song_run.h"
 
-#include <cstdio>
-
 #include "machine/clock.h"
 #include "machine/machine.h"
 #include "machine/ultrasound.h"
@@ -28,22 +26,6 @@ uint16_t StartSong(const std::vector<uint8_t>& module, bool card) {
   MasterVolume = 15;
   PlayerStart();
   return LoadOk;
-}
-
-std::string SongClock(machine::Time t, int decimals) {
-  int64_t scale = 1;
-  for (int i = 0; i < decimals; ++i) scale *= 10;
-  const long long units = t < 0 ? 0 : t * scale / machine::UnitsPerSecond;
-  const long long seconds = units / scale;
-  char whole[32];
-  std::snprintf(whole, sizeof whole, "%lld:%02lld", seconds / 60, seconds % 60);
-  std::string text = whole;
-  if (decimals > 0) {
-    const std::string fraction = std::to_string(units % scale);
-    text.push_back('.');
-    text.append(size_t(decimals) - fraction.size(), '0').append(fraction);
-  }
-  return text;
 }
 
 SongTicks::SongTicks() : first_(machine::TimerInterruptCount()) {}

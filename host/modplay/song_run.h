@@ -4,7 +4,6 @@
 #pragma once
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <vector>
 
 #include "machine/time.h"
@@ -40,10 +39,6 @@ class SongTicks {
 // Where a tick of the song ends a run off the clock: where it starts over or
 // halts.
 inline bool EndsSong(const SongTick& t) { return t.startsOver || t.halted; }
-
-// Song time as minutes and seconds with that many decimals, cut (not
-// rounded) so that it never shows a moment not yet reached: "2:03.4".
-std::string SongClock(machine::Time t, int decimals);
 
 // A row of the song and the moment of its first tick, from the player's start.
 struct SongPlace {

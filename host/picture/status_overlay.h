@@ -1,4 +1,4 @@
-// The status line over the picture (Tab): the text in the intro's font, blown
+// The status line over the picture (I): the text in the intro's font, blown
 // up by a whole factor that suits the picture's size, at its bottom left. It
 // is drawn by the window over the scaled picture only, never into the
 // emulated screen, a capture or a screenshot.

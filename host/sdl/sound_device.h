@@ -1,6 +1,7 @@
-// What the window needs of a sound device: a queue of samples and a count of
-// those it has taken, which is the master clock of a run with sound. The SDL
-// device is AudioDevice; a test puts in one whose consumption it sets by hand.
+// What the sound output needs of a sound device: a queue of samples and a
+// count of those it has taken, which is the master clock of a run with
+// sound. The SDL device is AudioDevice; a test puts in one whose consumption
+// it sets by hand.
 #pragma once
 #include <cstddef>
 #include <cstdint>

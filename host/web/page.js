@@ -3,8 +3,8 @@
 // control bar, the keys, the mouse and the fingers, the notices, the address,
 // the phone's media controls and what the page shows of itself in
 // document.body.dataset. The show (daybreak.js) calls Module.page; what a
-// click or a tap asks for, and when the bar shows, the show decides
-// (web_host.cpp).
+// key, a click or a tap asks for, and when the bar shows, the show decides
+// (page_face.cpp).
 'use strict';
 
 const Width = 320;
@@ -398,17 +398,15 @@ class Page {
   }
 
   // The control under a point of an event, as the show names it; none
-  // outside the picture and its bar. A hidden bar is still there for the
-  // mouse, as the window's is, but a finger touches what it sees. The share
-  // button is the page's own: to the show it is the bar.
-  under(target, touch = false) {
+  // outside the picture and its bar. The share button is the page's own: to
+  // the show it is the bar.
+  under(target) {
     const control = target instanceof Element && this.view.contains(target) && target.closest('[data-control]');
     if (!control) return '';
-    if (touch && document.body.dataset.controls === 'hidden' && this.bar.element.contains(control)) return 'picture';
     return control.dataset.control === 'share' ? 'bar' : control.dataset.control;
   }
   pointer(kind, e, target = e.target) {
-    this.events.push({ kind, under: this.under(target, kind.startsWith('touch')), place: this.bar.place(e) });
+    this.events.push({ kind, under: this.under(target), place: this.bar.place(e) });
   }
 
   // The mouse, the wheel and the fingers, for the show to make requests of;
@@ -439,7 +437,7 @@ class Page {
       e.preventDefault();
       if (this.touch) return;
       const t = e.changedTouches[0];
-      this.touch = { id: t.identifier, under: this.under(e.target, true), target: e.target };
+      this.touch = { id: t.identifier, target: e.target };
       this.pointer('touch', t, e.target);
     }, { passive: false });
     this.view.addEventListener('touchmove', (e) => {
@@ -451,12 +449,12 @@ class Page {
       const t = finger(e);
       if (!t) return;
       e.preventDefault();
-      // Full screen and sharing need the gesture, which a finger gives as it lifts.
-      if (e.type === 'touchend' && this.touch.under === 'fullscreen') toggleFullscreen();
+      // Sharing needs the gesture, which a finger gives as it lifts (the show
+      // asks for full screen then, as the finger leaves its button).
       if (e.type === 'touchend' && document.body.dataset.controls === 'shown' &&
           this.touch.target.closest('[data-control="share"]')) this.share();
       this.touch = null;
-      this.pointer('touchend', t, e.target);
+      this.pointer(e.type, t, e.target);
     };
     this.view.addEventListener('touchend', end, { passive: false });
     this.view.addEventListener('touchcancel', end, { passive: false });
@@ -500,12 +498,12 @@ class Page {
     } else if (code === 'F11' || (code === 'Enter' && e.altKey)) {
       if (!e.repeat) toggleFullscreen();
     } else if (code === 'F12') {
-      if (!e.repeat && this.screenshotName) this.screen.screenshot(this.screenshotName);
+      if (!e.repeat) this.screenshot();
     } else if (code === 'Space' && this.sound.waitsForUser()) {
       this.sound.begin();
     } else {
       const ascii = e.key.length === 1 && e.key.charCodeAt(0) < 128 ? e.key.charCodeAt(0) : 0;
-      this.events.push({ kind: 'key', code, ascii, repeat: e.repeat });
+      this.events.push({ kind: 'key', code, ascii, repeat: e.repeat, shift: e.shiftKey, alt: e.altKey });
       if (!ScrollKeys.has(code)) return;
     }
     e.preventDefault();
@@ -615,6 +613,9 @@ class Page {
     data.step = step;
     // Never a CRC of an earlier frame beside this one's retrace.
     if (this.crcAsked()) data.frameCrc = crc >= 0 ? crc.toString(16).padStart(8, '0') : '';
+  }
+  screenshot() {
+    if (this.screenshotName) this.screen.screenshot(this.screenshotName);
   }
   // Whoever wants the frames' CRCs sets dataset.frameCrc (to anything): it
   // costs a pass over every frame.

@@ -28,6 +28,9 @@ EM_JS(void, page_status, (const char* text, const uint32_t* argb, int width, int
 });
 EM_JS(void, page_over, (bool over), { Module.page.over(over); });
 EM_JS(void, page_refused, (const char* message), { Module.page.refused(UTF8ToString(message)); });
+EM_JS(void, page_toggle_status, (), { Module.page.screen.toggleStatus(); });
+EM_JS(void, page_toggle_fullscreen, (), { toggleFullscreen(); });
+EM_JS(void, page_screenshot, (), { Module.page.screenshot(); });
 EM_JS(void, page_address, (uint32_t seed, const char* from), { Module.page.address(seed >>> 0, UTF8ToString(from)); });
 EM_JS(void, page_controls, (bool shown), { Module.page.bar.show(!!shown); });
 EM_JS(void, page_bar, (const char* time, const char* step, const char* sound, const char* from, bool paused, bool loop,
@@ -47,11 +50,12 @@ EM_JS(void, page_hover, (bool shown, double place, const char* label), {
 EM_JS(int, page_next_event, (char* code, int codeSize, char* under, int underSize, double* place), {
   const event = Module.page.nextEvent();
   if (!event) return -1;
-  const kinds = ["key", "move", "leave", "press", "release", "wheel", "touch", "touchmove", "touchend"];
+  const kinds = ["key", "move", "leave", "press", "release", "wheel", "touch", "touchmove", "touchend", "touchcancel"];
   stringToUTF8(event.code || "", code, codeSize);
   stringToUTF8(event.under || "", under, underSize);
   HEAPF64[place >> 3] = event.place || 0;
-  return kinds.indexOf(event.kind) | (event.repeat ? 16 : 0) | (event.up ? 32 : 0) | ((event.ascii || 0) << 8);
+  return kinds.indexOf(event.kind) | (event.repeat ? 16 : 0) | (event.up ? 32 : 0) | (event.shift ? 64 : 0) |
+         (event.alt ? 128 : 0) | ((event.ascii || 0) << 8);
 });
 
 namespace host::page {
@@ -89,6 +93,9 @@ void Status(const std::string& text, const uint32_t* argb, int width, int height
 }
 void Over(bool over) { page_over(over); }
 void Refused(const std::string& message) { page_refused(message.c_str()); }
+void ToggleStatus() { page_toggle_status(); }
+void ToggleFullscreen() { page_toggle_fullscreen(); }
+void Screenshot() { page_screenshot(); }
 void Address(uint32_t seed, const std::string& from) { page_address(seed, from.c_str()); }
 void Controls(bool shown) { page_controls(shown); }
 void Bar(const BarView& v) {
@@ -109,6 +116,8 @@ bool NextEvent(Event& event) {
   event.code = code;
   event.repeat = bits & 16;
   event.up = bits & 32;
+  event.shift = bits & 64;
+  event.alt = bits & 128;
   event.ascii = char(bits >> 8 & 0x7F);
   event.under = ControlNamed(under);
   event.place = std::clamp(place, 0.0, 1.0);

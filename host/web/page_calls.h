@@ -42,6 +42,11 @@ void Status(const std::string& text, const uint32_t* argb, int width, int height
 void Over(bool over);
 // The page's address asks for something the show cannot do: it says why.
 void Refused(const std::string& message);
+// What the keys ask of the page itself: the status line over the picture,
+// full screen, the screenshot of the frame on screen.
+void ToggleStatus();
+void ToggleFullscreen();
+void Screenshot();
 // The address to hold: the seed, and the place to start from unless empty.
 void Address(uint32_t seed, const std::string& from);
 
@@ -72,7 +77,7 @@ void Hover(std::optional<double> place, const std::string& label);
 // browser allows that only while it handles the user's gesture.
 struct Event {
   enum class Kind {
-    Key,          // code (KeyboardEvent.code: "Space", "KeyL"), the character it types, held down
+    Key,          // code (KeyboardEvent.code: "Space", "KeyL"), the character it types, held down, Shift, Alt
     Move,         // the mouse moved
     Leave,        // it left the page
     Press,        // the mouse's main button went down
@@ -80,11 +85,12 @@ struct Event {
     Wheel,        // up (forward) or down
     Touch,        // a finger went down
     TouchMove,
-    TouchEnd,
+    TouchEnd,     // lifted
+    TouchCancel,  // taken away by the browser
   } kind = Kind::Key;
   std::string code;
   char ascii = 0;
-  bool repeat = false;
+  bool repeat = false, shift = false, alt = false;
   std::optional<Control> under;
   double place = 0;
   bool up = false;   // Wheel

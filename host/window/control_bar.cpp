@@ -98,8 +98,7 @@ const Box& ControlBarLayout::Button(Control c) const {
   }
 }
 
-void DrawControlBar(const ControlBarLayout& l, const ViewerStatus& status, std::optional<double> hover,
-                    std::vector<uint32_t>& argb) {
+void DrawControlBar(const ControlBarLayout& l, const BarView& view, std::vector<uint32_t>& argb) {
   Canvas c(argb, l.Width(), l.Height());
   const int k = l.Scale();
   const int rowY = l.Button(Control::Play).y;
@@ -111,37 +110,36 @@ void DrawControlBar(const ControlBarLayout& l, const ViewerStatus& status, std::
   const auto centred = [&](const Box& b, const std::string& text, uint32_t colour) {
     c.Text(b.x + (b.w - int(text.size()) * 8 * k) / 2, textY, k, text, colour);
   };
-  centred(l.Button(Control::Play), std::string(1, status.paused ? PlayGlyph : PauseGlyph), Ink);
-  const int x = c.Text(l.Button(Control::Play).w, textY, k, TimeText(status), Ink);
+  centred(l.Button(Control::Play), std::string(1, view.paused ? PlayGlyph : PauseGlyph), Ink);
+  const int x = c.Text(l.Button(Control::Play).w, textY, k, view.time, Ink);
   if (x + 8 * k * 2 < l.Button(Control::Loop).x) {
     const int room = (l.Button(Control::Loop).x - x) / (8 * k) - 2;
-    std::string step = StepLabel(status.shown.step);
+    std::string step = view.step;
     if (room < int(step.size())) step.resize(size_t(std::max(room, 0)));
     c.Text(x + 16 * k, textY, k, step, Ink);
   }
-  centred(l.Button(Control::Loop), std::string(1, LoopGlyph), status.loop ? Ink : Dim);
-  centred(l.Button(Control::Sound), std::string(1, SoundGlyph) + " " + SoundText(status), status.muted ? Dim : Ink);
+  centred(l.Button(Control::Loop), std::string(1, LoopGlyph), view.loop ? Ink : Dim);
+  centred(l.Button(Control::Sound), std::string(1, SoundGlyph) + " " + view.sound, view.muted ? Dim : Ink);
   centred(l.Button(Control::Fullscreen), std::string(1, FullGlyph), Ink);
 
   // The seek bar: the track, the part played, the steps' marks, the knob.
   const Box& s = l.SeekBar();
   const int trackH = std::max(s.h / 5, 2), trackY = s.y + (s.h - trackH) / 2;
   c.Fill(0, trackY, s.w, trackH, Track);
-  if (status.length) {
-    const auto xOf = [&](machine::Time t) { return int(std::lround(SeekBarPlace(t, *status.length) * (s.w - 1))); };
-    const int played = xOf(status.shown.time);
+  if (view.played) {
+    const auto xOf = [&](double place) { return int(std::lround(place * (s.w - 1))); };
+    const int played = xOf(*view.played);
     c.Fill(0, trackY, played, trackH, Played);
     const int markW = std::max(k, 2);
-    for (const machine::Time t : status.steps)
-      if (t >= 0) c.Fill(xOf(t) - markW / 2, s.y + s.h / 4, markW, s.h / 2, Mark);
+    for (const double place : view.marks) c.Fill(xOf(place) - markW / 2, s.y + s.h / 4, markW, s.h / 2, Mark);
     const int knob = std::max(trackH * 3, 6);
     c.Fill(played - knob / 2, s.y + (s.h - knob) / 2, knob, knob, Ink);
   }
   // Over the bar the pointer shows the time and step under it.
-  if (hover && status.length) {
-    const std::string label = SeekBarLabel(*hover, status);
+  if (view.hover) {
+    const std::string& label = view.hoverLabel;
     const int w = (int(label.size()) + 2) * 8 * k;
-    const int lx = std::clamp(int(std::lround(*hover * (s.w - 1))) - w / 2, 0, std::max(s.w - w, 0));
+    const int lx = std::clamp(int(std::lround(*view.hover * (s.w - 1))) - w / 2, 0, std::max(s.w - w, 0));
     c.Fill(lx, 0, w, 12 * k, Label);
     c.Text(lx + 8 * k, 2 * k, k, label, Ink);
   }

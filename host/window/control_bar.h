@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "host/controller/controls.h"
-#include "host/controller/viewer_status.h"
 #include "host/picture/status_overlay.h"
 
 namespace host {
@@ -40,8 +39,7 @@ class ControlBarLayout {
 };
 
 // The bar as 0xAARRGGBB, Width() x Height(), rows top first.
-void DrawControlBar(const ControlBarLayout& layout, const ViewerStatus& status, std::optional<double> hover,
-                    std::vector<uint32_t>& argb);
+void DrawControlBar(const ControlBarLayout& layout, const BarView& view, std::vector<uint32_t>& argb);
 // Blends it over the picture in 0x..RRGGBB texels (pitch in pixels, the
 // picture's top left first); the texels come out with alpha FFh.
 void BlendControlBar(const std::vector<uint32_t>& argb, const ControlBarLayout& layout, uint32_t* texels, int pitch);

@@ -15,6 +15,7 @@
 #include "host/controller/run_controller.h"
 #include "host/controller/show_survey.h"
 #include "host/controller/viewer_status.h"
+#include "host/sound_out.h"
 #include "tests/support/files.h"
 #include "tests/support/run.h"
 #include "tests/support/scratch.h"
@@ -57,11 +58,10 @@ class FirstFrame final : public host::Face {
  public:
   host::ViewerStatus status;
   void Present(const host::FrameInfo&, const uint8_t*, const machine::Palette&) override { shown_ = true; }
-  void Sound(const int16_t*, size_t) override {}
   void Listen(host::Requests& requests, std::vector<uint16_t>&) override {
     if (shown_) requests.push_back(host::Asked(host::ViewerAction::Quit));
   }
-  void Show(const host::ViewerStatus& s) override { status = s; }
+  void ShowStatus(const host::ViewerStatus& s) override { status = s; }
 
  private:
   bool shown_ = false;
@@ -116,8 +116,9 @@ TEST(Readme, TheTitleShownIsTheViewersAtThatMoment) {
   host::Session whole = session;
   session.from = host::ShowTarget::Seconds(std::stoi(m[2]) * 60 + std::stod(m[3]));
   FirstFrame face;
-  host::RunController controller(session, face);
-  controller.Surveyed(host::SurveyShow(whole));
+  host::NoSound silence;
+  host::RunController controller(session, face, silence);
+  controller.Surveyed(host::SurveyShow(whole, std::nullopt));
   EXPECT_EQ(controller.Run(), 0);
   EXPECT_EQ("Daybreak - " + host::StatusText(face.status), m[1].str());
 }

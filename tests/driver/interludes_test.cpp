@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "driver/interludes.h"
-#include "driver/tick_hook.h"
 #include "gfx/font.h"
 #include "gfx/screen.h"
+#include "gfx/tick_hook.h"
 #include "machine/clock.h"
 #include "machine/interrupts.h"
 #include "machine/machine.h"

@@ -23,18 +23,14 @@
 #include "machine/clock.h"
 #include "machine/host.h"
 #include "machine/machine.h"
-#include "machine/runtime.h"
 #include "machine/snapshot.h"
 #include "machine/ultrasound.h"
 #include "objects/object_parade.h"
+#include "tests/support/frame_hash.h"
 
 namespace {
 
-uint64_t FrameHash(const uint8_t* pixels, const machine::Palette& dac) {
-  const std::hash<std::string_view> hash;
-  const uint64_t p = hash({reinterpret_cast<const char*>(pixels), 64000});
-  return p * 31 + hash({reinterpret_cast<const char*>(dac.data()), dac.size()});
-}
+using testsupport::FrameHash;
 
 // Everything a run shows: a hash of each frame (pixels and DAC), every
 // sample, the trace events with their retraces, the console text.
@@ -76,11 +72,10 @@ struct Mark {
 Mark MarkOf(const Recording& r) { return {r.frames.size(), r.samples.size(), r.events.size()}; }
 
 void PowerOn(uint32_t seed, bool card, Recording& r) {
-  machine::ResetMachine();
-  machine::SetFixedSeed(seed);
-  if (card) machine::AttachSoundCard();
-  machine::SetHost(&r);
-  machine::SetMonitor(&r);
+  machine::PowerOnSettings settings;
+  settings.seed = seed;
+  settings.soundCard = card;
+  machine::PowerOn(settings, &r, &r);
 }
 
 // The index of the first element of `run` that differs from `straight` from

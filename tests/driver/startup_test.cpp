@@ -11,13 +11,14 @@
 
 #include "assets/assets.h"
 #include "driver/intro.h"
-#include "driver/tick_hook.h"
 #include "gfx/font.h"
 #include "gfx/particles.h"
 #include "gfx/screen.h"
+#include "gfx/tick_hook.h"
 #include "machine/bios.h"
 #include "machine/clock.h"
 #include "machine/dos.h"
+#include "machine/errors.h"
 #include "machine/interrupts.h"
 #include "machine/machine.h"
 #include "machine/memory.h"
@@ -25,6 +26,7 @@
 #include "machine/vga.h"
 #include "music/module.h"
 #include "music/player_clock.h"
+#include "tests/support/frame_hash.h"
 #include "tests/support/scratch.h"
 
 using namespace machine;
@@ -188,21 +190,35 @@ TEST_F(Driver, AnyOtherFailureStillTakesTheHandlersOut) {
   EXPECT_TRUE(InterruptsEnabled());
 }
 
+// A host that takes the show elsewhere (a seek) finds the machine as the
+// program left it: nothing of the closing ran, the handlers are still in.
+TEST_F(Driver, AReplayPassesThroughUntouched) {
+  struct SeekingHost final : Host {
+    void ShowFrame(uint64_t retrace, Time, const uint8_t*, const Palette&) override {
+      if (retrace == 40) throw Replay{};
+    }
+  } seeking;
+  SetHost(&seeking);
+  ::testing::internal::CaptureStdout();
+  EXPECT_THROW(IntroMain(), Replay);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "") << "no closing lines";
+  EXPECT_EQ(GetVector(8), &TimerChain) << "the tick hook is still in";
+}
+
 TEST(Seed, MakesTheRandomScenesRepeatBitForBit) {
   // Every frame hashed, through the particles and the thicket.
   auto frames = [](std::optional<uint32_t> seed) {
     struct Hashing final : Host {
-      std::vector<std::pair<size_t, size_t>> hashes;
+      std::vector<uint64_t> hashes;
       void ShowFrame(uint64_t, Time, const uint8_t* pixels, const Palette& dac) override {
-        const std::hash<std::string_view> hash;
-        hashes.emplace_back(hash({reinterpret_cast<const char*>(pixels), 64000}),
-                            hash({reinterpret_cast<const char*>(dac.data()), dac.size()}));
+        hashes.push_back(testsupport::FrameHash(pixels, dac));
       }
     } host;
-    ResetMachine();
-    SetFixedSeed(seed);
-    SetHost(&host);
-    SetShowEnd(FromSeconds(27));
+    PowerOnSettings settings;
+    settings.seed = seed;
+    settings.soundCard = false;
+    settings.end = FromSeconds(27);
+    PowerOn(settings, &host);
     ::testing::internal::CaptureStdout();
     IntroMain();
     ::testing::internal::GetCapturedStdout();

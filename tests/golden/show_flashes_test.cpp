@@ -12,9 +12,11 @@
 
 #include "driver/intro.h"
 #include "host/controller/show_survey.h"
+#include "host/controller/clock_text.h"
 #include "host/controller/viewer_status.h"
 #include "host/picture/frame.h"
 #include "machine/clock.h"
+#include "machine/machine.h"
 #include "tests/support/files.h"
 #include "tools/flash/flash_check.h"
 
@@ -38,7 +40,7 @@ class Counter final : public machine::Host {
 
 // When a frame begins to be shown, m:ss.t.
 std::string FrameTime(int64_t frame) {
-  return host::ClockText(machine::ToSeconds(machine::RetraceEnd(uint64_t(frame))));
+  return host::ClockText(machine::RetraceEnd(uint64_t(frame)));
 }
 
 // "9 general flashes (the second from 0:08.9, OpeningScene)", "no red flash".
@@ -82,11 +84,11 @@ std::string Unwrapped(const std::string& text) {
 TEST(ShowFlashes, AreWhatTheReadmeSays) {
   host::Session session;
   session.seed = 1;
-  const host::Survey survey = host::SurveyShow(session);
+  const host::Survey survey = host::SurveyShow(session, std::nullopt);
   ASSERT_EQ(survey.code, 0);
 
   Counter counter;
-  host::PowerOnShow(session, &counter, nullptr);
+  machine::PowerOn(session.Machine(), &counter);
   EXPECT_EQ(IntroMain(), 0);
   machine::SetHost(nullptr);
   ASSERT_FALSE(counter.missed) << "a frame of the run was not shown";

@@ -18,7 +18,10 @@
 #include "driver/timeline.h"
 #include "host/controller/run_controller.h"
 #include "host/controller/show_survey.h"
+#include "host/sound_out.h"
 #include "machine/clock.h"
+#include "music/player_clock.h"
+#include "tests/support/frame_hash.h"
 
 namespace {
 
@@ -30,16 +33,7 @@ using host::ShowTarget;
 using host::StepIndex;
 using host::ViewerAction;
 
-// A frame by its pixels and DAC (FNV-1a): equal frames give equal PNGs.
-uint64_t FrameHash(const uint8_t* pixels, const machine::Palette& dac) {
-  uint64_t h = 1469598103934665603ull;
-  const auto mix = [&h](const uint8_t* p, size_t n) {
-    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
-  };
-  mix(pixels, 64000);
-  mix(dac.data(), dac.size());
-  return h;
-}
+using testsupport::FrameHash;
 
 struct Seen {
   FrameInfo info;
@@ -49,11 +43,12 @@ struct Seen {
   bool paused;
 };
 
-// A silent face whose wall clock moves only when the core naps, so the show
-// runs as fast as the machine allows and every frame is due when it comes.
-// It records what it is shown; a script runs after each frame and at each
-// nap while paused, and asks for what the test wants at the core's next look.
-class Recorder final : public host::Face {
+// A face and a silent sound output whose wall clock moves only when the core
+// naps, so the show runs as fast as the machine allows and every frame is
+// due when it comes. It records what it is shown and given; a script runs
+// after each frame and at each nap while paused, and asks for what the test
+// wants at the core's next look.
+class Recorder final : public host::Face, public host::SoundOut {
  public:
   // clocked: on the play clock, as a viewer is; off it, as a capture is.
   explicit Recorder(bool clocked = true) : clocked_(clocked) {}
@@ -61,14 +56,18 @@ class Recorder final : public host::Face {
   std::vector<Seen> frames;
   std::vector<int16_t> sound;
   std::string console;
-  host::ViewerStatus status;
+  host::ViewerStatus status;             // the last one shown
+  std::vector<host::ViewerStatus> told;  // every one, in order
   int jumps = 0, pausedNaps = 0;
+  // The sound level it is heard at.
+  int level = -1;
+  bool muted = false;
 
   void Ask(const host::Request& r) {
     if (r.action == ViewerAction::Quit) quitting_ = true;
     asked_.push_back(r);
   }
-  void Ask(ViewerAction action) { Ask(Asked(action, Last())); }
+  void Ask(ViewerAction action) { Ask(Asked(action)); }
   void Quit() { Ask(Asked(ViewerAction::Quit)); }
   const FrameInfo& Last() const { return frames.back().info; }
 
@@ -76,12 +75,15 @@ class Recorder final : public host::Face {
     frames.push_back({info, wall_, FrameHash(pixels, dac), sound.size() / 2, status.paused});
     if (afterFrame) afterFrame(*this);
   }
-  void Sound(const int16_t* samples, size_t n) override { sound.insert(sound.end(), samples, samples + 2 * n); }
+  void Queue(const int16_t* samples, size_t n) override { sound.insert(sound.end(), samples, samples + 2 * n); }
   void Listen(host::Requests& requests, std::vector<uint16_t>&) override {
     requests.insert(requests.end(), asked_.begin(), asked_.end());
     asked_.clear();
   }
-  void Show(const host::ViewerStatus& s) override { status = s; }
+  void ShowStatus(const host::ViewerStatus& s) override {
+    status = s;
+    told.push_back(s);
+  }
   bool OnTheClock() const override { return clocked_; }
   double WallSeconds() const override { return wall_; }
   // At least a microsecond, as a real nap is never shorter than asked.
@@ -92,7 +94,11 @@ class Recorder final : public host::Face {
     if (whilePaused) whilePaused(*this);
   }
   // The play clock jumps: a seek landed (or the user quit).
-  void DropSound() override { jumps += !quitting_; }
+  void Drop() override { jumps += !quitting_; }
+  void Level(int percent, bool m) override {
+    level = percent;
+    muted = m;
+  }
 
   host::ConsoleSink Console() {
     return [this](std::string_view text) {
@@ -120,7 +126,7 @@ host::Session Session(double until = 0) {
 const Recorder& Straight() {
   static const Recorder straight = [] {
     Recorder r(false);
-    RunController c(Session(), r, nullptr, r.Console());
+    RunController c(Session(), r, r, nullptr, r.Console());
     EXPECT_EQ(c.Run(), 0);
     return r;
   }();
@@ -182,7 +188,7 @@ TEST(Controller, AViewersRunIsTheStraightRunAndKnowsTheShowFromTheStart) {
   r.afterFrame = [&](Recorder& rec) {
     if (rec.frames.size() <= 2) seen.push_back(rec.status);
   };
-  RunController controller(Session(), r, nullptr, r.Console());
+  RunController controller(Session(), r, r, nullptr, r.Console());
   EXPECT_EQ(controller.Run(), 0);
   ExpectAsStraight(r, 0, 5315);
   EXPECT_EQ(r.console, Straight().console);
@@ -213,11 +219,11 @@ class Seeking : public ::testing::TestWithParam<SeekCase> {};
 TEST_P(Seeking, LandsOnTheStraightRunsFrameAndSound) {
   const SeekCase& c = GetParam();
   Recorder r;
-  RunController controller(Session(), r, nullptr, r.Console());
+  RunController controller(Session(), r, r, nullptr, r.Console());
   Landings landings;
   r.afterFrame = [&](Recorder& rec) {
     landings.Note(rec);
-    if (rec.jumps == 0 && rec.Last().retrace == c.requestAt) rec.Ask(SeekTo(c.target, rec.Last()));
+    if (rec.jumps == 0 && rec.Last().retrace == c.requestAt) rec.Ask(SeekTo(c.target));
     if (!landings.at.empty() && rec.frames.size() == landings.at[0] + 141) rec.Quit();
   };
   EXPECT_EQ(controller.Run(), 0);
@@ -258,7 +264,7 @@ TEST(Controller, SeeksFromKeyframesInsideTheStepsLandOnTheStraightRun) {
   std::sort(targets.rbegin(), targets.rend());
 
   Recorder r;
-  RunController controller(Session(), r);
+  RunController controller(Session(), r, r);
   controller.Surveyed(survey);
   Landings landings;
   size_t next = 0;
@@ -268,7 +274,7 @@ TEST(Controller, SeeksFromKeyframesInsideTheStepsLandOnTheStraightRun) {
     const bool due = landings.at.empty() ? rec.Last().retrace == 5 : rec.frames.size() == landings.at.back() + 30;
     if (!due) return;
     if (next == targets.size()) return rec.Quit();
-    rec.Ask(SeekTo(ShowTarget::Frame(targets[next++]), rec.Last()));
+    rec.Ask(SeekTo(ShowTarget::Frame(targets[next++])));
   };
   controller.Run();
   ASSERT_EQ(landings.Retraces(r), targets);
@@ -284,7 +290,7 @@ TEST(Controller, SeeksFromKeyframesInsideTheStepsLandOnTheStraightRun) {
 
 TEST(Controller, BackThenForwardLandsOnTheSameFrame) {
   Recorder r;
-  RunController controller(Session(), r);
+  RunController controller(Session(), r, r);
   Landings landings;
   r.afterFrame = [&](Recorder& rec) {
     landings.Note(rec);
@@ -317,16 +323,13 @@ class Moving : public ::testing::TestWithParam<MovesCase> {};
 TEST_P(Moving, CountFromTheFrameOnScreenOrFromWhereTheMoveBeforeLands) {
   const MovesCase& c = GetParam();
   Recorder r;
-  RunController controller(Session(), r);
+  RunController controller(Session(), r, r);
   Landings landings;
   size_t next = 0;
   r.afterFrame = [&](Recorder& rec) {
     landings.Note(rec);
     if (next < c.script.size() && size_t(rec.jumps) == next && rec.Last().retrace == c.script[next].first) {
-      for (host::Request q : c.script[next].second) {
-        q.shown = rec.Last();
-        rec.Ask(q);
-      }
+      for (const host::Request& q : c.script[next].second) rec.Ask(q);
       ++next;
     }
     if (next == c.script.size() && size_t(rec.jumps) == next) rec.Quit();
@@ -371,7 +374,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Controller, PauseHoldsTheClockAndResumesWithoutASkip) {
   Recorder r;
-  RunController controller(Session(), r);
+  RunController controller(Session(), r, r);
   machine::Time pausedAt = -1;
   r.afterFrame = [&](Recorder& rec) {
     if (rec.Last().retrace == 500) {
@@ -394,7 +397,7 @@ TEST(Controller, PauseHoldsTheClockAndResumesWithoutASkip) {
 
 TEST(Controller, ASeekWhilePausedLandsAndStaysPaused) {
   Recorder r;
-  RunController controller(Session(), r);
+  RunController controller(Session(), r, r);
   r.afterFrame = [&](Recorder& rec) {
     if (rec.Last().retrace == 300 && rec.jumps == 0) rec.Ask(ViewerAction::TogglePause);
   };
@@ -414,7 +417,7 @@ TEST(Controller, ASeekWhilePausedLandsAndStaysPaused) {
 
 TEST(Controller, FrameStepsPauseAndGoOneFrameOnOrBack) {
   Recorder r;
-  RunController controller(Session(), r);
+  RunController controller(Session(), r, r);
   Landings landings;
   r.afterFrame = [&](Recorder& rec) {
     landings.Note(rec);
@@ -435,7 +438,7 @@ TEST(Controller, FrameStepsPauseAndGoOneFrameOnOrBack) {
 
 TEST(Controller, TheSoundLevelChangesInStepsAndShowsForASecond) {
   Recorder r;
-  RunController controller(Session(), r);
+  RunController controller(Session(), r, r);
   std::vector<host::ViewerStatus> seen;
   r.afterFrame = [&](Recorder& rec) {
     const uint64_t retrace = rec.Last().retrace;
@@ -459,7 +462,109 @@ TEST(Controller, TheSoundLevelChangesInStepsAndShowsForASecond) {
   EXPECT_TRUE(seen[2].muted && seen[2].soundChanged);
   EXPECT_EQ(seen[3].volume, 100) << "at most 100%";
   EXPECT_TRUE(seen[3].muted) << "the level does not unmute";
+  EXPECT_EQ(r.level, 100) << "the sound output is told the level";
+  EXPECT_TRUE(r.muted);
   ExpectAsStraight(r, 0, 300);   // the show's own sound never changes
+}
+
+// A move and anything asked with it: the status that comes next is the
+// landing's, with the frame landed on, never one with the frame it leaves.
+struct TogetherCase {
+  const char* name;
+  uint64_t askedAt;   // while playing, at this frame
+  std::vector<ViewerAction> asked;
+  uint64_t lands;
+};
+
+void PrintTo(const TogetherCase& c, std::ostream* os) { *os << c.name; }
+
+class AskedTogether : public ::testing::TestWithParam<TogetherCase> {};
+
+TEST_P(AskedTogether, TheNextStatusIsTheLandingsWithItsFrame) {
+  const TogetherCase& c = GetParam();
+  Recorder r;
+  RunController controller(Session(), r, r);
+  size_t mark = 0;
+  r.afterFrame = [&](Recorder& rec) {
+    if (rec.jumps > 0 || rec.Last().retrace != c.askedAt) return;
+    for (const ViewerAction a : c.asked) rec.Ask(a);
+    mark = rec.told.size();
+  };
+  r.whilePaused = [&](Recorder& rec) {
+    if (rec.jumps == 1) rec.Quit();
+  };
+  controller.Run();
+  ASSERT_EQ(r.jumps, 1);
+  ASSERT_GT(r.told.size(), mark);
+  const host::ViewerStatus& next = r.told[mark];
+  EXPECT_EQ(next.shown.retrace, c.lands);
+  EXPECT_EQ(next.landings, r.told[mark - 1].landings + 1);
+  EXPECT_TRUE(next.paused);
+  EXPECT_EQ(r.frames.back().info.retrace, c.lands);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, AskedTogether,
+    ::testing::Values(
+        // 1400 - 350 = 1050; 2500 is 1 s into BouncingBars (2427): Page Up
+        // goes to the step before, SunriseCaption (1821).
+        TogetherCase{"CommaWhilePlaying", 1400, {ViewerAction::FrameBack}, 1399},
+        TogetherCase{"PeriodWhilePlaying", 1400, {ViewerAction::FrameForward}, 1401},
+        TogetherCase{"SpaceLeft", 1400, {ViewerAction::TogglePause, ViewerAction::Back}, 1050},
+        TogetherCase{"LeftSpace", 1400, {ViewerAction::Back, ViewerAction::TogglePause}, 1050},
+        TogetherCase{"HomeSpace", 1400, {ViewerAction::StartOver, ViewerAction::TogglePause}, 0},
+        TogetherCase{"PageUpSpace", 2500, {ViewerAction::PreviousStep, ViewerAction::TogglePause}, 1821}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// With --until the show ends there, and a viewer knows it from its second
+// frame on: the length is the part played, and no step after it is marked.
+TEST(Controller, AViewerWithAnEndKnowsTheLengthOfWhatItPlays) {
+  Recorder r;
+  std::vector<host::ViewerStatus> seen;
+  r.afterFrame = [&](Recorder& rec) {
+    if (rec.frames.size() == 2) seen.push_back(rec.status);
+  };
+  RunController controller(Session(40), r, r);
+  EXPECT_EQ(controller.Run(), 0);
+  EXPECT_EQ(r.frames.back().info.retrace, 2799u);
+  ASSERT_EQ(seen.size(), 1u);
+  ASSERT_TRUE(seen[0].length);
+  EXPECT_EQ(*seen[0].length, machine::FromSeconds(40));
+  const int wireframe = StepIndex("WireframeScene"), landscape = StepIndex("LandscapeScene");
+  EXPECT_EQ(seen[0].steps[size_t(wireframe)], controller.Map().Step(wireframe)->time) << "36.8 s, before the end";
+  EXPECT_EQ(seen[0].steps[size_t(landscape)], -1) << "44.6 s, after it";
+}
+
+// Every pass starts as a fresh program does, at the song's first position,
+// whatever the pass before left (a loop, a start over, a survey).
+TEST(Controller, EveryPassStartsAtTheSongsFirstPosition) {
+  struct Starts final : machine::Monitor {
+    std::vector<std::string> lines;
+    void OnEvent(std::string_view text) override {
+      if (text == "start") lines.push_back(std::to_string(CurrentOrder) + ":" + std::to_string(CurrentRow));
+    }
+  } starts;
+  Recorder r;
+  host::Session session = Session();
+  session.loop = true;
+  RunController controller(session, r, r, &starts, r.Console());
+  int passes = 0;
+  r.afterFrame = [&](Recorder& rec) {
+    if (rec.Last().retrace == 0) ++passes;
+    if (passes == 2 && rec.jumps == 0 && rec.Last().retrace == 2000) rec.Ask(ViewerAction::StartOver);
+    if (rec.jumps == 1 && rec.Last().retrace == 10) rec.Quit();
+  };
+  EXPECT_EQ(controller.Run(), 0);
+  EXPECT_EQ(starts.lines, (std::vector<std::string>{"0:0", "0:0", "0:0"})) << "the first pass, the loop, Home";
+}
+
+// A run that nobody can seek in keeps no keyframe.
+TEST(Controller, ARunOffTheClockTakesNoKeyframes) {
+  Recorder r(false);
+  RunController controller(Session(30), r, r);
+  EXPECT_EQ(controller.Run(), 0);
+  EXPECT_TRUE(controller.KeyframesTaken().List().empty());
+  EXPECT_TRUE(controller.Map().Step(StepIndex("Sky"))) << "it still maps the show";
 }
 
 // A session played again keeps the level and the mute its viewer set.
@@ -468,7 +573,7 @@ TEST(Controller, StartsAtTheSessionsSoundLevel) {
   host::Session session = Session();
   session.volume = 40;
   session.muted = true;
-  RunController controller(session, r);
+  RunController controller(session, r, r);
   std::vector<host::ViewerStatus> seen;
   r.afterFrame = [&](Recorder& rec) {
     if (rec.Last().retrace == 0) seen.push_back(rec.status);
@@ -483,13 +588,15 @@ TEST(Controller, StartsAtTheSessionsSoundLevel) {
   EXPECT_FALSE(seen[0].soundChanged) << "nothing was changed in this run yet";
   EXPECT_EQ(seen[1].volume, 50);
   EXPECT_TRUE(seen[1].muted);
+  EXPECT_EQ(r.level, 50) << "the sound output is told the level";
+  EXPECT_TRUE(r.muted);
 }
 
 TEST(Controller, TheLoopStartsOverAndTheClosingLinesComeOnce) {
   Recorder r;
   host::Session session = Session();
   session.loop = true;
-  RunController controller(session, r, nullptr, r.Console());
+  RunController controller(session, r, r, nullptr, r.Console());
   int passes = 0;
   r.afterFrame = [&](Recorder& rec) {
     if (rec.Last().retrace == 0) ++passes;
@@ -508,7 +615,7 @@ TEST(Controller, ASeekPastTheEndEndsTheShowOrStartsItOver) {
     Recorder r;
     host::Session session = Session();
     session.loop = loop;
-    RunController controller(session, r, nullptr, r.Console());
+    RunController controller(session, r, r, nullptr, r.Console());
     r.afterFrame = [&](Recorder& rec) {
       if (rec.Last().retrace == 4700 && rec.jumps == 0) rec.Ask(ViewerAction::NextStep);   // from the last step
       if (rec.jumps == 1 && rec.Last().retrace == 100) rec.Quit();
@@ -535,7 +642,7 @@ TEST(Controller, StartsFromATargetAndTracesOnlyFromThere) {
   Recorder r;
   host::Session session = Session(40);
   session.from = ShowTarget::Step(StepIndex("BouncingBars"));
-  RunController controller(session, r, &events);
+  RunController controller(session, r, r, &events);
   EXPECT_EQ(controller.Run(), 0);
   ASSERT_FALSE(r.frames.empty());
   EXPECT_EQ(r.frames.front().info.retrace, 2427u);

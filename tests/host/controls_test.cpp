@@ -3,7 +3,9 @@
 // and the sound level.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "driver/timeline.h"
 #include "host/controller/controls.h"
@@ -69,10 +71,7 @@ TEST(ControlBar, ThePointerSeeksDragsAndPresses) {
   bar.PointerReleased(false);
   bar.PointerMoved(1.3, {Control::Picture, 0.1}, status, out);
   ASSERT_EQ(out.size(), 3u);
-  for (const host::Request& r : out) {
-    EXPECT_EQ(r.action, host::ViewerAction::Seek);
-    EXPECT_EQ(r.shown.retrace, 700u) << "counted from the frame on screen";
-  }
+  for (const host::Request& r : out) EXPECT_EQ(r.action, host::ViewerAction::Seek);
   EXPECT_NEAR(seekTo(out[0]), 20, 1e-6);
   EXPECT_NEAR(seekTo(out[1]), 60, 1e-6);
   EXPECT_NEAR(seekTo(out[2]), 80, 1e-6);
@@ -98,10 +97,77 @@ TEST(ControlBar, ThePointerSeeksDragsAndPresses) {
   EXPECT_FALSE(touch.Shown(3.6, false));
   EXPECT_TRUE(out.empty()) << "a tap on the picture does not pause";
   status.length.reset();
-  touch.PointerPressed(4, {Control::Seek, 0.5}, true, status, out);
+  touch.PointerPressed(4, {Control::Picture, 0}, true, status, out);
+  EXPECT_EQ(touch.PointerPressed(4.5, {Control::Seek, 0.5}, true, status, out), Control::Seek);
+  EXPECT_TRUE(touch.Dragging());
   EXPECT_TRUE(out.empty()) << "no seek before the show's length is known";
   touch.PointerReleased(true);
   EXPECT_FALSE(touch.Dragging());
+}
+
+// A finger touches what it sees: a control of a hidden bar is the picture
+// under it, whose tap shows the bar. What it went down on is what it lifts
+// off, for the face's own control (full screen). The mouse still finds the
+// hidden bar, as the window's does.
+TEST(ControlBar, AFingerTouchesWhatItSees) {
+  struct Case {
+    const char* name;
+    bool shown, finger;   // the bar shows before the press; a finger presses
+    Control under;
+    std::optional<host::ViewerAction> asked;
+    Control pressed;      // what the press was on, and a finger lifts off
+    bool shownAfter;
+  };
+  using A = host::ViewerAction;
+  for (const Case c : {Case{"hidden, play", false, true, Control::Play, std::nullopt, Control::Picture, true},
+                       Case{"hidden, full screen", false, true, Control::Fullscreen, std::nullopt, Control::Picture, true},
+                       Case{"shown, play", true, true, Control::Play, A::TogglePause, Control::Play, true},
+                       Case{"shown, full screen", true, true, Control::Fullscreen, std::nullopt, Control::Fullscreen, true},
+                       Case{"shown, the picture", true, true, Control::Picture, std::nullopt, Control::Picture, false},
+                       Case{"hidden, the mouse on play", false, false, Control::Play, A::TogglePause, Control::Play, true}}) {
+    host::ViewerStatus status;
+    status.length = machine::FromSeconds(80);
+    ControlBar bar;
+    if (c.shown) bar.Tapped(1, false);
+    host::Requests out;
+    EXPECT_EQ(bar.PointerPressed(1.5, {c.under, 0}, c.finger, status, out), c.pressed) << c.name;
+    ASSERT_EQ(out.size(), c.asked ? 1u : 0u) << c.name;
+    if (c.asked) {
+      EXPECT_EQ(out[0].action, *c.asked) << c.name;
+    }
+    EXPECT_EQ(bar.Shown(1.6, false), c.shownAfter) << c.name;
+    EXPECT_EQ(bar.PointerReleased(c.finger), c.finger ? std::optional(c.pressed) : std::nullopt) << c.name;
+  }
+}
+
+// What the bar shows of the status: the texts, the place played, the steps'
+// marks (those known) and the label under the pointer, once the length is
+// known.
+TEST(ControlBar, ShowsTheStatusAndThePlaceUnderThePointer) {
+  host::ViewerStatus status;
+  status.shown.time = machine::FromSeconds(20);
+  status.shown.step = 4;
+  status.volume = 70;
+  status.loop = true;
+  ControlBar bar;
+  host::Requests none;
+  bar.PointerMoved(1, {Control::Seek, 0.75}, status, none);
+  host::BarView v = bar.View(status);
+  EXPECT_EQ(v.time, "0:20.0 / -:--.-");
+  EXPECT_EQ(v.step, TimelineStepName(4));
+  EXPECT_EQ(v.sound, "70%");
+  EXPECT_TRUE(v.loop);
+  EXPECT_FALSE(v.played || v.hover) << "no place on the seek bar before the length is known";
+  status.length = machine::FromSeconds(80);
+  status.steps.assign(size_t(TimelineSteps()), -1);
+  status.steps[2] = machine::FromSeconds(40);
+  v = bar.View(status);
+  EXPECT_EQ(v.played, 0.25);
+  EXPECT_EQ(v.marks, std::vector<double>{0.5});
+  EXPECT_EQ(v.hover, 0.75);
+  EXPECT_EQ(v.hoverLabel, std::string("1:00.0 ") + TimelineStepName(2));
+  status.muted = true;
+  EXPECT_EQ(bar.View(status).sound, "off");
 }
 
 TEST(SeekBar, MapsItsWidthLinearlyOntoTheShow) {

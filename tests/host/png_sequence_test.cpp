@@ -12,7 +12,7 @@
 
 #include "host/picture/frame.h"
 #include "host/png/png_file.h"
-#include "host/capture/png_sequence.h"
+#include "host/writers/png_sequence.h"
 #include "tests/support/scratch.h"
 
 namespace fs = std::filesystem;

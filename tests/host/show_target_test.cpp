@@ -77,7 +77,7 @@ const host::ShowMap& Map() {
   static const host::ShowMap map = [] {
     host::Session s;
     s.seed = 1;
-    return host::SurveyShow(s).map;
+    return host::SurveyShow(s, std::nullopt).map;
   }();
   return map;
 }

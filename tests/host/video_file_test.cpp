@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "host/capture/video_file.h"
 #include "host/picture/frame.h"
+#include "host/writers/video_file.h"
 #include "tests/support/media.h"
 #include "tests/support/run.h"
 #include "tests/support/scratch.h"

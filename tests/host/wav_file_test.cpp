@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "host/capture/wav_file.h"
+#include "host/writers/wav_file.h"
 #include "tests/support/files.h"
 #include "tests/support/run.h"
 #include "tests/support/scratch.h"

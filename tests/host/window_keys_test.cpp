@@ -3,7 +3,6 @@
 // writes the frame on screen as the capture has it, Esc ends the show. Every
 // check waits for its condition, generously, as a loaded machine may be slow.
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +18,7 @@
 #include <vector>
 
 #include "host/png/png_file.h"
+#include "tests/support/display.h"
 #include "tests/support/files.h"
 #include "tests/support/run.h"
 #include "tests/support/scratch.h"
@@ -40,34 +40,9 @@ bool WaitFor(const std::function<bool()>& done, double seconds = Patience) {
 
 bool OnPath(const char* program) { return !testsupport::FindOnPath(program).empty(); }
 
-// An X server of our own; Xvfb picks a free display and tells its number.
-class Display {
- public:
-  Display() {
-    testsupport::PipeEnds number = testsupport::Pipe();
-    const int fd = number.write.Get();
-    xvfb_.emplace(testsupport::Command{
-        .argv = {"Xvfb", "-displayfd", std::to_string(fd), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
-        .out = testsupport::Stream::Null(),
-        .err = testsupport::Stream::Null(),
-        .keep = {{fd, fd}}});
-    number.write.Reset();
-    std::string digits;
-    pollfd p{number.read.Get(), POLLIN, 0};
-    char c;
-    while (poll(&p, 1, int(Patience * 1000)) > 0 && read(number.read.Get(), &c, 1) == 1 && c != '\n') digits += c;
-    if (!digits.empty()) name_ = ":" + digits;
-  }
-  const std::string& Name() const { return name_; }   // empty when the server did not start
-
- private:
-  std::optional<testsupport::Program> xvfb_;
-  std::string name_;
-};
-
 // daybreak in a window on the display, with the seed, running in dir and
 // writing its errors to dir/stderr.
-testsupport::Program Daybreak(const Display& display, const fs::path& dir, const std::string& seed) {
+testsupport::Program Daybreak(const testsupport::Display& display, const fs::path& dir, const std::string& seed) {
   return testsupport::Program({.argv = {DAYBREAK_EXE, "--seed", seed},
                                .env = {{"DISPLAY", display.Name()}, {"SDL_AUDIODRIVER", "dummy"}},
                                .dir = dir,
@@ -167,7 +142,7 @@ class Viewer {
 
 TEST(WindowKeys, PauseSeekStepAndScreenshotInARealWindow) {
   if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
-  Display display;
+  testsupport::Display display;
   ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
   const testsupport::ScratchDir dir;
   Viewer viewer(display.Name());
@@ -266,7 +241,7 @@ int RetraceOf(const std::string& shot) { return std::stoi(shot.substr(9, 6)); }
 
 TEST(WindowKeys, TheSeekBarFrameStepsLoopAndSeedInARealWindow) {
   if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
-  Display display;
+  testsupport::Display display;
   ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
   const testsupport::ScratchDir dir;
   Viewer viewer(display.Name());

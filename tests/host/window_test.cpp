@@ -1,7 +1,8 @@
-// The window host on SDL's dummy video driver: a frame already on screen is
-// not drawn again, unless the window was uncovered or resized meanwhile; the
-// frame on screen follows the sound a stand-in device is said to have taken;
-// the status line lies over the picture on screen only.
+// The window's face on SDL's dummy video driver: a frame already on screen
+// is not drawn again, unless the window was uncovered or resized meanwhile;
+// the frame on screen follows the sound a stand-in device is said to have
+// taken; the status line lies over the picture on screen only; the keys go
+// through the core's table by their names.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -15,12 +16,15 @@
 #include <string>
 #include <vector>
 
-#include "host/png/png_file.h"
+#include "host/controller/key_table.h"
 #include "host/controller/play_clock.h"
 #include "host/picture/frame.h"
-#include "host/window/renderer_choice.h"
 #include "host/picture/status_overlay.h"
-#include "host/window/window_host.h"
+#include "host/png/png_file.h"
+#include "host/sdl/device_out.h"
+#include "host/window/key_names.h"
+#include "host/window/renderer_choice.h"
+#include "host/window/window_face.h"
 #include "tests/support/scratch.h"
 
 namespace {
@@ -58,6 +62,7 @@ class Window : public ::testing::Test {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     std::string error;
     ASSERT_TRUE(window.Open("test", error)) << error;
+    ASSERT_TRUE(out.Open(error)) << error;
     for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t(i / 320);
     for (size_t i = 0; i < dac.size(); ++i) dac[i] = uint8_t(i & 63);
   }
@@ -82,42 +87,44 @@ class Window : public ::testing::Test {
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
     e.key.keysym.sym = key;
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
     SDL_PushEvent(&e);
     return Look();
   }
   HandDevice* device = new HandDevice;
-  host::WindowHost window{true, std::unique_ptr<host::SoundDevice>(device)};
-  host::PlayClock clock{window};
+  host::DeviceOut out{0.035, std::unique_ptr<host::SoundDevice>(device)};
+  host::WindowFace window;
+  host::PlayClock clock{out, window};
   std::vector<uint8_t> pixels = std::vector<uint8_t>(host::FramePixels);
   machine::Palette dac{};
 };
 
 TEST_F(Window, AFrameOnScreenIsNotDrawnAgain) {
   window.Present(pixels.data(), dac);
-  EXPECT_EQ(window.Draws(), 1u);
+  EXPECT_EQ(window.Renderer().Draws(), 1u);
   window.Present(pixels.data(), dac);
   window.Present(pixels.data(), dac);
-  EXPECT_EQ(window.Draws(), 1u) << "the same frame";
+  EXPECT_EQ(window.Renderer().Draws(), 1u) << "the same frame";
   pixels[host::FramePixels - 1] ^= 1;
   window.Present(pixels.data(), dac);
-  EXPECT_EQ(window.Draws(), 2u) << "one pixel changed";
+  EXPECT_EQ(window.Renderer().Draws(), 2u) << "one pixel changed";
   dac[767] ^= 1;
   window.Present(pixels.data(), dac);
-  EXPECT_EQ(window.Draws(), 3u) << "one DAC component changed";
+  EXPECT_EQ(window.Renderer().Draws(), 3u) << "one DAC component changed";
 }
 
 TEST_F(Window, UncoveringOrResizingDrawsTheFrameAgain) {
   window.Present(pixels.data(), dac);
   for (uint8_t e : {SDL_WINDOWEVENT_EXPOSED, SDL_WINDOWEVENT_SIZE_CHANGED, SDL_WINDOWEVENT_RESIZED}) {
-    const uint64_t before = window.Draws();
+    const uint64_t before = window.Renderer().Draws();
     Send(e);
-    EXPECT_EQ(window.Draws(), before + 1) << "window event " << int(e);
+    EXPECT_EQ(window.Renderer().Draws(), before + 1) << "window event " << int(e);
     window.Present(pixels.data(), dac);
-    EXPECT_EQ(window.Draws(), before + 1) << "and then not again, window event " << int(e);
+    EXPECT_EQ(window.Renderer().Draws(), before + 1) << "and then not again, window event " << int(e);
   }
-  const uint64_t before = window.Draws();
+  const uint64_t before = window.Renderer().Draws();
   Send(SDL_WINDOWEVENT_MOVED);
-  EXPECT_EQ(window.Draws(), before) << "a move leaves the picture as it is";
+  EXPECT_EQ(window.Renderer().Draws(), before) << "a move leaves the picture as it is";
 }
 
 // --- The frame on screen against the sound heard ---------------------------
@@ -159,7 +166,7 @@ TEST_P(FollowingTheSound, ShowsTheNewestFrameWhoseSoundIsHeard) {
             landing = false;
             landed = next;
           } else {
-            window.Sound(sound.data(), FrameOfSound);
+            out.Queue(sound.data(), FrameOfSound);
             play += double(FrameOfSound) / 44100;
           }
           at.resize(next + 1);
@@ -224,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
 // --- The status line ---------------------------------------------------------
 
 // What the window shows, as 0x..RRGGBB pixels.
-std::vector<uint32_t> Screen(const host::WindowHost& window, int& w, int& h) {
+std::vector<uint32_t> Screen(const host::WindowFace& window, int& w, int& h) {
   SDL_Renderer* renderer = SDL_GetRenderer(window.Window());
   SDL_GetRendererOutputSize(renderer, &w, &h);
   std::vector<uint32_t> out(size_t(w) * size_t(h));
@@ -241,22 +248,22 @@ bool Same(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int w,
   return std::equal(a.begin() + long(r.y0) * w, a.begin() + long(r.y1) * w, b.begin() + long(r.y0) * w);
 }
 
-TEST_F(Window, TabLaysTheStatusLineOverThePictureOnScreenOnly) {
-  ASSERT_TRUE(window.ScalesOnTheCpu()) << "the dummy driver has no GPU";
+TEST_F(Window, ILaysTheStatusLineOverThePictureOnScreenOnly) {
+  ASSERT_TRUE(window.Renderer().ScalesOnTheCpu()) << "the dummy driver has no GPU";
   host::FrameInfo info;
   info.retrace = 4242;
   info.time = 10 * machine::UnitsPerSecond;
   info.step = 3;
   host::ViewerStatus status;
   status.shown = info;
-  window.Show(status);
+  window.ShowStatus(status);
   window.Present(info, pixels.data(), dac);
   int w = 0, h = 0;
   const auto plain = Screen(window, w, h);
   const int k = host::StatusOverlay::Scale(w, h);
   const Region strip{h - 12 * k, h}, above{0, h - 12 * k};
 
-  Press(SDLK_TAB);
+  Press(SDLK_i);
   const auto over = Screen(window, w, h);
   EXPECT_TRUE(Same(plain, over, w, above)) << "the picture above the line is untouched";
   EXPECT_FALSE(Same(plain, over, w, strip)) << "the line is on screen";
@@ -283,21 +290,21 @@ TEST_F(Window, TabLaysTheStatusLineOverThePictureOnScreenOnly) {
   // The line follows the show: another time shows another line.
   info.time = 20 * machine::UnitsPerSecond;
   status.shown = info;
-  window.Show(status);
+  window.ShowStatus(status);
   window.Present(info, pixels.data(), dac);
   const auto later = Screen(window, w, h);
   EXPECT_TRUE(Same(over, later, w, above));
   EXPECT_FALSE(Same(over, later, w, strip)) << "0:20.0 instead of 0:10.0";
 
-  Press(SDLK_TAB);
-  EXPECT_EQ(Screen(window, w, h), plain) << "and Tab again takes it away";
+  Press(SDLK_i);
+  EXPECT_EQ(Screen(window, w, h), plain) << "and I again takes it away";
 }
 
 TEST_F(Window, SpaceAsksToPauseAndTheLineSaysPaused) {
   host::ViewerStatus status;
   window.Present(status.shown, pixels.data(), dac);
-  window.Show(status);
-  Press(SDLK_TAB);
+  window.ShowStatus(status);
+  Press(SDLK_i);
   int w = 0, h = 0;
   const auto playing = Screen(window, w, h);
   const host::Requests asked = Press(SDLK_SPACE);
@@ -305,13 +312,59 @@ TEST_F(Window, SpaceAsksToPauseAndTheLineSaysPaused) {
   EXPECT_EQ(asked[0].action, host::ViewerAction::TogglePause);
   EXPECT_EQ(Screen(window, w, h), playing) << "the window only asks; the core decides";
   status.paused = true;
-  window.Show(status);
+  window.ShowStatus(status);
   Look();
   EXPECT_NE(Screen(window, w, h), playing) << "paused is written on the line";
   status.paused = false;
-  window.Show(status);
+  window.ShowStatus(status);
   Look();
   EXPECT_EQ(Screen(window, w, h), playing);
+}
+
+// SDL's keys by the key table's names, and what the window does with them:
+// a key the table gives the core becomes a request, one it gives the window
+// neither a request nor a keystroke, one bound to nothing a keystroke for
+// the program (scan code and character).
+TEST_F(Window, KeysGoThroughTheCoresTableByTheirNames) {
+  struct Case {
+    SDL_Keycode sym;
+    uint16_t mod;
+    const char* name;
+    std::optional<host::ViewerAction> asks;
+    bool toProgram;
+  };
+  using A = host::ViewerAction;
+  for (const Case c : {Case{SDLK_SPACE, 0, "Space", A::TogglePause, false},
+                       Case{SDLK_p, KMOD_LSHIFT, "Shift+P", A::TogglePause, false},
+                       Case{SDLK_LEFT, 0, "Left", A::Back, false}, Case{SDLK_PAGEDOWN, 0, "PageDown", A::NextStep, false},
+                       Case{SDLK_PERIOD, 0, "Period", A::FrameForward, false},
+                       Case{SDLK_COMMA, 0, "Comma", A::FrameBack, false}, Case{SDLK_ESCAPE, 0, "Escape", A::Quit, false},
+                       Case{SDLK_i, 0, "I", std::nullopt, false}, Case{SDLK_F11, 0, "F11", std::nullopt, false},
+                       Case{SDLK_TAB, 0, "Tab", std::nullopt, true}, Case{SDLK_RETURN, 0, "Enter", std::nullopt, true},
+                       Case{SDLK_1, KMOD_RSHIFT, "Shift+Digit1", std::nullopt, true},
+                       Case{SDLK_LEFTBRACKET, 0, "BracketLeft", std::nullopt, true},
+                       Case{SDLK_BACKSPACE, 0, "Backspace", std::nullopt, true},
+                       Case{SDLK_x, 0, "X", std::nullopt, true}}) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = c.sym;
+    e.key.keysym.mod = c.mod;
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(c.sym);
+    EXPECT_EQ(host::KeyNameOf(e.key.keysym), c.name);
+    SDL_PushEvent(&e);
+    host::Requests requests;
+    std::vector<uint16_t> keys;
+    window.Listen(requests, keys);
+    ASSERT_EQ(requests.size(), c.asks ? 1u : 0u) << c.name;
+    if (c.asks) {
+      EXPECT_EQ(requests[0].action, *c.asks) << c.name;
+    }
+    const uint16_t program = uint16_t((e.key.keysym.scancode & 0xFF) << 8 | (c.sym < 128 ? c.sym : 0));
+    EXPECT_EQ(keys, c.toProgram ? std::vector<uint16_t>{program} : std::vector<uint16_t>{}) << c.name;
+  }
+  SDL_Keysym unknown{};
+  unknown.sym = SDLK_CAPSLOCK;
+  EXPECT_EQ(host::KeyNameOf(unknown), "");
 }
 
 // The strip's blow-up suits the picture and the longest line always fits it.

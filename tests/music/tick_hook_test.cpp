@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "driver/intro.h"
-#include "driver/tick_hook.h"
+#include "gfx/tick_hook.h"
 #include "machine/bios.h"
 #include "machine/clock.h"
 #include "machine/dos.h"

@@ -12,9 +12,9 @@
 
 #include "assets/assets.h"
 #include "driver/intro.h"
-#include "driver/tick_hook.h"
 #include "gfx/blocks.h"
 #include "gfx/screen.h"
+#include "gfx/tick_hook.h"
 #include "machine/bios.h"
 #include "machine/clock.h"
 #include "machine/dos.h"

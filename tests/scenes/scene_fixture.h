@@ -6,7 +6,7 @@
 #include <set>
 #include <vector>
 
-#include "driver/tick_hook.h"
+#include "gfx/tick_hook.h"
 #include "machine/clock.h"
 #include "machine/host.h"
 #include "machine/vga.h"

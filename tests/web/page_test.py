@@ -369,6 +369,36 @@ class PageTest(unittest.TestCase):
             time.sleep(0.05)
         self.fail(f'not within {timeout} s; the address holds {self.address(browser)}')
 
+    def test_the_address_after_keys_sent_together_reloads_to_the_frame_on_screen(self):
+        # Each from a show that plays: the keys come in one go, and once the
+        # show has landed (paused) the address, opened again, shows the frame
+        # that was on screen.
+        cases = [
+            ('comma while playing', [('Comma', ',')], lambda r: True),
+            ('period while playing', [('Period', '.')], lambda r: True),
+            ('Space+Left', [('Space', ' '), ('ArrowLeft', 'ArrowLeft')], lambda r: True),
+            ('Left+Space', [('ArrowLeft', 'ArrowLeft'), ('Space', ' ')], lambda r: True),
+            ('Home+Space', [('Home', 'Home'), ('Space', ' ')], lambda r: r == 0),
+            # half a second into ParticleRain, which began at 19.2 s: the step before
+            ('PageUp+Space', [('PageUp', 'PageUp'), ('Space', ' ')], lambda r: r == self.begin('TitleSlide')),
+        ]
+        for name, keys, lands in cases:
+            with self.subTest(name):
+                browser = self.open(f'seed={Seed}&from=20')
+                start = frame_at(20)
+                self.wait_for(browser, lambda d: int(d['retrace']) > start + 35)
+                browser.evaluate(f"""for (const [code, key] of {json.dumps(keys)})
+                    document.dispatchEvent(new KeyboardEvent('keydown', {{code, key, bubbles: true}}))""")
+                self.wait_for(browser, lambda d: 'paused' in browser.evaluate('document.title'))
+                time.sleep(0.6)   # the address is written a few times a second at most
+                shown = int(browser.dataset()['retrace'])
+                self.assertTrue(lands(shown), f'landed on {shown}')
+                again = self.open(browser.evaluate('location.search')[1:], autoplay=False)
+                self.assertEqual(int(self.wait_for(again, lambda d: True)['retrace']), shown,
+                                 browser.evaluate('location.search'))
+                again.close()
+                browser.close()
+
     def test_a_phone_starts_shows_the_controls_seeks_pauses_and_scrubs_by_touch(self):
         browser = self.open(f'seed={Seed}', autoplay=False, screen=(390, 844), mobile=True)
         self.wait_for(browser, lambda d: d['audio'] == 'suspended')
@@ -691,7 +721,9 @@ class PageTest(unittest.TestCase):
         self.wait_for(browser, lambda d: d['controls'] == 'shown', timeout=1)
         full = browser.rect('[data-control="fullscreen"]')
         browser.tap(full['left'] + full['width'] / 2, full['top'] + full['height'] / 2)
-        self.assertEqual(browser.evaluate("document.querySelector('[data-control=\"fullscreen\"]').ariaPressed"), 'true')
+        # The show asks for it as the finger lifts, at its next look at the page.
+        self.wait_for(browser, lambda d: browser.evaluate(
+            "document.querySelector('[data-control=\"fullscreen\"]').ariaPressed") == 'true', timeout=1)
         view = browser.rect('#view')
         self.assertEqual((round(view['width']), round(view['height'])), (390, 520), 'sideways, as large as it goes')
         # The seek bar runs down the screen now: its middle is half the show.

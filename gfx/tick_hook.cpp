@@ -1,4 +1,4 @@
-#include "driver/tick_hook.h"
+#include "gfx/tick_hook.h"
 
 #include "machine/dos.h"
 #include "machine/state.h"

@@ -1,4 +1,4 @@
-#include "host/capture/capture_host.h"
+#include "host/capture/capture_face.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,26 +9,24 @@
 
 namespace host {
 
-CaptureHost::CaptureHost(std::optional<std::string> pngDir, WavWriter* wav, VideoWriter* video, double showSeconds,
-                         bool approximate)
-    : wav_(wav),
-      video_(video),
+CaptureFace::CaptureFace(std::optional<std::string> pngDir, VideoWriter* video, double showSeconds, bool approximate)
+    : video_(video),
       showSeconds_(showSeconds > 0 ? showSeconds : 1),
       approximate_(approximate),
       rgb_(FramePixels * 3) {
   if (pngDir) frames_.emplace(std::move(*pngDir), FrameFileName, PngSequence::DefaultThreads());
 }
 
-CaptureHost::~CaptureHost() {
+CaptureFace::~CaptureFace() {
   frames_.reset();
   progress_.Finish();
 }
 
-void CaptureHost::Finish() {
+void CaptureFace::Finish() {
   if (frames_) frames_->Finish();
 }
 
-void CaptureHost::Present(const FrameInfo& info, const uint8_t* pixels, const machine::Palette& dac) {
+void CaptureFace::Present(const FrameInfo& info, const uint8_t* pixels, const machine::Palette& dac) {
   if (frames_) frames_->Add(info.retrace, pixels, dac);
   if (video_) {
     FrameToRgb24(pixels, dac, rgb_.data());
@@ -45,12 +43,7 @@ void CaptureHost::Present(const FrameInfo& info, const uint8_t* pixels, const ma
   progress_.Draw(std::min(seconds / length, approximate_ ? 0.99 : 1.0), text);
 }
 
-void CaptureHost::Sound(const int16_t* samples, size_t frames) {
-  if (wav_) wav_->Write(samples, frames);
-  if (video_) video_->Sound(samples, frames);
-}
-
-void CaptureHost::Listen(Requests& requests, std::vector<uint16_t>&) {
+void CaptureFace::Listen(Requests& requests, std::vector<uint16_t>&) {
   if (Interrupted()) requests.push_back(Asked(ViewerAction::Quit));
 }
 

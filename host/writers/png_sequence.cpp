@@ -1,11 +1,11 @@
-#include "host/capture/png_sequence.h"
+#include "host/writers/png_sequence.h"
 
 #include <algorithm>
 #include <cstring>
 #include <system_error>
 
-#include "host/png/whole_file.h"
 #include "host/picture/frame.h"
+#include "host/png/whole_file.h"
 
 namespace host {
 

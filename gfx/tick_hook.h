@@ -1,5 +1,6 @@
-// The tick hook: a count of timer interrupts for scenes that move by time,
-// chained in front of whatever handler vector 8 holds.
+// The tick hook: a count of timer interrupts for scenes that move by time
+// (the other pacing, beside the retrace wait), chained in front of whatever
+// handler vector 8 holds.
 #pragma once
 #include <cstdint>
 

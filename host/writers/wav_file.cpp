@@ -1,4 +1,4 @@
-#include "host/capture/wav_file.h"
+#include "host/writers/wav_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

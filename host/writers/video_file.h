@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "host/sound_out.h"
+
 namespace host {
 
 // True when the name ends in one of VideoExtensions() (in any case).
@@ -21,13 +23,14 @@ std::vector<std::string> VideoOutputArguments(const std::string& path, const std
 // the frames go to it through one pipe and the sound through another while
 // the show runs, and it encodes the two as they come. Until it is done the
 // video lies in NAME.part, which goes on any failure: the file appears under
-// its name only once it is complete.
-class VideoWriter {
+// its name only once it is complete. As a sound output it takes the sound
+// as it comes, off the clock.
+class VideoWriter final : public SoundOut {
  public:
   // Starts ffmpeg; throws std::runtime_error for a name without a video
   // extension, and when ffmpeg is not on the PATH or cannot be run.
   explicit VideoWriter(const std::string& path);
-  ~VideoWriter();
+  ~VideoWriter() override;
   VideoWriter(const VideoWriter&) = delete;
   VideoWriter& operator=(const VideoWriter&) = delete;
 
@@ -36,6 +39,7 @@ class VideoWriter {
   // ffmpeg is not taking them.
   void Frame(const uint8_t* rgb);   // 320x200 RGB
   void Sound(const int16_t* samples, size_t frames);   // stereo at 44,100 Hz
+  void Queue(const int16_t* samples, size_t frames) override { Sound(samples, frames); }
   // Ends both streams and waits for ffmpeg to write the finished file.
   // Throws std::runtime_error on failure, and when interrupted meanwhile or
   // told to stop at once before (nothing is written then).

@@ -1,4 +1,4 @@
-#include "host/capture/video_file.h"
+#include "host/writers/video_file.h"
 
 #include <fcntl.h>
 #include <poll.h>

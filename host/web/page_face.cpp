@@ -1,0 +1,186 @@
+#include "host/web/page_face.h"
+
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "host/controller/start_options.h"
+#include "host/picture/crc32.h"
+#include "host/picture/frame.h"
+
+namespace host {
+
+namespace {
+
+// The key table's name of a KeyboardEvent.code: "KeyP" is "P", "ArrowLeft"
+// is "Left"; the others ("Space", "Digit1", "Period", "BracketLeft", "F11")
+// are named alike.
+std::string KeyNameOf(const page::Event& e) {
+  std::string_view code = e.code;
+  if (code.size() == 4 && code.starts_with("Key")) code.remove_prefix(3);
+  else if (code.starts_with("Arrow")) code.remove_prefix(5);
+  return KeyName(code, e.shift, e.alt);
+}
+
+}  // namespace
+
+PageFace::PageFace() : rgb_(size_t(FramePixels) * 3), rgba_(size_t(FramePixels)) {}
+
+void PageFace::Present(const FrameInfo& info, const uint8_t* pixels, const machine::Palette& dac) {
+  shownInfo_ = info;
+  const bool same = !shown_.empty() && dac == shownDac_ && std::memcmp(pixels, shown_.data(), FramePixels) == 0;
+  if (!same) {
+    shown_.assign(pixels, pixels + FramePixels);
+    shownDac_ = dac;
+    crc_.reset();
+    FrameToRgba32(pixels, dac, rgba_.data());
+    page::Draw(reinterpret_cast<const uint8_t*>(rgba_.data()));
+  }
+  TellShown();
+}
+
+void PageFace::TellShown() {
+  page::Shown(shownInfo_.retrace, StepLabel(shownInfo_.step), Crc(), ScreenshotFileName(shownInfo_.retrace));
+}
+
+// The CRC of the frame on screen costs a pass over its bytes, made only
+// once the page has been asked for it.
+std::optional<uint32_t> PageFace::Crc() {
+  if (!crc_ && !shown_.empty() && page::CrcAsked()) {
+    FrameToRgb24(shown_.data(), shownDac_, rgb_.data());
+    crc_ = Crc32(rgb_.data(), rgb_.size());
+  }
+  return crc_;
+}
+
+// The status line follows every frame shown (the page puts it in its title
+// a few times a second), and so does the bar. The address holds the seed
+// from the start, and the moment once the show pauses or a seek has landed:
+// the status tells of a landing together with the frame landed on.
+void PageFace::ShowStatus(const ViewerStatus& status) {
+  const std::string text = StatusText(status);
+  if (overlay_.SetText(text)) {
+    const TextStrip& strip = overlay_.Strip();
+    page::Status(text, strip.argb.data(), strip.width, strip.height);
+  }
+  const bool paused = status.paused && (!toldOnce_ || !viewer_.paused);
+  const bool landed = toldOnce_ && status.landings != viewer_.landings;
+  if (paused || landed)
+    page::Address(status.seed, AddressTime(status.shown.time));
+  else if (!toldOnce_)
+    page::Address(status.seed, "");
+  viewer_ = status;
+  toldOnce_ = true;
+  ShowBar();
+}
+
+void PageFace::Do(FaceAction action) {
+  switch (action) {
+    case FaceAction::StatusLine: page::ToggleStatus(); break;
+    case FaceAction::FullScreen: page::ToggleFullscreen(); break;
+    case FaceAction::Screenshot: page::Screenshot(); break;
+  }
+}
+
+// A key the table binds asks the core or the page for what it does (a held
+// key repeats the core's moves only); any other goes to the program. A
+// click on the notice after the show asks for the show again.
+void PageFace::Key(const page::Event& e, Requests& requests, std::vector<uint16_t>& keys) {
+  if (e.code == "Click") {
+    requests.push_back(Asked(ViewerAction::TogglePause));
+    return;
+  }
+  const std::optional<KeyAction> action = KeyBound(KeyNameOf(e));
+  if (!action)
+    keys.push_back(uint16_t(uint8_t(e.ascii)));
+  else if (const ViewerAction* viewer = std::get_if<ViewerAction>(&*action))
+    requests.push_back(Asked(*viewer, e.repeat));
+  else if (!e.repeat)
+    Do(std::get<FaceAction>(*action));
+}
+
+void PageFace::Listen(Requests& requests, std::vector<uint16_t>& keys) {
+  page::Event e;
+  while (page::NextEvent(e)) {
+    if (e.kind == page::Event::Kind::Key)
+      Key(e, requests, keys);
+    else
+      Pointer(e, requests);
+  }
+  if (!crc_ && Crc()) TellShown();   // asked for while the frame stands
+  ShowBar();
+}
+
+// The mouse and a finger go to the core's control bar, as the window's
+// mouse does (the two clicks of a double click, which the page takes for
+// full screen, pause and resume); the wheel moves 5 s. A finger lifted off
+// the full screen button asks for it then, while the browser still counts
+// the gesture.
+void PageFace::Pointer(const page::Event& e, Requests& requests) {
+  using Kind = page::Event::Kind;
+  const double now = WallSeconds();
+  const PointerAt at{e.under, e.place};
+  switch (e.kind) {
+    case Kind::Key: break;
+    case Kind::Leave: bar_.Left(); break;
+    case Kind::Wheel: requests.push_back(Asked(e.up ? ViewerAction::Forward : ViewerAction::Back)); break;
+    case Kind::Move: bar_.PointerMoved(now, at, viewer_, requests); break;
+    case Kind::Press: bar_.PointerPressed(now, at, false, viewer_, requests); break;
+    case Kind::Touch: bar_.PointerPressed(now, at, true, viewer_, requests); break;
+    // A finger that does not drag the seek bar moves nothing.
+    case Kind::TouchMove:
+      if (bar_.Dragging()) bar_.PointerMoved(now, PointerAt{Control::Seek, e.place}, viewer_, requests);
+      break;
+    case Kind::Release: bar_.PointerReleased(false); break;
+    case Kind::TouchEnd:
+      if (bar_.PointerReleased(true) == Control::Fullscreen) page::ToggleFullscreen();
+      break;
+    case Kind::TouchCancel: bar_.PointerReleased(true); break;
+  }
+}
+
+// The bar comes and goes as the core's ControlBar says, and follows the
+// status all the while: the keyboard's focus shows it too, and the page's
+// seek slider and media controls read it hidden.
+void PageFace::ShowBar() {
+  const bool shown = bar_.Shown(WallSeconds(), viewer_.paused);
+  if (shown != barShown_) {
+    barShown_ = shown;
+    page::Controls(shown);
+  }
+  const BarView view = bar_.View(viewer_);
+  page::BarView row;
+  row.time = view.time;
+  row.step = view.step;
+  row.sound = view.sound;
+  row.from = AddressTime(viewer_.shown.time);
+  row.paused = view.paused;
+  row.loop = view.loop;
+  row.muted = view.muted;
+  row.played = view.played.value_or(0);
+  row.seconds = machine::ToSeconds(viewer_.shown.time);
+  if (viewer_.length) row.length = machine::ToSeconds(*viewer_.length);
+  if (row != row_) {
+    row_ = row;
+    page::Bar(row);
+  }
+  if (view.marks != marks_) {
+    marks_ = view.marks;
+    page::Marks(marks_);
+  }
+  if (!shown) return;
+  if (view.hover != hover_ || view.hoverLabel != hoverLabel_) {
+    hover_ = view.hover;
+    hoverLabel_ = view.hoverLabel;
+    page::Hover(hover_, hoverLabel_);
+  }
+}
+
+double PageFace::WallSeconds() const { return page::WallSeconds(); }
+
+// The played sound moves in steps of its own; a short nap is enough.
+void PageFace::Nap(double seconds) { page::Sleep(seconds); }
+
+}  // namespace host
