@@ -36,6 +36,12 @@ constexpr double NapLimit = 0.02;
 // A change of the sound level shows in the status this long.
 constexpr double SoundNoteSeconds = 1;
 
+// The viewer's survey: the length and the steps whatever the session cuts off.
+Session Whole(Session session) {
+  session.until.reset();
+  return session;
+}
+
 }  // namespace
 
 RunController::RunController(const Session& session, Face& face, SoundOut& sound, machine::Monitor* trace,
@@ -47,6 +53,8 @@ RunController::RunController(const Session& session, Face& face, SoundOut& sound
       console_(console ? std::move(console) : ConsoleSink(machine::WriteStandardOutput)),
       clocked_(face.OnTheClock()),
       clock_(sound, face),
+      survey_(Whole(session)),
+      napped_(face.WallSeconds()),
       landing_(session.from) {
   status_.loop = session.loop;
   status_.volume = session.volume;
@@ -56,9 +64,13 @@ RunController::RunController(const Session& session, Face& face, SoundOut& sound
 }
 
 void RunController::Surveyed(const Survey& survey) {
-  map_ = survey.map;
+  survey_ = SurveySlices(Whole(session_), KeyframeSpacing{}, survey);
+  Learn(survey);
+}
+
+void RunController::Learn(const Survey& survey) {
+  map_.Add(survey.map);
   keyframes_.Add(survey.keyframes);
-  surveyed_ = true;
   StatusFromMap();
 }
 
@@ -121,6 +133,7 @@ int RunController::Run() {
 }
 
 void RunController::PowerOn() {
+  TurnWhenDue();
   machine::PowerOn(session_.Machine(), this, this);
   PassBegins(-1);
 }
@@ -128,6 +141,7 @@ void RunController::PowerOn() {
 // The show from a keyframe: the timeline goes on from a step's begin line,
 // or from the place inside a step where it was taken.
 int RunController::Resume(int keyframe) {
+  TurnWhenDue();
   const int step = keyframes_[keyframe].step;
   const bool inside = keyframes_[keyframe].inside;
   machine::RestoreSnapshot(keyframes_[keyframe].snapshot);
@@ -155,18 +169,35 @@ void RunController::PassBegins(int step) {
   machine::SetSoundCardMixing(!landing_);
 }
 
-// The whole show surveyed in the middle of a pass: the machine is put aside
-// and back, and the pass goes on as if nothing had happened.
-void RunController::SurveyInPlace() {
-  surveyed_ = true;
-  machine::Snapshot live;
-  machine::TakeSnapshot(live);
-  Session whole = session_;   // the length and the steps whatever the session cuts off
-  whole.until.reset();
-  const Survey survey = SurveyShow(whole);   // leaves the card's mixing as it found it
-  machine::RestoreSnapshot(live);
+// The survey in the middle of a pass, for that long or to its end: the
+// machine is put aside and back, and the pass goes on as if nothing had
+// happened.
+void RunController::SurveyFor(std::optional<double> seconds) {
+  machine::TakeSnapshot(aside_);
+  survey_.Slice(seconds, face_.WorkSlice() > 0 ? &face_ : nullptr);   // leaves the card's mixing as it found it
+  machine::RestoreSnapshot(aside_);
   Attach();
-  Surveyed(survey);
+  Learn(survey_.Found());
+}
+
+// Once the first frame is shown, for a face that takes the survey in slices.
+bool RunController::SlicingSurvey() const {
+  return clocked_ && shownAny_ && !survey_.Done() && face_.WorkSlice() > 0;
+}
+
+// The time until the show may go on: a slice of the survey and a turn for
+// the face while the survey goes on in slices, else a nap.
+void RunController::Rest(double seconds) {
+  if (!SlicingSurvey()) return Nap(seconds);
+  SurveyFor(std::min(seconds, face_.WorkSlice()));
+  Nap(0);
+}
+
+// The face wants a turn when the core has worked longer than it allows
+// since the last nap: a long replay, or a show that falls behind, never
+// keeps the page from its events for longer.
+void RunController::TurnWhenDue() {
+  if (face_.WorkSlice() > 0 && face_.WallSeconds() - napped_ >= face_.WorkSlice()) Nap(0);
 }
 
 double RunController::PlaySeconds(machine::Time t) const { return anchorPlay_ + machine::ToSeconds(t - anchorTime_); }
@@ -186,7 +217,10 @@ void RunController::Land(machine::Time t) {
 }
 
 // On the clock's terms: short looks while the sound's count moves in steps.
-void RunController::Nap(double seconds) { face_.Nap(clock_.Nap(seconds)); }
+void RunController::Nap(double seconds) {
+  face_.Nap(clock_.Nap(seconds));
+  napped_ = face_.WallSeconds();
+}
 
 // The frames and sound still queued when the show ends: the frames as their
 // sound is heard, unless the sound stops short.
@@ -250,28 +284,33 @@ void RunController::QueueAudio(const int16_t* samples, size_t frames) {
 }
 
 void RunController::WaitUntil(machine::Time t) {
-  if (Replaying() || !clocked_) return;
+  if (!clocked_) return;
+  TurnWhenDue();
+  if (Replaying()) return;
   for (;;) {
     TakeRequests();
     if (quit_ || paused_ || Replaying()) return;
     // Until the sound may start, the show holds on its first frame.
     const double early = sound_.Waits() && shownAny_ ? NapLimit : clock_.Early(PlaySeconds(t));
-    if (early <= 0) return;
+    if (early <= 0) {
+      TurnWhenDue();
+      return;
+    }
     PresentDue();
-    Nap(std::min({early, clock_.UntilDue(), NapLimit}));
+    Rest(std::min({early, clock_.UntilDue(), NapLimit}));
   }
 }
 
 bool RunController::Poll(std::vector<uint16_t>& keys) {
   if (Replaying()) return true;
   // A viewer shows the show's length and its steps from the start.
-  if (clocked_ && shownAny_ && !surveyed_) SurveyInPlace();
+  if (clocked_ && shownAny_ && !survey_.Done() && face_.WorkSlice() <= 0) SurveyFor(std::nullopt);
   for (;;) {
     TakeRequests();
     if (quit_) return false;
     // Paused, the machine stands here; a seek still goes where it was asked.
     if (!paused_ || Replaying()) break;
-    Nap(NapLimit);
+    Rest(NapLimit);
   }
   keys.insert(keys.end(), keys_.begin(), keys_.end());
   keys_.clear();
@@ -300,6 +339,7 @@ void RunController::OnFrame(uint64_t retrace) {
 }
 
 void RunController::OnEvent(std::string_view text) {
+  TurnWhenDue();
   const Noted noted = NoteEvent(text, map_, clocked_ ? &keyframes_ : nullptr);
   if (noted.mapped) StatusFromMap();
   if (noted.began) {

@@ -4,10 +4,12 @@
 // size changes.
 //
 // The machine's waits sleep through Asyncify, which hands the page its events
-// meanwhile. The show's work between two waits is a fraction of a
-// millisecond, so it can share the page's thread; in a Worker it could not
-// wait either without shared memory, which needs headers that a plain file
-// server does not send. The sound plays on the audio thread, from a queue.
+// meanwhile, and an event ends the sleep. The show's work between two waits
+// is a fraction of a millisecond, so it can share the page's thread, and
+// longer work (the survey, a long replay) is done in slices with the page's
+// turns between them; in a Worker it could not wait either without shared
+// memory, which needs headers that a plain file server does not send. The
+// sound plays on the audio thread, from a queue.
 #include <emscripten.h>
 
 #include <cctype>
@@ -72,6 +74,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_status_scale(int pictureWidth, int pictu
 }
 
 int main(int argc, char** argv) {
+  // The module's start was a long task of its own: the show begins in the next.
+  host::page::Sleep(0);
   if (argc % 2 != 1) {
     host::page::Refused("the options come in pairs of a name and a value");
     return 64;
@@ -88,9 +92,11 @@ int main(int argc, char** argv) {
   session.seed = options.seed ? *options.seed : machine::ClockSeed();
   session.timeOfDay = machine::HostTimeOfDay();
   session.dir = ObjectDir;
+  static host::PageFace face;
+  static host::PageSound sound;
   std::optional<host::Survey> survey;
   if (options.from) {
-    survey = host::SurveyShow(session);
+    survey = host::SurveyShow(session, host::KeyframeSpacing{}, &face);
     const host::Start start = host::CheckStart("from", *options.from, survey->map, std::nullopt);
     if (!start.target) {
       host::page::Refused(start.problem);
@@ -99,14 +105,13 @@ int main(int argc, char** argv) {
     session.from = start.target;
   }
 
-  static host::PageFace face;
-  static host::PageSound sound;
   for (;;) {
     host::RunController controller(session, face, sound);
     if (survey) controller.Surveyed(*survey);
     controller.Run();
-    // The next run of the session seeks with what this one found.
-    survey = host::Survey{controller.Map(), controller.KeyframesTaken(), 0};
+    // The next run of the session seeks with what this one's survey found,
+    // and goes on with it if it is not done.
+    survey = controller.SurveyMade();
     // What the viewer set stays set when the show is played again.
     session.loop = controller.Status().loop;
     session.volume = controller.Status().volume;

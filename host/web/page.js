@@ -48,11 +48,25 @@ function minutes(seconds) {
   return `${Math.floor(s / 60)}:${String(s % 60).padStart(2, '0')}`;
 }
 
+// A moment of silence as a WAV file (16-bit mono).
+function silence(frames) {
+  const wav = new DataView(new ArrayBuffer(44 + 2 * frames));
+  const text = (at, word) => [...word].forEach((c, i) => wav.setUint8(at + i, c.charCodeAt(0)));
+  text(0, 'RIFF');
+  wav.setUint32(4, 36 + 2 * frames, true);
+  text(8, 'WAVEfmt ');
+  [[16, 16, 4], [20, 1, 2], [22, 1, 2], [24, Rate, 4], [28, 2 * Rate, 4], [32, 2, 2], [34, 16, 2]]
+    .forEach(([at, value, size]) => (size === 4 ? wav.setUint32(at, value, true) : wav.setUint16(at, value, true)));
+  text(36, 'data');
+  wav.setUint32(40, 2 * frames, true);
+  return new Blob([wav], { type: 'audio/wav' });
+}
+
 // The worklet plays what it is given; the frames it has played are the
 // play clock. A jump starts a new segment, so that no count from before it
-// is taken for one after. The audio context is made at load where the
-// browser lets sound start by itself, else inside the user's first gesture,
-// as iOS asks.
+// is taken for one after. The audio context is made as soon as the page
+// knows that the browser lets sound start by itself, else inside the
+// user's first gesture, as iOS asks.
 class Sound {
   constructor() {
     // A worklet needs a secure context (https or localhost): elsewhere the
@@ -66,10 +80,41 @@ class Sound {
     this.played = 0;    // frames of the segment played
     this.pending = [];  // what the show queued before the worklet was there
     this.paused = false;
+    this.asking = false;   // whether the browser lets it start unasked, until it answers
     this.onchange = () => {};
-    if (!this.usable) return;
+    this.source = null;   // the worklet's code
+  }
+
+  // The worklet's code on its way, and the question whether sound may
+  // start unasked: a media element playing a moment of silence answers it.
+  // An audio context made to find out would hold the page's thread for tens
+  // of milliseconds, as the first one readies the browser's audio, which
+  // the media element does off that thread; its own set-up is a task of
+  // its own.
+  prepare() {
+    if (!this.usable || this.source) return;
     this.source = Inline ? Promise.resolve(Inline.sound) : fetch(Files.sound).then((r) => r.text());
     this.source.catch(() => {});   // told when the sound opens
+    if (!window.Audio) {
+      this.startUnasked();
+      return;
+    }
+    this.asking = true;
+    setTimeout(() => {
+      const url = URL.createObjectURL(silence(441));
+      new Audio(url).play()
+        .then(() => this.startUnasked(), (e) => { if (e.name !== 'NotAllowedError') this.startUnasked(); })
+        .finally(() => {
+          URL.revokeObjectURL(url);
+          this.asking = false;
+          this.onchange();
+        });
+    });
+  }
+
+  // Where the browser lets sound start by itself; unless a gesture came first.
+  startUnasked() {
+    if (this.context) return;
     const context = new AudioContext({ sampleRate: Rate, latencyHint: 'interactive' });
     if (context.state === 'running') this.open(context);
     else context.close();
@@ -81,6 +126,7 @@ class Sound {
       if (this.context && this.context.state !== 'running') this.context.resume();
       return;
     }
+    this.prepare();
     // iOS plays a page's sound with the silent switch on only as playback.
     if (navigator.audioSession) navigator.audioSession.type = 'playback';
     const context = new AudioContext({ sampleRate: Rate, latencyHint: 'interactive' });
@@ -343,6 +389,13 @@ class Page {
     this.notice = document.getElementById('notice');
     this.said = document.getElementById('said');
     this.events = [];
+    this.napping = null;   // ends the show's nap
+    // Turns come as messages, which no timer's minimum delays.
+    this.turns = new MessageChannel();
+    this.turn = 0;
+    this.turns.port1.onmessage = (e) => {
+      if (e.data === this.turn) this.endNap();
+    };
     this.touch = null;   // the finger followed, and the control it went down on
     this.screenshotName = '';
     this.drawn = false;
@@ -357,9 +410,15 @@ class Page {
     });
     this.listen();
     this.buttons();
-    this.mediaSession();
     document.addEventListener('visibilitychange', () => this.wake());
     document.addEventListener('fullscreenchange', () => this.showFullscreen());
+  }
+
+  // The rest, in a task after the page's first, so that neither is long on
+  // a phone; then the show.
+  start() {
+    this.sound.prepare();
+    this.mediaSession();
     new ResizeObserver(() => this.resize()).observe(this.view);
     this.showAudio();
     // The way past the opening's flashes keeps the seed and whatever else came.
@@ -371,8 +430,9 @@ class Page {
   // The sound starts only from a user's gesture, unless the browser allows it.
   showAudio() {
     document.body.dataset.audio = this.sound.name();
-    if (!this.finished) this.say(this.sound.waitsForUser() ? 'start' : null);
+    if (!this.finished) this.say(this.sound.waitsForUser() && !this.sound.asking ? 'start' : null);
     this.wake();
+    this.endNap();   // the show goes on as soon as its sound can
   }
 
   // On a notice: the start, or after the show, the show again.
@@ -381,7 +441,32 @@ class Page {
     else this.ask('Click');
   }
 
-  ask(code) { this.events.push({ kind: 'key', code, ascii: 0, repeat: false }); }
+  ask(code) { this.post({ kind: 'key', code, ascii: 0, repeat: false }); }
+
+  // What the user did, for the show, which wakes from its nap to take it.
+  post(...events) {
+    this.events.push(...events);
+    this.endNap();
+  }
+
+  // The show's naps between frames: each ends when its time is up, or at
+  // once when the page has something for the show (an event, the sound
+  // starting); a nap of 0 ms is a turn of the event loop, for the page's
+  // events and its drawing, between two slices of the show's work.
+  nap(ms) {
+    return new Promise((resolve) => {
+      this.napping = resolve;
+      if (ms > 0 && !this.events.length) this.napTimer = setTimeout(() => this.endNap(), ms);
+      else this.turns.port2.postMessage(++this.turn);
+    });
+  }
+  endNap() {
+    const resolve = this.napping;
+    if (!resolve) return;
+    this.napping = null;
+    clearTimeout(this.napTimer);
+    resolve();
+  }
 
   // The bar under the picture where the screen has room for it there.
   resize() {
@@ -406,7 +491,7 @@ class Page {
     return control.dataset.control === 'share' ? 'bar' : control.dataset.control;
   }
   pointer(kind, e, target = e.target) {
-    this.events.push({ kind, under: this.under(target), place: this.bar.place(e) });
+    this.post({ kind, under: this.under(target), place: this.bar.place(e) });
   }
 
   // The mouse, the wheel and the fingers, for the show to make requests of;
@@ -423,13 +508,13 @@ class Page {
     document.addEventListener('mouseup', (e) => {
       if (e.button === 0) this.pointer('release', e);
     });
-    document.documentElement.addEventListener('mouseleave', () => this.events.push({ kind: 'leave' }));
+    document.documentElement.addEventListener('mouseleave', () => this.post({ kind: 'leave' }));
     this.view.addEventListener('dblclick', (e) => {
       if (this.under(e.target) === 'picture') toggleFullscreen();
     });
     this.view.addEventListener('wheel', (e) => {
       e.preventDefault();
-      if (e.deltaY) this.events.push({ kind: 'wheel', up: e.deltaY < 0 });
+      if (e.deltaY) this.post({ kind: 'wheel', up: e.deltaY < 0 });
     }, { passive: false });
 
     const finger = (e) => this.touch && [...e.changedTouches].find((t) => t.identifier === this.touch.id);
@@ -488,7 +573,7 @@ class Page {
     if (on === this.bar.seek) {
       code = SliderKeys[code] || code;
       if (code === 'End') {
-        this.events.push({ kind: 'press', under: 'seek', place: 1 }, { kind: 'release', under: 'seek', place: 1 });
+        this.post({ kind: 'press', under: 'seek', place: 1 }, { kind: 'release', under: 'seek', place: 1 });
         e.preventDefault();
         return;
       }
@@ -503,7 +588,7 @@ class Page {
       this.sound.begin();
     } else {
       const ascii = e.key.length === 1 && e.key.charCodeAt(0) < 128 ? e.key.charCodeAt(0) : 0;
-      this.events.push({ kind: 'key', code, ascii, repeat: e.repeat, shift: e.shiftKey, alt: e.altKey });
+      this.post({ kind: 'key', code, ascii, repeat: e.repeat, shift: e.shiftKey, alt: e.altKey });
       if (!ScrollKeys.has(code)) return;
     }
     e.preventDefault();
@@ -524,7 +609,7 @@ class Page {
         const view = this.bar.view;
         if (!view || !view.length) return;
         const place = Math.min(Math.max(details.seekTime / view.length, 0), 1);
-        this.events.push({ kind: 'press', under: 'seek', place }, { kind: 'release', under: 'seek', place });
+        this.post({ kind: 'press', under: 'seek', place }, { kind: 'release', under: 'seek', place });
       },
     };
     for (const [action, handler] of Object.entries(handlers)) {
@@ -602,7 +687,8 @@ class Page {
     if (!this.drawn) {
       performance.mark('first-frame');
       // The site is kept for visits without the network once the show is on screen.
-      if (Files.worker && 'serviceWorker' in navigator) navigator.serviceWorker.register(Files.worker).catch(() => {});
+      if (Files.worker && 'serviceWorker' in navigator)
+        setTimeout(() => navigator.serviceWorker.register(Files.worker).catch(() => {}));
     }
     this.drawn = true;
   }
@@ -699,13 +785,16 @@ var Module = {
   ...(Inline ? { wasmBinary: Inline.wasm } : {}),
 };
 
-if (Inline) {
-  // The show's script follows this one in the same file.
-} else if (location.protocol === 'file:') {
-  page.stopped('Browsers run neither the show\'s WebAssembly nor its audio worklet from a file beside this one: ' +
-    'serve this folder (make serve does) and open its address, or open daybreak.html, the show in one file.');
-} else {
-  const script = document.createElement('script');
-  script.src = Files.show;
-  document.body.appendChild(script);
-}
+setTimeout(() => {
+  page.start();
+  if (Inline) {
+    // The show's script follows this one in the same file.
+  } else if (location.protocol === 'file:') {
+    page.stopped('Browsers run neither the show\'s WebAssembly nor its audio worklet from a file beside this one: ' +
+      'serve this folder (make serve does) and open its address, or open daybreak.html, the show in one file.');
+  } else {
+    const script = document.createElement('script');
+    script.src = Files.show;
+    document.body.appendChild(script);
+  }
+});
