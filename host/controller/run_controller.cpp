@@ -173,6 +173,7 @@ void RunController::PassBegins(int step) {
 // machine is put aside and back, and the pass goes on as if nothing had
 // happened.
 void RunController::SurveyFor(std::optional<double> seconds) {
+  TurnWhenDue();
   machine::TakeSnapshot(aside_);
   survey_.Slice(seconds, face_.WorkSlice() > 0 ? &face_ : nullptr);   // leaves the card's mixing as it found it
   machine::RestoreSnapshot(aside_);

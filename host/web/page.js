@@ -102,8 +102,10 @@ class Sound {
     this.asking = true;
     setTimeout(() => {
       const url = URL.createObjectURL(silence(441));
+      // The context, once it may start, is made in a task of its own too.
+      const unasked = () => new Promise((resolve) => setTimeout(resolve)).then(() => this.startUnasked());
       new Audio(url).play()
-        .then(() => this.startUnasked(), (e) => { if (e.name !== 'NotAllowedError') this.startUnasked(); })
+        .then(unasked, (e) => (e.name === 'NotAllowedError' ? null : unasked()))
         .finally(() => {
           URL.revokeObjectURL(url);
           this.asking = false;
