@@ -434,7 +434,7 @@ class Page {
     document.body.dataset.audio = this.sound.name();
     if (!this.finished) this.say(this.sound.waitsForUser() && !this.sound.asking ? 'start' : null);
     this.wake();
-    this.endNap();   // the show goes on as soon as its sound can
+    this.turnSoon();   // the show goes on as soon as its sound can
   }
 
   // On a notice: the start, or after the show, the show again.
@@ -451,16 +451,19 @@ class Page {
     this.endNap();
   }
 
-  // The show's naps between frames: each ends when its time is up, or at
-  // once when the page has something for the show (an event, the sound
-  // starting); a nap of 0 ms is a turn of the event loop, for the page's
-  // events and its drawing, between two slices of the show's work.
+  // The show's naps between frames: each ends when its time is up, at once
+  // when the page has an event for the show, or on the next turn of the
+  // event loop when the sound starts; a nap of 0 ms is a turn, for the
+  // page's events and its drawing, between two slices of the show's work.
   nap(ms) {
     return new Promise((resolve) => {
       this.napping = resolve;
       if (ms > 0 && !this.events.length) this.napTimer = setTimeout(() => this.endNap(), ms);
-      else this.turns.port2.postMessage(++this.turn);
+      else this.turnSoon();
     });
+  }
+  turnSoon() {
+    if (this.napping) this.turns.port2.postMessage(++this.turn);
   }
   endNap() {
     const resolve = this.napping;
