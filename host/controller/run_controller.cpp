@@ -54,7 +54,6 @@ RunController::RunController(const Session& session, Face& face, SoundOut& sound
       clocked_(face.OnTheClock()),
       clock_(sound, face),
       survey_(Whole(session)),
-      napped_(face.WallSeconds()),
       landing_(session.from) {
   status_.loop = session.loop;
   status_.volume = session.volume;
@@ -171,11 +170,13 @@ void RunController::PassBegins(int step) {
 
 // The survey in the middle of a pass, for that long or to its end: the
 // machine is put aside and back, and the pass goes on as if nothing had
-// happened.
+// happened. A face that wants its turns has them on the way too, when they
+// are due: each of the three is some milliseconds on a phone.
 void RunController::SurveyFor(std::optional<double> seconds) {
   TurnWhenDue();
   machine::TakeSnapshot(aside_);
   survey_.Slice(seconds, face_.WorkSlice() > 0 ? &face_ : nullptr);   // leaves the card's mixing as it found it
+  TurnWhenDue();
   machine::RestoreSnapshot(aside_);
   Attach();
   Learn(survey_.Found());

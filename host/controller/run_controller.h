@@ -27,6 +27,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -122,7 +123,7 @@ class RunController final : public machine::Host, public machine::Monitor {
   Keyframes keyframes_;                      // a viewer's only
   SurveySlices survey_;                      // a viewer's, of the whole show
   machine::Snapshot aside_;                  // the machine while the survey has it
-  double napped_ = 0;                        // wall seconds at the end of the last nap
+  double napped_ = -std::numeric_limits<double>::infinity();   // wall seconds at the end of the last nap
   ViewerStatus status_, told_;
   bool toldOnce_ = false;
   Requests requests_;

@@ -48,7 +48,8 @@ function minutes(seconds) {
   return `${Math.floor(s / 60)}:${String(s % 60).padStart(2, '0')}`;
 }
 
-// A moment of silence as a WAV file (16-bit mono).
+// A moment of silence as a WAV file (16-bit mono), in a data: address,
+// which the media element may go on loading as long as it likes.
 function silence(frames) {
   const wav = new DataView(new ArrayBuffer(44 + 2 * frames));
   const text = (at, word) => [...word].forEach((c, i) => wav.setUint8(at + i, c.charCodeAt(0)));
@@ -59,7 +60,7 @@ function silence(frames) {
     .forEach(([at, value, size]) => (size === 4 ? wav.setUint32(at, value, true) : wav.setUint16(at, value, true)));
   text(36, 'data');
   wav.setUint32(40, 2 * frames, true);
-  return new Blob([wav], { type: 'audio/wav' });
+  return `data:audio/wav;base64,${btoa(String.fromCharCode(...new Uint8Array(wav.buffer)))}`;
 }
 
 // The worklet plays what it is given; the frames it has played are the
@@ -101,13 +102,11 @@ class Sound {
     }
     this.asking = true;
     setTimeout(() => {
-      const url = URL.createObjectURL(silence(441));
       // The context, once it may start, is made in a task of its own too.
       const unasked = () => new Promise((resolve) => setTimeout(resolve)).then(() => this.startUnasked());
-      new Audio(url).play()
+      new Audio(silence(441)).play()
         .then(unasked, (e) => (e.name === 'NotAllowedError' ? null : unasked()))
         .finally(() => {
-          URL.revokeObjectURL(url);
           this.asking = false;
           this.onchange();
         });

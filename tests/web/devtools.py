@@ -17,6 +17,20 @@ sys.path.insert(0, os.path.join(os.path.dirname(__file__), '..', '..', 'scripts'
 from serve import Handler  # noqa: E402
 
 
+def main_thread_tasks(events):
+    """The tasks of the page's main thread in a trace of Chromium's (the toplevel
+    category), each as (start, duration) in milliseconds from the first."""
+    names = {(e['pid'], e['tid']): e['args']['name'] for e in events
+             if e.get('ph') == 'M' and e.get('name') == 'thread_name'}
+    tasks = {}
+    for e in events:
+        if e.get('name') == 'RunTask' and e.get('ph') == 'X' and names.get((e['pid'], e['tid'])) == 'CrRendererMain':
+            tasks.setdefault((e['pid'], e['tid']), []).append((e['ts'] / 1000, e.get('dur', 0) / 1000))
+    # The page's renderer is the busiest.
+    busiest = sorted(max(tasks.values(), key=len, default=[]))
+    return [(t - busiest[0][0], d) for t, d in busiest]
+
+
 class Server:
     """The page's folder on localhost, on a free port (or that one again), quietly."""
 
