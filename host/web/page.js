@@ -201,6 +201,9 @@ class Screen {
     this.context = (this.offscreen || canvas).getContext('2d', { alpha: false });
     this.image = this.context.createImageData(Width, Height);
     this.strip = strip;
+    // The first picture put costs the canvas its set-up: a black one in a
+    // task of its own, long before the show's first.
+    setTimeout(() => this.context.putImageData(this.image, 0, 0));
   }
   draw(rgba) {
     this.image.data.set(rgba);
@@ -233,8 +236,9 @@ class Screen {
   }
   // At the bottom left, blown up by the window's whole factor for a picture
   // of this size in device pixels; what lies beyond the picture is cut.
+  // Only while it shows: the picture's size it reads costs a layout.
   placeStrip() {
-    if (!Module.calledRun || !this.strip.width) return;
+    if (!Module.calledRun || !this.strip.width || this.strip.hidden) return;
     const ratio = window.devicePixelRatio || 1;
     const k = Module._web_status_scale(Math.round(this.canvas.clientWidth * ratio),
       Math.round(this.canvas.clientHeight * ratio));
@@ -243,6 +247,7 @@ class Screen {
   }
   toggleStatus() {
     this.strip.hidden = !this.strip.hidden;
+    this.placeStrip();
     if (!this.strip.hidden) this.paintStrip();
   }
   screenshot(name) {
@@ -384,7 +389,7 @@ class Page {
   constructor() {
     this.sound = new Sound();
     this.sound.onchange = () => this.showAudio();
-    this.screen = new Screen(document.getElementById('screen'), document.getElementById('status'));
+    this.screen = null;   // made in start()
     this.view = document.getElementById('view');
     this.bar = new Bar(document.getElementById('bar'));
     this.notice = document.getElementById('notice');
@@ -418,6 +423,7 @@ class Page {
   // The rest, in a task after the page's first, so that neither is long on
   // a phone; then the show.
   start() {
+    this.screen = new Screen(document.getElementById('screen'), document.getElementById('status'));
     this.sound.prepare();
     this.mediaSession();
     new ResizeObserver(() => this.resize()).observe(this.view);
@@ -583,7 +589,7 @@ class Page {
       }
     }
     if (code === 'KeyI' && !e.altKey) {
-      if (!e.repeat) this.screen.toggleStatus();
+      if (!e.repeat && this.screen) this.screen.toggleStatus();
     } else if (code === 'F11' || (code === 'Enter' && e.altKey)) {
       if (!e.repeat) toggleFullscreen();
     } else if (code === 'F12') {
