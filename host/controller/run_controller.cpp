@@ -171,10 +171,12 @@ void RunController::PassBegins(int step) {
 // The survey in the middle of a pass, for that long or to its end: the
 // machine is put aside and back, and the pass goes on as if nothing had
 // happened. A face that wants its turns has them on the way too, when they
-// are due: each of the three is some milliseconds on a phone.
+// are due: putting aside, the slice and putting back are each some
+// milliseconds on a phone.
 void RunController::SurveyFor(std::optional<double> seconds) {
   TurnWhenDue();
   machine::TakeSnapshot(aside_);
+  TurnWhenDue();
   survey_.Slice(seconds, face_.WorkSlice() > 0 ? &face_ : nullptr);   // leaves the card's mixing as it found it
   TurnWhenDue();
   machine::RestoreSnapshot(aside_);

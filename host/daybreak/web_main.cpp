@@ -13,6 +13,9 @@
 #include <emscripten.h>
 
 #include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <limits>
 #include <optional>
 #include <string>
 #include <utility>
@@ -46,6 +49,18 @@ std::string Decoded(const std::string& text) {
     }
   }
   return out;
+}
+
+// The page's file calls are slow the first time, as the browser compiles
+// them then, and the show first reads an object file in the middle of its
+// start-up, where the page gets no turn: every file read once before the
+// show readies them.
+void ReadObjectFilesOnce() {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(ObjectDir, ec)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    in.ignore(std::numeric_limits<std::streamsize>::max());
+  }
 }
 
 // After a run: the user asks for the show again (Space, Home or a click).
@@ -94,6 +109,8 @@ int main(int argc, char** argv) {
   session.dir = ObjectDir;
   static host::PageFace face;
   static host::PageSound sound;
+  ReadObjectFilesOnce();
+  face.Nap(0);
   std::optional<host::Survey> survey;
   if (options.from) {
     survey = host::SurveyShow(session, host::KeyframeSpacing{}, &face);

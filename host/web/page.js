@@ -201,9 +201,13 @@ class Screen {
     this.context = (this.offscreen || canvas).getContext('2d', { alpha: false });
     this.image = this.context.createImageData(Width, Height);
     this.strip = strip;
-    // The first picture put costs the canvas its set-up: a black one in a
-    // task of its own, long before the show's first.
-    setTimeout(() => this.context.putImageData(this.image, 0, 0));
+    // The first picture put costs a canvas its set-up: a black one in a
+    // task of its own, long before the show's first, and the status line's
+    // context made.
+    setTimeout(() => {
+      this.context.putImageData(this.image, 0, 0);
+      this.strip.getContext('2d');
+    });
   }
   draw(rgba) {
     this.image.data.set(rgba);
@@ -295,7 +299,7 @@ class Bar {
     if (document.body.dataset.controls === 'shown' || this.element.contains(document.activeElement)) this.draw();
     else this.slider();
     if (!before || before.paused !== view.paused || before.step !== view.step ||
-        Math.abs(view.seconds - before.seconds) > 0.5) page.playing(view);
+        Math.abs(view.seconds - before.seconds) > 0.5) page.playingSoon(view);
   }
   draw() {
     const view = this.view;
@@ -632,6 +636,15 @@ class Page {
   }
 
   // The show paused, went on or reached another step.
+  // A task later, out of the show's way; the latest state only.
+  playingSoon(view) {
+    if (!this.playingNext) setTimeout(() => {
+      const next = this.playingNext;
+      this.playingNext = null;
+      this.playing(next);
+    });
+    this.playingNext = view;
+  }
   playing(view) {
     if (view.step !== this.announced) {
       this.announced = view.step;
@@ -789,6 +802,11 @@ const page = new Page();
 var Module = {
   arguments: showArguments(),
   page,
+  // The module's start in two tasks: its instantiation, then its set-up and the show's.
+  preRun: [() => {
+    Module.addRunDependency('turn');
+    setTimeout(() => Module.removeRunDependency('turn'));
+  }],
   print: (line) => page.print(line),
   onAbort: (what) => page.stopped(what),
   locateFile: (path) => (path.endsWith('.wasm') && Files.wasm ? Files.wasm : path),
