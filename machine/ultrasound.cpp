@@ -90,6 +90,10 @@ class UltraSound final : public PortDevice, public AudioSource {
 
   uint16_t Base() const { return base_; }
   const WriteLog& Log(uint8_t voice) const { return r_.log[voice & 31]; }
+  bool Sounding(uint8_t voice) const {
+    const Voice& v = r_.voices[voice & 31];
+    return (r_.reset & ResetRun) && (voice & 31) < ActiveVoices() && v.Running() && (v.gainLeft != 0 || v.gainRight != 0);
+  }
   const std::vector<int16_t>& Output(int voice) const { return voiceOut_[size_t(voice)]; }
 
   // The voices kept from now on: each one newly kept begins with silence for
@@ -568,6 +572,8 @@ VoiceWrites LastVoiceWrites(uint8_t voice) {
   const WriteLog& log = Card->Log(voice);
   return {log.frequency, log.volume, log.pan, JoinAddress(log.positionHigh, log.positionLow)};
 }
+
+bool VoiceSounding(uint8_t voice) { return Card && Card->Sounding(voice); }
 
 void SetSoundCardMixing(bool on) { Mixing = on; }
 bool SoundCardMixing() { return Mixing; }

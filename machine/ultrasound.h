@@ -39,6 +39,10 @@ struct VoiceWrites {
 };
 VoiceWrites LastVoiceWrites(uint8_t voice);   // voice 0..31
 
+// The voice runs at a volume above silence, as of the card's last look at
+// it: a voice found silent stays so until the next register write.
+bool VoiceSounding(uint8_t voice);
+
 // Mixing on (the default) or off. Off, the card still runs every voice as
 // if it mixed (positions, loops, ends, every register's effect) but its
 // output is silence of the same length: for a replay that nobody hears,

@@ -11,6 +11,7 @@
 #include "driver/timeline.h"
 #include "host/capture/capture_host.h"
 #include "host/capture/export_assets.h"
+#include "host/capture/stem_files.h"
 #include "host/capture/video_file.h"
 #include "host/capture/wav_file.h"
 #include "host/command_line.h"
@@ -29,6 +30,7 @@
 #include "machine/errors.h"
 #include "machine/machine.h"
 #include "machine/runtime.h"
+#include "music/channel_mix.h"
 #include "music/player_clock.h"
 
 namespace {
@@ -110,6 +112,16 @@ int Run(const host::Options& o, const host::Session& session, const std::optiona
   std::optional<host::WavWriter> wav;
   if (o.wav) wav.emplace(*o.wav, machine::AudioRate);
   host::WavWriter* wavOut = wav ? &*wav : nullptr;
+  std::optional<host::StemFiles> stems;
+  if (o.stems) stems.emplace(*o.stems, machine::AudioRate);
+  // What the run records of its sound beside what the face is given.
+  const auto record = [&](host::RunController& controller, bool withWav) {
+    if (!stems && !(withWav && wavOut)) return;
+    controller.RecordSound([&stems, wavOut = withWav ? wavOut : nullptr](const int16_t* samples, size_t frames) {
+      if (wavOut) wavOut->Write(samples, frames);
+      if (stems) stems->Write(frames);
+    });
+  };
 
   const bool textAside = host::WavOnStandardOutput(o);
   const host::ConsoleSink console = [textAside](std::string_view text) { return host::WriteConsole(text, textAside); };
@@ -122,7 +134,7 @@ int Run(const host::Options& o, const host::Session& session, const std::optiona
       return 1;
     }
     host::RunController controller(session, window, traceOut, console);
-    if (wavOut) controller.RecordSound([wavOut](const int16_t* samples, size_t frames) { wavOut->Write(samples, frames); });
+    record(controller, true);
     if (survey) controller.Surveyed(*survey);
     code = controller.Run();
     window.Finish();
@@ -134,6 +146,7 @@ int Run(const host::Options& o, const host::Session& session, const std::optiona
     std::optional<host::CaptureHost> capture;
     capture.emplace(o.capture, wavOut, video ? &*video : nullptr, seconds, seconds == 0);
     host::RunController controller(session, *capture, traceOut, console);
+    record(controller, false);   // the capture writes the WAV itself
     if (survey) controller.Surveyed(*survey);
     code = controller.Run();
     capture->Finish();
@@ -142,6 +155,7 @@ int Run(const host::Options& o, const host::Session& session, const std::optiona
   }
   if (traceFile) traceFile->Close();
   if (wav) wav->Close();
+  if (stems) stems->Close();
   // The run-time error line went to standard output; when that is what
   // failed, it is shown here instead.
   if (code != 0 && std::ferror(stdout))
@@ -164,6 +178,7 @@ int main(int argc, char** argv) {
   host::CatchInterrupts();
   host::Options options;
   if (auto exit = host::ParseOptions(argc, argv, options)) return *exit;
+  SetMutedChannels(options.mute);
   const host::ObjectFileSearch objects = host::SearchObjectFiles(options.dir, host::ExecutableDir());
   options.dir = objects.Folder();
   host::Session session = SessionOf(options);

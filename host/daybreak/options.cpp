@@ -5,6 +5,7 @@
 
 #include "host/capture/video_file.h"
 #include "host/command_line.h"
+#include "host/controller/channel_list.h"
 #include "host/controller/start_options.h"
 
 namespace host {
@@ -47,6 +48,13 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
             return HasVideoExtension(name) ? std::string() : "\"" + name + "\" must end in " + VideoExtensions();
           },
           ""));
+  app.add_option("--stems", o.stems,
+                 "Write each channel of the song as DIR/voice-1.wav to voice-4.wav, beside the sound")
+      ->type_name("DIR");
+  std::optional<std::string> mute;
+  app.add_option("--mute", mute, "Leave the song's channels in LIST out of the sound, such as 2,4")
+      ->type_name("LIST")
+      ->check(CLI::Validator([](std::string& text) { return ChannelListProblem(text).value_or(""); }, ""));
   app.add_option("--until", o.until, "End the show after SECONDS of show time")
       ->type_name("SECONDS")
       ->check(SecondsCheck());
@@ -70,10 +78,12 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
       ->type_name("DIR");
   app.get_formatter()->column_width(28);
   if (auto exit = ParseCommandLine(app, argc, argv)) return exit;
+  if (mute) o.mute = *ParseChannelList(*mute);
   if (o.headless && (o.capture || o.video))
     return UsageFault("--headless writes no frames; leave it out with --capture or --video");
   if (o.loop && !o.RealTime()) return UsageFault("--loop is for the window; a run off the clock would never end");
   if (o.noSound && o.wav) return UsageFault("--no-sound makes no sound; leave it out with --wav");
+  if (o.noSound && o.stems) return UsageFault("--no-sound makes no sound; leave it out with --stems");
   if (o.traceClock && !o.trace) return UsageFault("--trace-clock adds to a trace; give --trace FILE with it");
   if (o.overwrite && !o.capture) return UsageFault("--overwrite is for --capture; give --capture DIR with it");
   return std::nullopt;

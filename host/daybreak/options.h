@@ -19,6 +19,8 @@ struct Options {
   std::optional<uint32_t> seed;
   std::optional<std::string> wav;       // "-" is standard output
   std::optional<std::string> video;     // recorded through ffmpeg
+  std::optional<std::string> stems;     // a WAV per channel into this folder
+  unsigned mute = 0;                    // the channels muted, bit c for channel c + 1
   std::optional<std::string> exportAssets;   // write the embedded blobs here, then exit
   std::optional<std::string> from;      // the run starts here, as given (CheckStart)
   bool loop = false;                    // the window starts over after the end

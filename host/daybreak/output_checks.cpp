@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/capture/stem_files.h"
 #include "host/command_line.h"
 #include "host/picture/frame.h"
 #include "host/messages.h"
@@ -89,6 +90,9 @@ std::optional<int> PrepareOutputs(const Options& o) {
   if (o.wav) outputs.emplace_back("--wav", OutputPath(*o.wav));
   if (o.trace) outputs.emplace_back("--trace", *o.trace == "-" ? "/dev/stderr" : *o.trace);
   if (o.video) outputs.emplace_back("--video", *o.video);
+  if (o.stems)
+    for (int c = 0; c < ChannelTotal; ++c)
+      outputs.emplace_back("--stems", (fs::path(*o.stems) / StemFiles::FileName(c)).string());
   for (size_t i = 0; i < outputs.size(); ++i)
     for (size_t j = i + 1; j < outputs.size(); ++j)
       if (SameOutput(outputs[i].second, outputs[j].second))
@@ -100,6 +104,8 @@ std::optional<int> PrepareOutputs(const Options& o) {
 
   if (o.exportAssets)
     if (auto exit = PrepareFolder("--export-assets", *o.exportAssets)) return exit;
+  if (o.stems)
+    if (auto exit = PrepareFolder("--stems", *o.stems)) return exit;
   if (o.capture) {
     if (auto exit = PrepareFolder("--capture", *o.capture)) return exit;
     if (auto exit = ClearEarlierFrames(*o.capture, o.overwrite)) return exit;
