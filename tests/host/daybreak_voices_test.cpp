@@ -109,6 +109,25 @@ TEST(DaybreakVoices, StemsFollowTheMixFromWhereItStarts) {
   ExpectMixOf(mix, StemSum(stems), "the mix");
 }
 
+// In the window, in real time, the stems are recorded as the WAV is.
+TEST(DaybreakVoices, TheWindowRecordsStemsBesideItsWav) {
+  const testsupport::ScratchDir dir;
+  const Result r = testsupport::RunProgram(
+      {.argv = {DAYBREAK_EXE, "--seed", "1", "--until", "1.5", "--mute", "3", "--wav", (dir / "mix.wav").string(),
+                "--stems", dir.string()},
+       .env = {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}}});
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::vector<int16_t> mix = WavSamples(dir / "mix.wav");
+  ASSERT_GT(mix.size(), 2u * 44100);
+  std::array<std::vector<int16_t>, 4> stems;
+  for (size_t c = 0; c < 4; ++c) {
+    stems[c] = WavSamples(dir / ("voice-" + std::to_string(c + 1) + ".wav"));
+    ASSERT_EQ(stems[c].size(), mix.size()) << "voice " << c + 1;
+  }
+  EXPECT_EQ(stems[2], std::vector<int16_t>(mix.size(), 0));
+  ExpectMixOf(mix, StemSum(stems), "the mix");
+}
+
 TEST(DaybreakVoices, BadListsAndStemsThatCannotBeAreRefused) {
   const testsupport::ScratchDir dir;
   const std::string file = (dir / "file").string();
