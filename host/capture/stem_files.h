@@ -6,6 +6,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,8 +23,10 @@ class StemFiles {
   StemFiles(const std::string& dir, int rate);
 
   // The card's output of frames has just been handed over: each channel's
-  // part of it. Throws std::runtime_error when a file cannot be written.
-  void Write(size_t frames);
+  // part of it, shaped as the mix was (a fade) when shape is given. Throws
+  // std::runtime_error when a file cannot be written.
+  using Shape = std::function<void(int16_t* samples, size_t frames)>;
+  void Write(size_t frames, const Shape& shape = {});
   void Close();
 
   static std::string FileName(int c);   // of channel c, 0..3: "voice-1.wav"

@@ -19,6 +19,7 @@
 #include "host/controller/run_controller.h"
 #include "host/controller/show_survey.h"
 #include "host/controller/start_options.h"
+#include "host/executable_dir.h"
 #include "host/messages.h"
 #include "host/daybreak/object_files.h"
 #include "host/daybreak/options.h"

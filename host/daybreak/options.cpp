@@ -1,7 +1,6 @@
 #include "host/daybreak/options.h"
 
 #include <CLI/CLI.hpp>
-#include <filesystem>
 
 #include "host/capture/video_file.h"
 #include "host/command_line.h"
@@ -9,12 +8,6 @@
 #include "host/controller/start_options.h"
 
 namespace host {
-
-std::string ExecutableDir() {
-  std::error_code ec;
-  const auto exe = std::filesystem::canonical("/proc/self/exe", ec);
-  return ec ? std::string(".") : exe.parent_path().string();
-}
 
 std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
   CLI::App app{

@@ -33,7 +33,4 @@ struct Options {
 // --help or --version, UsageError after a bad option, with its line printed).
 std::optional<int> ParseOptions(int argc, char** argv, Options& options);
 
-// The folder that holds the running executable.
-std::string ExecutableDir();
-
 }  // namespace host

@@ -28,13 +28,6 @@ bool EndsWithNoCase(const std::string& text, const std::string& tail) {
                     [](char a, char b) { return std::tolower(uint8_t(a)) == std::tolower(uint8_t(b)); });
 }
 
-// Two names of one file, or of one file still to be made.
-bool SameOutput(const std::string& a, const std::string& b) {
-  std::error_code ea, eb;
-  const fs::path ca = fs::weakly_canonical(a, ea), cb = fs::weakly_canonical(b, eb);
-  return SameFile(a, b) || (!ea && !eb && ca == cb);
-}
-
 // The object files the show reads from --dir, as DOS finds them: any case.
 std::vector<std::string> ObjectFiles(const std::string& dir) {
   std::vector<std::string> files;

@@ -1,6 +1,5 @@
 // modplay: plays a 4-channel module through the intro's own loader, player,
 // timer clock and the emulated sound card, on the sound device or into a WAV.
-#include <CLI/CLI.hpp>
 #include <unistd.h>
 
 #include <cstdio>
@@ -10,13 +9,18 @@
 #include <string>
 #include <vector>
 
+#include "host/capture/stem_files.h"
 #include "host/capture/wav_file.h"
 #include "host/command_line.h"
 #include "host/messages.h"
 #include "host/modplay/module_check.h"
+#include "host/modplay/modplay_options.h"
 #include "host/modplay/module_info.h"
+#include "host/modplay/output_tee.h"
+#include "host/modplay/pattern_view.h"
 #include "host/modplay/raw_terminal.h"
 #include "host/modplay/song_host.h"
+#include "host/modplay/song_passes.h"
 #include "host/modplay/song_player.h"
 #include "host/modplay/song_run.h"
 #include "host/progress.h"
@@ -25,56 +29,14 @@
 #include "host/sdl/audio_device.h"
 #include "machine/clock.h"
 #include "machine/errors.h"
+#include "music/channel_mix.h"
 #include "music/gus.h"
 #include "music/module.h"
 #include "music/player_clock.h"
 
 namespace {
 
-struct Options {
-  std::string file;
-  std::optional<std::string> wav;
-  std::optional<double> seconds;
-  bool rows = false;
-  bool ticks = false;
-  bool force = false;
-  bool info = false;
-};
-
-std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
-  CLI::App app{
-      "Plays a 4-channel module (at most 65535 bytes) through the intro's music player on the\n"
-      "emulated wavetable sound card. In real time the song repeats until q, Esc or Ctrl-C, unless\n"
-      "--seconds is given; Space pauses, Left and Right go to the order before and after. With\n"
-      "--wav it is written as fast as possible and, without --seconds, ends where the song would\n"
-      "start over: when it wraps to order 0 or jumps back to an earlier row, or when a speed of 0\n"
-      "halts it. The status line shows that length."};
-  app.set_version_flag("--version", std::string("modplay ") + INTRO_VERSION);
-  app.add_option("FILE", o.file, "The module")->required();
-  auto* wav = app.add_option("--wav", o.wav,
-                             "Write the song (44,100 Hz stereo) to OUT (- for standard output) instead of playing it")
-                  ->type_name("OUT");
-  auto* seconds = app.add_option("--seconds", o.seconds, "Stop after S seconds of song")
-                      ->type_name("S")
-                      ->check(host::SecondsCheck());
-  auto* rows = app.add_flag("--rows", o.rows, "Print '<tick> <order> <row>' for every row the player processes");
-  auto* ticks = app.add_flag("--ticks", o.ticks,
-                             "Print '<tick> <order> <row>' for every tick, then for card voices 1 to 4 the last\n"
-                             "values written to registers 01h, 09h, 0Ch and the position (a 20-bit address)")
-                    ->excludes(rows);
-  app.add_flag("--force", o.force, "Play the file even when it does not look like a 4-channel module");
-  app.add_flag("--info", o.info,
-               "Print the title, signature, length, orders and patterns and a table of the samples,\n"
-               "then exit")
-      ->excludes(wav, seconds, rows, ticks);
-  app.get_formatter()->column_width(26);
-  if (auto exit = host::ParseCommandLine(app, argc, argv)) return exit;
-  if (o.wav && host::SameFile(host::OutputPath(*o.wav), o.file))
-    return host::UsageFault("--wav " + *o.wav + " is the module itself; name another file");
-  return std::nullopt;
-}
-
-int Run(const Options& o) {
+int Run(const host::ModplayOptions& o) {
   std::vector<uint8_t> bytes;
   std::string why;
   if (!host::ReadModule(o.file, bytes, why)) {
@@ -90,6 +52,8 @@ int Run(const Options& o) {
     return 1;
   };
 
+  SetMutedChannels(o.mute);
+
   if (o.info) {
     if (host::StartSong(bytes, false) != LoadOk) return refuse();
     const host::ModuleFacts facts = host::LoadedModuleFacts(bytes);
@@ -104,12 +68,24 @@ int Run(const Options& o) {
     map = host::SongMap::Draw(bytes);
     if (!map) return refuse();
   }
+  // Off the clock the song plays once through unless told otherwise.
+  const int passes = o.loops.value_or(o.wav && !o.seconds ? 1 : 0);
+  std::optional<host::FadeOut> fade;
+  if (o.fade) {
+    std::optional<machine::Time> length;
+    if (o.seconds) length = machine::FromSeconds(*o.seconds);
+    else if (!(length = host::PassesLength(bytes, passes))) return refuse();
+    const int64_t end = *length * machine::AudioRate / machine::UnitsPerSecond;
+    fade = host::FadeOut{end - int64_t(*o.fade * machine::AudioRate), end};
+  }
   if (host::StartSong(bytes, true) != LoadOk) return refuse();
 
   std::optional<host::WavWriter> wav;
+  std::optional<host::StemFiles> stems;
   host::AudioDevice device;
   if (o.wav) {
     wav.emplace(*o.wav, machine::AudioRate);
+    if (o.stems) stems.emplace(*o.stems, machine::AudioRate);
   } else if (std::string error; !device.Open(error)) {
     if (!o.rows && !o.ticks) {
       host::Complain("no sound device (%s); SDL_AUDIODRIVER names a sound system (pulseaudio, alsa), "
@@ -119,15 +95,22 @@ int Run(const Options& o) {
     host::Complain("no sound device (%s); the rows run on the clock, silently", error.c_str());
   }
   host::SongHost song(device.IsOpen() ? &device : nullptr, wav ? &*wav : nullptr, !o.wav);
-  machine::SetHost(&song);
-  host::PlaySettings settings{o.seconds, o.wav && !o.seconds, o.rows, o.ticks, stdout};
+  host::OutputTee tee(song, fade, stems ? &*stems : nullptr);
+  machine::SetHost(&tee);
+  host::PlaySettings settings{o.seconds, passes, o.rows, o.ticks, stdout};
   // Into a WAV on standard output the lines would land inside the sound.
   if (o.wav && host::ToStandardOutput(*o.wav)) settings.dump = stderr;
   host::ProgressBar status(!o.rows && !o.ticks);
 
   host::CatchInterrupts();
   std::unique_ptr<host::RawTerminal> keys = o.wav ? nullptr : host::RawTerminal::Open();
-  host::SongPlayer player(bytes, settings, map ? &*map : nullptr, song, status, keys.get());
+  // The rows above the status line, with the channels' levels, in real time.
+  std::optional<host::PatternScreen> screen;
+  if (!o.wav && !o.rows && !o.ticks && isatty(STDERR_FILENO)) {
+    KeepChannelOutputs(true);
+    screen.emplace(status);
+  }
+  host::SongPlayer player(bytes, settings, map ? &*map : nullptr, song, status, keys.get(), screen ? &*screen : nullptr);
   const host::SongPlayer::End end = player.Play();
   player.ShowStatus();
   PlayerStop();
@@ -138,6 +121,7 @@ int Run(const Options& o) {
   machine::SetHost(nullptr);
   keys.reset();
   if (wav) wav->Close();
+  if (stems) stems->Close();
   if (std::fflush(settings.dump) != 0) host::ThrowStreamFailed(settings.dump);
   if (host::Interrupted()) {
     device.Close();
@@ -154,8 +138,8 @@ int Run(const Options& o) {
 
 int main(int argc, char** argv) {
   host::SetProgramName("modplay");
-  Options options;
-  if (auto exit = ParseOptions(argc, argv, options)) return *exit;
+  host::ModplayOptions options;
+  if (auto exit = host::ParseModplayOptions(argc, argv, options)) return *exit;
   try {
     return Run(options);
   } catch (const machine::RunErrorExit& e) {

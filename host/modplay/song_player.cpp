@@ -7,11 +7,13 @@
 #include <stdexcept>
 #include <string>
 
+#include "host/controller/channel_list.h"
 #include "host/signals.h"
 #include "machine/clock.h"
 #include "machine/errors.h"
 #include "machine/timer.h"
 #include "machine/ultrasound.h"
+#include "music/channel_mix.h"
 #include "music/module.h"
 #include "music/player_clock.h"
 
@@ -36,10 +38,11 @@ namespace {
 }
 
 SongPlayer::SongPlayer(const std::vector<uint8_t>& module, const PlaySettings& settings, const SongMap* map,
-                       SongHost& host, ProgressBar& status, RawTerminal* keys)
-    : module_(module), settings_(settings), map_(map), host_(host), status_(status), keys_(keys) {}
+                       SongHost& host, ProgressBar& status, RawTerminal* keys, PatternScreen* screen)
+    : module_(module), settings_(settings), map_(map), host_(host), status_(status), keys_(keys), screen_(screen) {}
 
 SongPlayer::End SongPlayer::Play() {
+  machineHost_ = &machine::CurrentHost();
   ticks_.emplace();
   songStart_ = segmentStart_ = machine::Now();
   try {
@@ -58,11 +61,12 @@ SongPlayer::End SongPlayer::Play() {
         }
       }
       const SongTick t = ticks_->Next();
-      if (settings_.untilRepeat && t.startsOver) return End::Finished;   // this row is not played
+      const bool ends = settings_.passes > 0;
+      if (ends && t.startsOver && ++passesDone_ >= settings_.passes) return End::Finished;   // this row is not played
       Place(t);
       Dump(t);
-      ShowStatus(false);
-      if (settings_.untilRepeat && t.halted) return End::Finished;
+      ShowStatus(screen_ && screen_->Tick(t.row));
+      if (ends && t.halted) return End::Finished;
     }
   } catch (const machine::EarlyEnd&) {
     return End::Interrupted;   // Ctrl-C: the sound up to here is kept
@@ -72,11 +76,18 @@ SongPlayer::End SongPlayer::Play() {
 std::optional<SongPlayer::End> SongPlayer::TakeKeys(int waitMs) {
   if (!keys_) return std::nullopt;
   for (const Key k : keys_->Read(waitMs)) {
-    switch (k) {
+    switch (k.kind) {
       case Key::Quit: return End::Quit;
       case Key::Pause: TogglePause(); break;
       case Key::Next: MoveByOrder(1); break;
       case Key::Previous: MoveByOrder(-1); break;
+      case Key::Mute: ToggleChannel(k.channel); break;
+      case Key::Solo: SoloChannel(k.channel); break;
+      case Key::AllHeard: HearAllChannels(); break;
+    }
+    if (k.kind == Key::Mute || k.kind == Key::Solo || k.kind == Key::AllHeard) {
+      if (screen_) screen_->Redraw();
+      ShowStatus(true);
     }
   }
   return std::nullopt;
@@ -104,10 +115,11 @@ void SongPlayer::MoveByOrder(int step) {
   do t = ticks_->Next();
   while (!(t.row && CurrentOrder == to.order && CurrentRow == to.row) && !EndsSong(t));
   machine::FlushAudio();   // what led there is not heard
-  machine::SetHost(&host_);
+  machine::SetHost(machineHost_);
   host_.Restart(machine::Now());
   segmentStart_ = machine::Now();
   Dump(t);
+  if (screen_) screen_->Tick(true);
   ShowStatus(true);
 }
 
@@ -144,11 +156,15 @@ void SongPlayer::ShowStatus(bool always) {
   const double part = settings_.seconds ? heard / std::max(*settings_.seconds, 1e-9)
                       : length > 0      ? machine::ToSeconds(song) / length
                                         : 1;
-  char text[96];
-  std::snprintf(text, sizeof text, "%s / %s  order %3u/%-3u row %2u%s", SongClock(song, 1).c_str(),
-                SongClock(map_->Length(), 1).c_str(), unsigned(CurrentOrder), unsigned(SongLength), CurrentRow,
-                paused_ ? "  paused" : "");
-  status_.Draw(part, text);
+  std::vector<std::string> fields = {SongClock(song, 1) + " / " + SongClock(map_->Length(), 1)};
+  if (paused_) fields.push_back("paused");
+  char order[32], row[16];
+  std::snprintf(order, sizeof order, "order %3u/%u", unsigned(CurrentOrder), unsigned(SongLength));
+  std::snprintf(row, sizeof row, "row %2u", unsigned(CurrentRow));
+  fields.push_back(order);
+  fields.push_back(row);
+  if (const unsigned muted = MutedChannels()) fields.push_back("muted " + ChannelListText(muted));
+  status_.Draw(part, fields);
 }
 
 }  // namespace host

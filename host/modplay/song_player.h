@@ -10,17 +10,19 @@
 #include <optional>
 #include <vector>
 
+#include "host/modplay/pattern_view.h"
 #include "host/modplay/raw_terminal.h"
 #include "host/modplay/song_host.h"
 #include "host/modplay/song_run.h"
 #include "host/progress.h"
+#include "machine/host.h"
 #include "machine/time.h"
 
 namespace host {
 
 struct PlaySettings {
   std::optional<double> seconds;   // of song heard, then the end
-  bool untilRepeat = false;        // end where the song comes round (a run off the clock)
+  int passes = 0;                  // end where the song comes round the passes-th time; 0: never
   bool rows = false;               // a line for every row processed
   bool ticks = false;              // a line for every tick, with the card's registers
   std::FILE* dump = stdout;        // where those lines go
@@ -34,9 +36,9 @@ class SongPlayer {
   enum class End { Finished, Quit, Interrupted };
 
   // The module is the one StartSong started. map: for the status line and
-  // the moves; keys: in real time.
+  // the moves; keys: in real time; screen: the rows above the status line.
   SongPlayer(const std::vector<uint8_t>& module, const PlaySettings& settings, const SongMap* map, SongHost& host,
-             ProgressBar& status, RawTerminal* keys);
+             ProgressBar& status, RawTerminal* keys, PatternScreen* screen = nullptr);
   End Play();
   // The status line as it stands, drawn whether due or not.
   void ShowStatus() { ShowStatus(true); }
@@ -52,11 +54,14 @@ class SongPlayer {
 
   const std::vector<uint8_t>& module_;
   PlaySettings settings_;
+  machine::Host* machineHost_ = nullptr;   // the machine's host as the song began
   const SongMap* map_;
   SongHost& host_;
   ProgressBar& status_;
   RawTerminal* keys_;
+  PatternScreen* screen_;
   std::optional<SongTicks> ticks_;
+  int passesDone_ = 0;
   bool paused_ = false;
   machine::Time songStart_ = 0;     // the virtual time at which the song time is 0
   machine::Time segmentStart_ = 0;  // this stretch of listening began at this virtual time
