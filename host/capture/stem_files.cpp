@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "host/signals.h"
 #include "music/channel_mix.h"
 
 namespace host {
@@ -11,27 +12,91 @@ StemFiles::StemFiles(const std::string& dir, int rate) {
   for (int c = 0; c < ChannelTotal; ++c)
     files_[size_t(c)].emplace((std::filesystem::path(dir) / FileName(c)).string(), rate);
   KeepChannelOutputs(true);
+  writer_ = StartWorkerThread([this] { WriteParts(); });
+}
+
+StemFiles::~StemFiles() {
+  try {
+    Close();
+  } catch (const std::runtime_error&) {
+    // on the way out of another failure, which is the one reported
+  }
 }
 
 std::string StemFiles::FileName(int c) { return "voice-" + std::to_string(c + 1) + ".wav"; }
 
 // A channel's output always matches the mix in length; should it not, the
-// stem still does, so that every file stays aligned with the mix.
+// stem still does, so that every file stays aligned with the mix. The parts
+// go to the writer a block at a time, and at most a second of sound waits
+// for it.
 void StemFiles::Write(size_t frames, const Shape& shape) {
   for (int c = 0; c < ChannelTotal; ++c) {
     const std::vector<int16_t>& own = ChannelOutput(c);
-    if (own.size() == 2 * frames && !shape) {
-      files_[size_t(c)]->Write(own.data(), frames);
-      continue;
-    }
-    part_.assign(2 * frames, 0);
-    std::copy_n(own.begin(), std::min(own.size(), part_.size()), part_.begin());
-    if (shape) shape(part_.data(), frames);
-    files_[size_t(c)]->Write(part_.data(), frames);
+    std::vector<int16_t>& part = gathered_[size_t(c)];
+    const size_t at = part.size();
+    part.insert(part.end(), own.begin(), own.begin() + ptrdiff_t(std::min(own.size(), 2 * frames)));
+    part.resize(at + 2 * frames, 0);
+    if (shape) shape(part.data() + at, frames);
+  }
+  if (gathered_[0].size() >= 2 * BlockFrames) HandOver();
+}
+
+void StemFiles::HandOver() {
+  const size_t frames = gathered_[0].size() / 2;
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [&] { return queuedFrames_ + frames <= MostWaiting || failure_; });
+  Rethrow();
+  queued_.push_back(std::move(gathered_));
+  queuedFrames_ += frames;
+  changed_.notify_all();
+  // The next block goes into the room of one written, or new room.
+  if (spare_.empty()) {
+    gathered_ = {};
+    for (std::vector<int16_t>& part : gathered_) part.reserve(2 * BlockFrames + 2 * 4096);
+  } else {
+    gathered_ = std::move(spare_.back());
+    spare_.pop_back();
   }
 }
 
+void StemFiles::WriteParts() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [&] { return !queued_.empty() || closing_; });
+    if (queued_.empty()) return;
+    Parts parts = std::move(queued_.front());
+    queued_.pop_front();
+    lock.unlock();
+    try {
+      for (int c = 0; c < ChannelTotal; ++c) files_[size_t(c)]->Write(parts[size_t(c)].data(), parts[size_t(c)].size() / 2);
+    } catch (const std::runtime_error&) {
+      lock.lock();
+      failure_ = std::current_exception();
+      changed_.notify_all();
+      return;
+    }
+    lock.lock();
+    queuedFrames_ -= parts[0].size() / 2;
+    for (std::vector<int16_t>& part : parts) part.clear();
+    spare_.push_back(std::move(parts));
+    changed_.notify_all();
+  }
+}
+
+void StemFiles::Rethrow() {
+  if (failure_) std::rethrow_exception(failure_);
+}
+
 void StemFiles::Close() {
+  if (!writer_.joinable()) return;
+  if (!gathered_[0].empty() && !failure_) HandOver();
+  {
+    std::lock_guard lock(mutex_);
+    closing_ = true;
+    changed_.notify_all();
+  }
+  writer_.join();
+  Rethrow();
   for (std::optional<WavWriter>& f : files_) f->Close();
 }
 
