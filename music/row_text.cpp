@@ -19,8 +19,15 @@ std::string CellText(const PatternCell& cell) {
 
 std::string RowText(const SongRow& row) {
   char number[8];
-  std::snprintf(number, sizeof number, "%02u", row.row);
+  std::snprintf(number, sizeof number, "%2u", row.row);
   std::string text = number;
-  for (const PatternCell& cell : row.cells) text += "  " + CellText(cell);
+  for (const PatternCell& cell : row.cells) text.append(" | ").append(CellText(cell));
   return text;
+}
+
+std::vector<std::string> RowsText(unsigned order, unsigned row, int around) {
+  std::vector<std::string> lines;
+  for (const std::optional<SongRow>& r : RowsAround(order, int(row), around, around))
+    lines.push_back(r ? (r->row == row ? "> " : "  ") + RowText(*r) : std::string());
+  return lines;
 }

@@ -3,6 +3,7 @@
 // empty cell.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "music/module.h"
 #include "music/song_rows.h"
@@ -13,5 +14,9 @@ constexpr size_t CellTextWidth = 10;
 // period, "---" for none.
 std::string NoteText(const PatternCell& cell);
 std::string CellText(const PatternCell& cell);
-// The row's number and its four cells: "17  C-3 05 A0F  --- 00 000  ...".
+// The row's number and its four cells: "17 | C-3 05 A0F | --- 00 000 | ...".
 std::string RowText(const SongRow& row);
+// The rows from row - around to row + around of the order's pattern, the
+// one playing marked: "> 17 | ...", the others "  16 | ..."; an empty line
+// where the pattern has none.
+std::vector<std::string> RowsText(unsigned order, unsigned row, int around);

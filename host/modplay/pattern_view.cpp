@@ -12,7 +12,6 @@
 #include "music/channel_mix.h"
 #include "music/player_clock.h"
 #include "music/row_text.h"
-#include "music/song_rows.h"
 
 namespace host {
 
@@ -21,26 +20,11 @@ namespace {
 constexpr int MeterWidth = 8;
 constexpr double MeterFloorDb = -48;   // an empty meter; each mark is 6 dB more
 
-// "  17 |" or "> 17 |" for the row playing; blank where the pattern has no row.
-std::string RowLabel(const std::optional<SongRow>& row, bool playing) {
-  if (!row) return "     |";
-  char label[16];
-  std::snprintf(label, sizeof label, "%s%2u |", playing ? "> " : "  ", row->row);
-  return label;
-}
-
 std::string Meter(int peak, bool muted) {
   if (muted) return "-muted- ";
   const double db = peak > 0 ? 20 * std::log10(peak / 32768.0) : MeterFloorDb;
   const int marks = std::clamp(int(std::lround((db - MeterFloorDb) / 6)), 0, MeterWidth);
   return std::string(size_t(marks), '#') + std::string(size_t(MeterWidth - marks), '-');
-}
-
-// The columns a bar apart.
-std::string Columns(const std::string& label, const std::array<std::string, ChannelTotal>& cells) {
-  std::string line = label;
-  for (int c = 0; c < ChannelTotal; ++c) line.append(" ").append(cells[size_t(c)]).append(c + 1 < ChannelTotal ? " |" : "");
-  return line;
 }
 
 struct TerminalSize {
@@ -61,21 +45,14 @@ std::vector<std::string> PatternViewText(const PatternViewState& state, int colu
   // number of rows, so that the one playing is in the middle.
   int rows = std::min(lines - 3, PatternViewMostRows);
   rows -= 1 - rows % 2;
-  std::vector<std::string> text;
-  std::array<std::string, ChannelTotal> heads;
-  for (int c = 0; c < ChannelTotal; ++c)
-    heads[size_t(c)] = std::to_string(c + 1) + " " + Meter(state.peaks[size_t(c)], state.muted >> c & 1);
-  text.push_back(Columns("     |", heads));
-  const int half = rows / 2;
-  const std::vector<std::optional<SongRow>> around = RowsAround(state.order, int(state.row), half, half);
-  for (size_t i = 0; i < around.size(); ++i) {
-    std::array<std::string, ChannelTotal> cells;
-    for (int c = 0; c < ChannelTotal; ++c)
-      cells[size_t(c)] = around[i] ? CellText(around[i]->cells[size_t(c)]) : std::string(CellTextWidth, ' ');
-    std::string line = Columns(RowLabel(around[i], int(i) == half), cells);
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    text.push_back(line);
+  // Over each channel's column, its number and meter.
+  std::string header = "     |";
+  for (int c = 0; c < ChannelTotal; ++c) {
+    const std::string meter = Meter(state.peaks[size_t(c)], state.muted >> c & 1);
+    header.append(" ").append(std::to_string(c + 1)).append(" ").append(meter).append(c + 1 < ChannelTotal ? " |" : "");
   }
+  std::vector<std::string> text = RowsText(state.order, state.row, rows / 2);
+  text.insert(text.begin(), header);
   return text;
 }
 

@@ -39,7 +39,7 @@ TEST(RowText, CellsInTheTrackersNotation) {
     EXPECT_EQ(CellText(c.cell).size(), CellTextWidth);
   }
   SongRow row{3, 7, {Cell(Note(25), 5, 0xA, 0x0F), Cell(0, 0), Cell(Note(13), 1), Cell(0, 0, 0xF, 0x06)}};
-  EXPECT_EQ(RowText(row), "07  C-3 05 A0F  --- 00 000  C-2 01 000  --- 00 F06");
+  EXPECT_EQ(RowText(row), " 7 | C-3 05 A0F | --- 00 000 | C-2 01 000 | --- 00 F06");
 }
 
 class SongRows : public PlayerTest {
@@ -91,6 +91,19 @@ TEST_F(SongRows, TheRowPlayingIsThePatternsRow) {
     }
   }
   EXPECT_EQ(CurrentOrder, 1) << "the song got to its second order";
+}
+
+// The lines a viewer shows: the row playing marked, rows past the pattern
+// left empty.
+TEST_F(SongRows, RowsTextMarksTheRowPlaying) {
+  const std::vector<std::string> lines = RowsText(1, 1, 2);
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[0], "");
+  EXPECT_EQ(lines[1], "   0 | " + CellText(Written(0, 0, 0)) + " | --- 00 000 | --- 00 000 | --- 00 000");
+  EXPECT_EQ(lines[2], ">  1 | --- 00 000 | " + CellText(Written(0, 1, 1)) + " | --- 00 000 | --- 00 000");
+  EXPECT_EQ(lines[3].substr(0, 6), "   2 |");
+  EXPECT_EQ(lines[4].substr(0, 6), "   3 |");
+  EXPECT_EQ(RowsText(0, 63, 1).back(), "");
 }
 
 // Where the player plays an empty row, there is none to show: past the
