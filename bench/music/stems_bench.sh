@@ -15,29 +15,21 @@ daybreak=$1 modplay=$2 work=$3
 runs=${RUNS:-11}
 mkdir -p "$work"
 
-seconds() {   # wall seconds of one run of the command given
-  local start end
-  start=${EPOCHREALTIME/[.,]/}
-  "$@" >/dev/null 2>&1
-  end=${EPOCHREALTIME/[.,]/}
-  awk -v us=$((end - start)) 'BEGIN { printf "%.4f\n", us / 1e6 }'
-}
-median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-ratio() { awk -v x="$1" -v y="$2" 'BEGIN { printf "%.4f\n", x / y }'; }
+source "$(dirname "$0")/timing.sh"
 # Each run writes new files: writing over the last run's would wait for the
 # disk to finish those, which is not the mixer's time.
 fresh() { rm -rf "$work/mix.wav" "$work/stems"; }
 
 for program in daybreak modplay; do
   if [[ $program == daybreak ]]; then
-    run() { "$daybreak" --headless --seed 1 --wav "$work/mix.wav" "$@"; }
+    run() { "$daybreak" --headless --seed 1 --wav "$work/mix.wav" "$@" >/dev/null 2>&1; }
   else
-    run() { "$modplay" --wav "$work/mix.wav" "$@"; }
+    run() { "$modplay" --wav "$work/mix.wav" "$@" >/dev/null 2>&1; }
   fi
   plain() { run; }
   muted() { run --mute 2; }
   stems() { run --stems "$work/stems"; }
-  fresh; plain >/dev/null 2>&1; fresh; stems >/dev/null 2>&1   # warm-up
+  fresh; plain; fresh; stems   # warm-up
   p=() m=() s=() rm=() rs=()
   for ((i = 0; i < runs; i++)); do
     fresh; p+=("$(seconds plain)")
@@ -47,9 +39,9 @@ for program in daybreak modplay; do
     rs+=("$(ratio "${s[i]}" "${p[i]}")")
   done
   echo "$program: $(soxi -d "$work/mix.wav" 2>/dev/null || echo '?') of sound; $runs runs each"
-  echo "  --wav                median wall $(printf '%s\n' "${p[@]}" | median) s"
-  echo "  --wav --mute 2       median wall $(printf '%s\n' "${m[@]}" | median) s"
-  echo "  --wav --stems DIR    median wall $(printf '%s\n' "${s[@]}" | median) s"
-  echo "  ratio muted/plain    median of the runs $(printf '%s\n' "${rm[@]}" | median)"
-  echo "  ratio stems/plain    median of the runs $(printf '%s\n' "${rs[@]}" | median)   (target: at most 2)"
+  echo "  --wav                median wall $(median_of "${p[@]}") s"
+  echo "  --wav --mute 2       median wall $(median_of "${m[@]}") s"
+  echo "  --wav --stems DIR    median wall $(median_of "${s[@]}") s"
+  echo "  ratio muted/plain    median of the runs $(median_of "${rm[@]}")"
+  echo "  ratio stems/plain    median of the runs $(median_of "${rs[@]}")   (target: at most 2)"
 done

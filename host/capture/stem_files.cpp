@@ -44,7 +44,7 @@ void StemFiles::Write(size_t frames, const Shape& shape) {
 void StemFiles::HandOver() {
   const size_t frames = gathered_[0].size() / 2;
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [&] { return queuedFrames_ + frames <= MostWaiting || failure_; });
+  changed_.wait(lock, [&] { return queuedFrames_ == 0 || queuedFrames_ + frames <= MostWaiting || failure_; });
   Rethrow();
   queued_.push_back(std::move(gathered_));
   queuedFrames_ += frames;
@@ -87,15 +87,23 @@ void StemFiles::Rethrow() {
   if (failure_) std::rethrow_exception(failure_);
 }
 
+// The writer is always waited for, also when the last block cannot be
+// handed over.
 void StemFiles::Close() {
   if (!writer_.joinable()) return;
-  if (!gathered_[0].empty() && !failure_) HandOver();
+  std::exception_ptr failed;
+  try {
+    if (!gathered_[0].empty()) HandOver();
+  } catch (const std::runtime_error&) {
+    failed = std::current_exception();
+  }
   {
     std::lock_guard lock(mutex_);
     closing_ = true;
     changed_.notify_all();
   }
   writer_.join();
+  if (failed) std::rethrow_exception(failed);
   Rethrow();
   for (std::optional<WavWriter>& f : files_) f->Close();
 }

@@ -1,5 +1,6 @@
 // Runs modplay as a user would, on small modules built here.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -545,4 +546,17 @@ TEST_F(Modplay, HelpWithoutTheParsersNotes) {
     EXPECT_EQ(help.out.find(note), std::string::npos) << note << " in:\n" << help.out;
   for (const char* option : {"--wav OUT ", "--stems DIR ", "--loops N ", "--fade S ", "--mute LIST ", "[FILE]"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
+}
+
+// A stem that cannot be written ends the run as a WAV that cannot does: one
+// line and exit code 1, whichever file meets the limit first.
+TEST_F(Modplay, AStemThatCannotBeWrittenEndsTheRun) {
+  const auto stems = dir / "stems";
+  const Result r = testsupport::RunProgram(
+      {.argv = {MODPLAY_EXE, "--wav", (dir / "mix.wav").string(), "--stems", stems.string(), SONG_FILE},
+       .limits = {{RLIMIT_FSIZE, 1 << 20}}});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err.rfind("modplay: cannot write " + dir.string() + "/", 0), 0u) << r.err;
+  EXPECT_NE(r.err.find(".wav: File too large\n"), std::string::npos) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
 }

@@ -7,13 +7,13 @@
 
 #include <array>
 #include <cstdio>
-#include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/music/module_builder.h"
+#include "tests/support/files.h"
 #include "tests/support/run.h"
 #include "tests/support/scratch.h"
 
@@ -93,9 +93,8 @@ std::optional<Place> StatusPlace(const std::string& piece) {
 class ModplayView : public ::testing::Test {
  protected:
   void SetUp() override {
-    const std::vector<uint8_t> bytes = TwoOrders().Bytes();
     module = (dir / "two.mod").string();
-    std::ofstream(module, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    testsupport::WriteBytes(module, TwoOrders().Bytes());
   }
   // modplay on a terminal of that size, with these arguments and the module.
   testsupport::Command OnTerminal(int columns, int lines, const std::string& args) const {
