@@ -14,7 +14,8 @@ bool SameFile(const std::string& a, const std::string& b) {
 
 bool SameOutput(const std::string& a, const std::string& b) {
   std::error_code ea, eb;
-  const std::filesystem::path ca = std::filesystem::weakly_canonical(a, ea), cb = std::filesystem::weakly_canonical(b, eb);
+  const std::filesystem::path ca = std::filesystem::weakly_canonical(a, ea);
+  const std::filesystem::path cb = std::filesystem::weakly_canonical(b, eb);
   return SameFile(a, b) || (!ea && !eb && ca == cb);
 }
 

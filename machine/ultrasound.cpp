@@ -92,7 +92,8 @@ class UltraSound final : public PortDevice, public AudioSource {
   const WriteLog& Log(uint8_t voice) const { return r_.log[voice & 31]; }
   bool Sounding(uint8_t voice) const {
     const Voice& v = r_.voices[voice & 31];
-    return (r_.reset & ResetRun) && (voice & 31) < ActiveVoices() && v.Running() && (v.gainLeft != 0 || v.gainRight != 0);
+    const bool heard = v.gainLeft != 0 || v.gainRight != 0;
+    return (r_.reset & ResetRun) && (voice & 31) < ActiveVoices() && v.Running() && heard;
   }
   const std::vector<int16_t>& Output(int voice) const { return voiceOut_[size_t(voice)]; }
 

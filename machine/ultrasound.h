@@ -54,10 +54,11 @@ bool SoundCardMixing();
 
 // A voice muted is taken out of the card's output, faded over
 // VoiceRampFrames card samples (5.8 ms at 14 active voices) so that it never
-// clicks, and faded back in the same way when it is heard again. Only what the voice adds to the output changes:
-// it plays on as before (positions, loops, ends, every register). A setting
-// of the host's, like mixing; a card fitted or restored starts with each
-// voice where the setting puts it, without a ramp.
+// clicks, and faded back in the same way when it is heard again. Only what
+// the voice adds to the output changes: it plays on as before (positions,
+// loops, ends, every register). A setting of the host's, like mixing; a card
+// fitted or restored starts with each voice where the setting puts it,
+// without a ramp.
 constexpr int VoiceRampFrames = 256;
 void SetVoiceMuted(int voice, bool muted);   // voice 0..31
 bool VoiceMuted(int voice);

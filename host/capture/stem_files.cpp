@@ -68,7 +68,10 @@ void StemFiles::WriteParts() {
     queued_.pop_front();
     lock.unlock();
     try {
-      for (int c = 0; c < ChannelTotal; ++c) files_[size_t(c)]->Write(parts[size_t(c)].data(), parts[size_t(c)].size() / 2);
+      for (int c = 0; c < ChannelTotal; ++c) {
+        const std::vector<int16_t>& part = parts[size_t(c)];
+        files_[size_t(c)]->Write(part.data(), part.size() / 2);
+      }
     } catch (const std::runtime_error&) {
       lock.lock();
       failure_ = std::current_exception();

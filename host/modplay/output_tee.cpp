@@ -9,7 +9,9 @@ void FadeOut::Apply(int16_t* samples, size_t frames, int64_t first) const {
   for (size_t k = 0; k < frames; ++k) {
     const int64_t left = std::clamp<int64_t>(to - (first + int64_t(k)), 0, span);
     if (left == span) continue;
-    for (int side = 0; side < 2; ++side) samples[2 * k + size_t(side)] = int16_t(samples[2 * k + size_t(side)] * left / span);
+    int16_t* frame = samples + 2 * k;
+    frame[0] = int16_t(frame[0] * left / span);
+    frame[1] = int16_t(frame[1] * left / span);
   }
 }
 

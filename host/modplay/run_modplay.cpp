@@ -11,7 +11,6 @@
 
 #include "host/capture/stem_files.h"
 #include "host/capture/wav_file.h"
-#include "host/command_line.h"
 #include "host/messages.h"
 #include "host/modplay/module_check.h"
 #include "host/modplay/modplay_options.h"
@@ -110,7 +109,8 @@ int Run(const host::ModplayOptions& o) {
     KeepChannelOutputs(true);
     screen.emplace(status);
   }
-  host::SongPlayer player(bytes, settings, map ? &*map : nullptr, song, status, keys.get(), screen ? &*screen : nullptr);
+  host::SongPlayer player(bytes, settings, map ? &*map : nullptr, song, status, keys.get(),
+                          screen ? &*screen : nullptr);
   const host::SongPlayer::End end = player.Play();
   player.ShowStatus();
   PlayerStop();

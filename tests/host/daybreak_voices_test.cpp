@@ -51,7 +51,8 @@ std::vector<int> StemSum(const std::array<std::vector<int16_t>, 4>& stems, unsig
 // The mix is the sum wherever it did not clip, and clipped where it did.
 void ExpectMixOf(const std::vector<int16_t>& mix, const std::vector<int>& sum, const char* what) {
   ASSERT_EQ(mix.size(), sum.size()) << what;
-  for (size_t i = 0; i < mix.size(); ++i) ASSERT_EQ(mix[i], std::clamp(sum[i], -32768, 32767)) << what << ", sample " << i;
+  for (size_t i = 0; i < mix.size(); ++i)
+    ASSERT_EQ(mix[i], std::clamp(sum[i], -32768, 32767)) << what << ", sample " << i;
 }
 
 }  // namespace

@@ -228,7 +228,8 @@ TEST_F(Modplay, UsageErrorsExitWith64AndOneLine) {
       {{"--fade", "-1", "--wav", "o.wav", file}, "modplay: --fade: \"-1\" must be 0 or more"},
       {{"--mute", "0", file}, "modplay: --mute: \"0\" is not a list of channels 1 to 4, each once, such as 2,4"},
       {{"--info", "--mute", "2", file}, "modplay: --mute excludes --info"},
-      {{"--wav", (dir / "v.wav").string(), "--stems", (dir / "s").string(), "--info", file}, "modplay: --wav excludes --info"},
+      {{"--wav", (dir / "v.wav").string(), "--stems", (dir / "s").string(), "--info", file},
+       "modplay: --wav excludes --info"},
       {{"--wav", (dir / "s" / "voice-2.wav").string(), "--stems", (dir / "s").string(), file},
        "modplay: --wav and --stems name the same file"},
   });

@@ -44,7 +44,8 @@ musictest::TestModule TwoOrders() {
     for (int r = 0; r < 64; ++r)
       for (int c = 0; c < 4; ++c) {
         const Cell cell = ModuleCell(p, r, c);
-        if (cell.sample) m.Cell(p, r, c, Note(cell.note), uint8_t(cell.sample), uint8_t(cell.effect), uint8_t(cell.parameter));
+        if (cell.sample)
+          m.Cell(p, r, c, Note(cell.note), uint8_t(cell.sample), uint8_t(cell.effect), uint8_t(cell.parameter));
       }
   return m;
 }
@@ -132,7 +133,8 @@ TEST_F(ModplayView, ShowsTheModulesRowsWhereThePlayerIs) {
     char label[16];
     std::snprintf(label, sizeof label, "> %2d |", place->row);
     std::string want = label;
-    for (int c = 0; c < 4; ++c) want.append(" ").append(Notation(ModuleCell(pattern, place->row, c))).append(c < 3 ? " |" : "");
+    for (int c = 0; c < 4; ++c)
+      want.append(" ").append(Notation(ModuleCell(pattern, place->row, c))).append(c < 3 ? " |" : "");
     EXPECT_EQ(line, want);
     drawn.push_back(*place);
   }
@@ -172,7 +174,8 @@ TEST_F(ModplayView, MuteKeysShowInTheHeaderAndTheStatus) {
   };
   const auto mutedIn = [](const std::string& header) {
     unsigned mask = 0;
-    for (int c = 0; c < 4; ++c) mask |= unsigned(header.find(std::to_string(c + 1) + " -muted-") != std::string::npos) << c;
+    for (int c = 0; c < 4; ++c)
+      mask |= unsigned(header.find(std::to_string(c + 1) + " -muted-") != std::string::npos) << c;
     return mask;
   };
   for (const Step& s : steps) {
@@ -200,7 +203,8 @@ TEST_F(ModplayView, MuteKeysShowInTheHeaderAndTheStatus) {
 // Too narrow or too short for the rows: the status line alone, and on 25
 // columns every one of them ends with a whole field.
 TEST_F(ModplayView, SmallTerminalsHaveTheStatusLineInWholeFields) {
-  static const std::regex Whole("[0-9]:[0-9]{2}\\.[0-9] / [0-9]:[0-9]{2}\\.[0-9]( {2}paused)?( {2}order +[0-9]+/[0-9]+)?");
+  static const std::regex Whole(
+      "[0-9]:[0-9]{2}\\.[0-9] / [0-9]:[0-9]{2}\\.[0-9]( {2}paused)?( {2}order +[0-9]+/[0-9]+)?");
   for (const auto& [columns, lines] : {std::pair{25, 30}, std::pair{56, 30}, std::pair{100, 11}}) {
     SCOPED_TRACE(std::to_string(columns) + "x" + std::to_string(lines));
     const testsupport::Result r = testsupport::RunProgram(OnTerminal(columns, lines, "--seconds 1"));

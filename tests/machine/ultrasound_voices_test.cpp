@@ -97,7 +97,8 @@ TEST_F(CardVoices, MuteFadesOverTheRampAndBack) {
   SetVoiceMuted(1, false);
   const std::vector<int16_t>& out = Play(3000);
   for (int j = 0; j < VoiceRampFrames; ++j) {
-    ASSERT_EQ(out[size_t(2 * (1000 + j))], c * (VoiceRampFrames - 1 - j) / VoiceRampFrames) << "fading out, frame " << j;
+    ASSERT_EQ(out[size_t(2 * (1000 + j))], c * (VoiceRampFrames - 1 - j) / VoiceRampFrames)
+        << "fading out, frame " << j;
     ASSERT_EQ(out[size_t(2 * (2000 + j))], c * (j + 1) / VoiceRampFrames) << "fading in, frame " << j;
   }
   EXPECT_EQ(PeakAbs(Side(out, 0, 1000 + VoiceRampFrames, 2000), 0, 0), 0) << "heard while muted";
@@ -211,7 +212,8 @@ TEST_P(CardVoiceSums, OwnOutputsAddUpToTheMix) {
   }
   EXPECT_GT(clipped, 0u) << "the voices never clipped: the case shows less than it should";
   // The ramp counts card samples: 5.8 ms at 14 voices, longer at more.
-  EXPECT_EQ(PeakAbs(Side(voices.own[2], 0, 3000 + 3 * VoiceRampFrames, 6000), 0), 0) << "voice 2's own output while muted";
+  EXPECT_EQ(PeakAbs(Side(voices.own[2], 0, 3000 + 3 * VoiceRampFrames, 6000), 0), 0)
+      << "voice 2's own output while muted";
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, CardVoiceSums, ::testing::Values(14, 20, 7, 32),

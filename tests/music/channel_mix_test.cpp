@@ -31,7 +31,8 @@ TEST(ChannelMix, MuteSoloAndAllBack) {
   for (const Step& s : steps) {
     s.act();
     EXPECT_EQ(MutedChannels(), s.muted) << s.what;
-    for (int c = 0; c < 4; ++c) EXPECT_EQ(machine::VoiceMuted(c + 1), bool(s.muted >> c & 1)) << s.what << ", channel " << c;
+    for (int c = 0; c < 4; ++c)
+      EXPECT_EQ(machine::VoiceMuted(c + 1), bool(s.muted >> c & 1)) << s.what << ", channel " << c;
     EXPECT_FALSE(machine::VoiceMuted(0)) << "voice 0 plays no channel";
     EXPECT_FALSE(machine::VoiceMuted(5)) << s.what;
   }

@@ -30,7 +30,8 @@ TEST(Install, InstalledProgramsRunFromAnotherFolder) {
   const Result install = RunProgram({.argv = {CMAKE, "--install", BUILD_DIR, "--prefix", prefix.string()}});
   ASSERT_EQ(install.code, 0) << install.err;
   for (const char* file : {"bin/daybreak", "bin/modplay", "share/daybreak/Pros3.Jaf", "share/daybreak/1.Jaf",
-                           "share/daybreak/2.Jaf", "share/daybreak/4.Jaf", "share/daybreak/5.Jaf", "share/daybreak/daybreak.mod",
+                           "share/daybreak/2.Jaf", "share/daybreak/4.Jaf", "share/daybreak/5.Jaf",
+                           "share/daybreak/daybreak.mod",
                            "share/man/man6/daybreak.6.gz", "share/man/man1/modplay.1.gz", "share/doc/daybreak/README.md",
                            "share/doc/daybreak/not-bugs.md", "share/doc/daybreak/docs/show.png",
                            "share/doc/daybreak/copyright", "share/doc/daybreak/changelog.gz",
