@@ -6,8 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cctype>
 #include <cstdio>
-#include <regex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -60,9 +61,18 @@ std::string Notation(const Cell& c) {
   return text;
 }
 
+// The text without the terminal's control sequences (ESC [ ... letter).
 std::string WithoutEscapes(const std::string& text) {
-  static const std::regex Escape("\x1b\\[[0-9;]*[A-Za-z]");
-  return std::regex_replace(text, Escape, "");
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\x1b' || i + 1 >= text.size() || text[i + 1] != '[') {
+      out += text[i];
+      continue;
+    }
+    i += 2;
+    while (i < text.size() && !std::isalpha(static_cast<unsigned char>(text[i]))) ++i;
+  }
+  return out;
 }
 
 // The screen cut at each line end and each return to a line's start,
@@ -83,12 +93,17 @@ struct Place {
   bool operator==(const Place&) const = default;
 };
 
-// The order and row a status line shows.
+// The order and row a status line shows: "order   1/2  row 17".
 std::optional<Place> StatusPlace(const std::string& piece) {
-  static const std::regex Status("order +([0-9]+)/[0-9]+  row +([0-9]+)");
-  std::smatch m;
-  if (!std::regex_search(piece, m, Status)) return std::nullopt;
-  return Place{std::stoi(m[1]), std::stoi(m[2])};
+  const size_t order = piece.find("order "), row = piece.find("  row ");
+  if (order == std::string::npos || row == std::string::npos) return std::nullopt;
+  return Place{std::stoi(piece.substr(order + 6)), std::stoi(piece.substr(row + 6))};
+}
+
+// "0:42.3", as the status line shows the song's time.
+bool IsClock(const std::string& text) {
+  const auto digit = [&](size_t i) { return std::isdigit(static_cast<unsigned char>(text[i])) != 0; };
+  return text.size() == 6 && digit(0) && text[1] == ':' && digit(2) && digit(3) && text[4] == '.' && digit(5);
 }
 
 class ModplayView : public ::testing::Test {
@@ -203,8 +218,11 @@ TEST_F(ModplayView, MuteKeysShowInTheHeaderAndTheStatus) {
 // Too narrow or too short for the rows: the status line alone, and on 25
 // columns every one of them ends with a whole field.
 TEST_F(ModplayView, SmallTerminalsHaveTheStatusLineInWholeFields) {
-  static const std::regex Whole(
-      "[0-9]:[0-9]{2}\\.[0-9] / [0-9]:[0-9]{2}\\.[0-9]( {2}paused)?( {2}order +[0-9]+/[0-9]+)?");
+  // On 24 columns: the time against the length, and "paused" when it fits.
+  const auto whole = [](const std::string& line) {
+    return line.size() >= 15 && IsClock(line.substr(0, 6)) && line.substr(6, 3) == " / " &&
+           IsClock(line.substr(9, 6)) && (line.size() == 15 || line.substr(15) == "  paused");
+  };
   for (const auto& [columns, lines] : {std::pair{25, 30}, std::pair{56, 30}, std::pair{100, 11}}) {
     SCOPED_TRACE(std::to_string(columns) + "x" + std::to_string(lines));
     const testsupport::Result r = testsupport::RunProgram(OnTerminal(columns, lines, "--seconds 1"));
@@ -218,7 +236,7 @@ TEST_F(ModplayView, SmallTerminalsHaveTheStatusLineInWholeFields) {
         ++shown;
         EXPECT_LT(line.size(), size_t(columns)) << line;
         if (columns == 25) {
-          EXPECT_TRUE(std::regex_match(line, Whole)) << '"' << line << '"';
+          EXPECT_TRUE(whole(line)) << '"' << line << '"';
         }
       }
     }
