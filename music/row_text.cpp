@@ -11,14 +11,14 @@ std::string NoteText(const PatternCell& cell) {
 }
 
 std::string CellText(const PatternCell& cell) {
-  char text[16];
+  char text[32];
   std::snprintf(text, sizeof text, "%s %02X %X%02X", NoteText(cell).c_str(), unsigned(cell.Sample),
                 unsigned(cell.Effect & 15), unsigned(cell.Parameter));
   return text;
 }
 
 std::string RowText(const SongRow& row) {
-  char number[8];
+  char number[16];
   std::snprintf(number, sizeof number, "%2u", row.row);
   std::string text = number;
   for (const PatternCell& cell : row.cells) text.append(" | ").append(CellText(cell));

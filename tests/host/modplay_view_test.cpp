@@ -54,7 +54,7 @@ musictest::TestModule TwoOrders() {
 // The cell as a tracker writes it, from the module's data.
 std::string Notation(const Cell& c) {
   static const char* const Names[12] = {"C-", "C#", "D-", "D#", "E-", "F-", "F#", "G-", "G#", "A-", "A#", "B-"};
-  char text[16];
+  char text[48];
   if (c.sample == 0) return "--- 00 000";
   std::snprintf(text, sizeof text, "%s%d %02X %X%02X", Names[(c.note - 1) % 12], (c.note - 1) / 12 + 1, c.sample,
                 c.effect, c.parameter);
