@@ -2,8 +2,9 @@
 # Whole runs of the mix against the mix with muting and with stems: daybreak
 # --headless --seed 1 --wav over the whole show, and modplay --wav on the
 # show's song, each plain, with --mute 2, and with --stems DIR (four WAVs
-# more), in turn. Prints each median wall time and the median ratios to the
-# plain run (target for --stems: at most 2).
+# more), in turn; for modplay also --loops 5, one WAV of as many bytes as
+# the mix and its stems. Prints each median wall time and the median ratios
+# to the plain run (target for --stems: at most 2).
 #
 #   bench/music/stems_bench.sh DAYBREAK MODPLAY WORKDIR
 # or, from the source folder:
@@ -44,4 +45,10 @@ for program in daybreak modplay; do
   echo "  --wav --stems DIR    median wall $(median_of "${s[@]}") s"
   echo "  ratio muted/plain    median of the runs $(median_of "${rm[@]}")"
   echo "  ratio stems/plain    median of the runs $(median_of "${rs[@]}")   (target: at most 2)"
+  if [[ $program == modplay ]]; then
+    five() { run --loops 5; }
+    f=()
+    for ((i = 0; i < runs; i++)); do fresh; f+=("$(seconds five)"); done
+    echo "  --wav --loops 5      median wall $(median_of "${f[@]}") s   (the bytes of the mix and its stems, in one WAV)"
+  fi
 done
