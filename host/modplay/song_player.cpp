@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "host/controller/channel_list.h"
 #include "host/controller/clock_text.h"
 #include "host/signals.h"
 #include "host/wall_clock.h"
@@ -15,6 +16,7 @@
 #include "machine/errors.h"
 #include "machine/timer.h"
 #include "machine/ultrasound.h"
+#include "music/channel_mix.h"
 #include "music/module.h"
 #include "music/player_clock.h"
 
@@ -46,7 +48,7 @@ double SteadyClocks::WallSeconds() const { return SteadySeconds(); }
 void SteadyClocks::Nap(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
 SongPlayer::SongPlayer(const std::vector<uint8_t>& module, const PlaySettings& settings, const SongMap* map,
-                       SoundOut& sound, bool realTime, ProgressBar& status, RawTerminal* keys)
+                       SoundOut& sound, bool realTime, ProgressBar& status, RawTerminal* keys, PatternScreen* screen)
     : module_(module),
       settings_(settings),
       map_(map),
@@ -54,7 +56,8 @@ SongPlayer::SongPlayer(const std::vector<uint8_t>& module, const PlaySettings& s
       realTime_(realTime),
       clock_(sound, clocks_),
       status_(status),
-      keys_(keys) {}
+      keys_(keys),
+      screen_(screen) {}
 
 void SongPlayer::QueueAudio(const int16_t* samples, size_t frames) { sound_.Queue(samples, frames); }
 
@@ -85,11 +88,12 @@ SongPlayer::End SongPlayer::Play() {
         }
       }
       const SongTick t = ticks_->Next();
-      if (settings_.untilRepeat && t.startsOver) return End::Finished;   // this row is not played
+      const bool ends = settings_.passes > 0;
+      if (ends && t.startsOver && ++passesDone_ >= settings_.passes) return End::Finished;   // this row is not played
       Place(t);
       Dump(t);
-      ShowStatus(false);
-      if (settings_.untilRepeat && t.halted) return End::Finished;
+      ShowStatus(screen_ && screen_->Tick(t.row));
+      if (ends && t.halted) return End::Finished;
     }
   } catch (const machine::EarlyEnd&) {
     return End::Interrupted;   // Ctrl-C: the sound up to here is kept
@@ -99,11 +103,18 @@ SongPlayer::End SongPlayer::Play() {
 std::optional<SongPlayer::End> SongPlayer::TakeKeys(int waitMs) {
   if (!keys_) return std::nullopt;
   for (const Key k : keys_->Read(waitMs)) {
-    switch (k) {
+    switch (k.kind) {
       case Key::Quit: return End::Quit;
       case Key::Pause: TogglePause(); break;
       case Key::Next: MoveByOrder(1); break;
       case Key::Previous: MoveByOrder(-1); break;
+      case Key::Mute: ToggleChannel(k.channel); break;
+      case Key::Solo: SoloChannel(k.channel); break;
+      case Key::AllHeard: HearAllChannels(); break;
+    }
+    if (k.kind == Key::Mute || k.kind == Key::Solo || k.kind == Key::AllHeard) {
+      if (screen_) screen_->Redraw();
+      ShowStatus(true);
     }
   }
   return std::nullopt;
@@ -136,6 +147,7 @@ void SongPlayer::MoveByOrder(int step) {
   anchorPlay_ = clock_.Jump();
   segmentStart_ = machine::Now();
   Dump(t);
+  if (screen_) screen_->Tick(true);
   ShowStatus(true);
 }
 
@@ -172,11 +184,15 @@ void SongPlayer::ShowStatus(bool always) {
   const double part = settings_.seconds ? heard / std::max(*settings_.seconds, 1e-9)
                       : length > 0      ? machine::ToSeconds(song) / length
                                         : 1;
-  char text[96];
-  std::snprintf(text, sizeof text, "%s / %s  order %3u/%-3u row %2u%s", ClockText(song).c_str(),
-                ClockText(map_->Length()).c_str(), unsigned(CurrentOrder), unsigned(SongLength), CurrentRow,
-                paused_ ? "  paused" : "");
-  status_.Draw(part, text);
+  std::vector<std::string> fields = {ClockText(song) + " / " + ClockText(map_->Length())};
+  if (paused_) fields.push_back("paused");
+  char order[32], row[16];
+  std::snprintf(order, sizeof order, "order %3u/%u", unsigned(CurrentOrder), unsigned(SongLength));
+  std::snprintf(row, sizeof row, "row %2u", unsigned(CurrentRow));
+  fields.push_back(order);
+  fields.push_back(row);
+  if (const unsigned muted = MutedChannels()) fields.push_back("muted " + ChannelListText(muted));
+  status_.Draw(part, fields);
 }
 
 }  // namespace host

@@ -13,6 +13,7 @@
 
 #include "host/controller/face.h"
 #include "host/controller/play_clock.h"
+#include "host/modplay/pattern_view.h"
 #include "host/modplay/raw_terminal.h"
 #include "host/modplay/song_run.h"
 #include "host/progress.h"
@@ -24,7 +25,7 @@ namespace host {
 
 struct PlaySettings {
   std::optional<double> seconds;   // of song heard, then the end
-  bool untilRepeat = false;        // end where the song comes round (a run off the clock)
+  int passes = 0;                  // end where the song comes round the passes-th time; 0: never
   bool rows = false;               // a line for every row processed
   bool ticks = false;              // a line for every tick, with the card's registers
   std::FILE* dump = stdout;        // where those lines go
@@ -48,9 +49,9 @@ class SongPlayer final : public machine::Host {
 
   // The module is the one StartSong started. map: for the status line and
   // the moves; sound: where the card's sound goes; realTime: paced by the
-  // play clock; keys: in real time.
+  // play clock; keys: in real time; screen: the rows above the status line.
   SongPlayer(const std::vector<uint8_t>& module, const PlaySettings& settings, const SongMap* map, SoundOut& sound,
-             bool realTime, ProgressBar& status, RawTerminal* keys);
+             bool realTime, ProgressBar& status, RawTerminal* keys, PatternScreen* screen = nullptr);
   End Play();
   // The status line as it stands, drawn whether due or not.
   void ShowStatus() { ShowStatus(true); }
@@ -80,7 +81,9 @@ class SongPlayer final : public machine::Host {
   double anchorPlay_ = 0;
   ProgressBar& status_;
   RawTerminal* keys_;
+  PatternScreen* screen_;
   std::optional<SongTicks> ticks_;
+  int passesDone_ = 0;
   bool paused_ = false;
   machine::Time songStart_ = 0;     // the virtual time at which the song time is 0
   machine::Time segmentStart_ = 0;  // this stretch of listening began at this virtual time

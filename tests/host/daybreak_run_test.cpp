@@ -216,7 +216,7 @@ TEST(DaybreakRun, UsageErrorsExitWith64AndOneLine) {
       {{"--export-assets", ""}, "daybreak: --export-assets: the value is empty"},
       {{"--no-sound", "--wav", (dir / "x.wav").string()}, "daybreak: --no-sound makes no sound; leave it out with --wav"},
       {{"--headless", "--trace-clock"}, "daybreak: --trace-clock adds to a trace; give --trace FILE with it"},
-      {{"--headless", "--overwrite"}, "daybreak: --overwrite is for --capture, --video and --wav; give one of them with it"},
+      {{"--headless", "--overwrite"}, "daybreak: --overwrite is for --capture, --video, --wav and --stems; give one of them with it"},
   };
   for (const Case& c : cases) {
     const Result r = RunDaybreak(c.args);
