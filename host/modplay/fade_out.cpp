@@ -19,7 +19,7 @@ void FadedSound::Queue(const int16_t* samples, size_t frames) {
   faded_.assign(samples, samples + 2 * frames);
   fade_.Apply(faded_.data(), frames, frames_);
   frames_ += int64_t(frames);
-  next_.Queue(faded_.data(), frames);
+  SoundRelay::Queue(faded_.data(), frames);
 }
 
 }  // namespace host

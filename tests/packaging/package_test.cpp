@@ -120,6 +120,13 @@ TEST(Package, UnpackedPackagesRunFromAnotherFolder) {
                                   .dir = elsewhere});
   EXPECT_EQ(song.code, 0) << song.err;
   EXPECT_EQ(fs::file_size(elsewhere / "song.wav"), 44u + 2 * 44100 * 4);
+  // The player's package alone brings the show's song, which it plays when
+  // given no file.
+  const fs::path player = dir / "player";
+  ASSERT_EQ(RunProgram({.argv = {"dpkg-deb", "-x", debs.modplay.string(), player.string()}}).code, 0);
+  const Result own = RunProgram({.argv = {(player / "usr/bin/modplay").string(), "--info"}, .dir = elsewhere});
+  EXPECT_EQ(own.code, 0) << own.err;
+  EXPECT_EQ(own.out.rfind("title      sunrise over vectors\n", 0), 0u) << own.out;
 }
 
 // The packager given is the maintainer, in the control files and in the
