@@ -56,13 +56,18 @@ std::vector<std::string> PatternViewText(const PatternViewState& state, int colu
   return text;
 }
 
-bool PatternScreen::Tick(bool row) {
+std::optional<PatternViewState> PatternScreen::Tick(bool row) {
   for (int c = 0; c < ChannelTotal; ++c)
     for (const int16_t s : ChannelOutput(c)) peaks_[size_t(c)] = std::max(peaks_[size_t(c)], std::abs(int(s)));
-  if (!row) return false;
-  shown_ = {CurrentOrder, CurrentRow, peaks_, MutedChannels()};
+  if (!row) return std::nullopt;
+  const PatternViewState state{CurrentOrder, CurrentRow, peaks_, MutedChannels()};
   peaks_ = {};
-  return Draw();
+  return state;
+}
+
+bool PatternScreen::Show(const PatternViewState& state) {
+  shown_ = state;
+  return Redraw();
 }
 
 bool PatternScreen::Redraw() {

@@ -7,10 +7,11 @@
 //     16 | C-3 05 A0F | --- 00 000 | --- 00 000 | --- 00 000
 //   > 17 | --- 00 000 | E-2 01 C20 | --- 00 000 | --- 00 000
 //
-// It is drawn again only when the row changes (or a key changes what it
-// shows), in place: the lines of the last drawing are written over.
+// It is drawn again only when the row heard changes (or a key changes what
+// it shows), in place: the lines of the last drawing are written over.
 #pragma once
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,10 +40,13 @@ std::vector<std::string> PatternViewText(const PatternViewState& state, int colu
 class PatternScreen {
  public:
   explicit PatternScreen(ProgressBar& status) : status_(status) {}
-  // After every tick of the player: the channels' levels, and the view
-  // drawn again when that tick played a row. True when it wrote to the
-  // screen: the status line is to be drawn again below it.
-  bool Tick(bool row);
+  // After every tick of the player: the channels' levels; when that tick
+  // played a row, what the view is to show of it once it is heard.
+  std::optional<PatternViewState> Tick(bool row);
+  // The view drawn with that row, and the channels muted as they are now.
+  // True when it wrote to the screen: the status line is to be drawn again
+  // below it.
+  bool Show(const PatternViewState& state);
   // Drawn again now, with what it shows (the mute keys).
   bool Redraw();
 

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -24,8 +25,10 @@ namespace host {
 
 namespace {
 
-// The longest nap between looks at the signals.
+// The longest nap between looks at the signals, and at what is heard.
 constexpr double Slice = 0.010;
+// All that is played, shown at once.
+constexpr double Everything = std::numeric_limits<double>::infinity();
 
 // A line of a dump; a failed write ends the run.
 [[gnu::format(printf, 2, 3)]] void Print(std::FILE* f, const char* format, ...) {
@@ -63,8 +66,11 @@ void SongPlayer::QueueAudio(const int16_t* samples, size_t frames) { sound_.Queu
 
 void SongPlayer::WaitUntil(machine::Time t) {
   if (!realTime_) return;
-  const double at = anchorPlay_ + machine::ToSeconds(t - anchorTime_);
-  for (double early; !Interrupted() && (early = clock_.Early(at)) > 0;) clocks_.Nap(clock_.Nap(std::min(early, Slice)));
+  const double at = PlaySeconds(t);
+  for (double early; !Interrupted() && (early = clock_.Early(at)) > 0;) {
+    ShowHeard(clock_.Heard());
+    clocks_.Nap(clock_.Nap(std::min(early, Slice)));
+  }
 }
 
 bool SongPlayer::Poll(std::vector<uint16_t>&) { return !Interrupted(); }
@@ -92,7 +98,7 @@ SongPlayer::End SongPlayer::Play() {
       if (ends && t.startsOver && ++passesDone_ >= settings_.passes) return End::Finished;   // this row is not played
       Place(t);
       Dump(t);
-      ShowStatus(screen_ && screen_->Tick(t.row));
+      Played(t.row);
       if (ends && t.halted) return End::Finished;
     }
   } catch (const machine::EarlyEnd&) {
@@ -131,7 +137,7 @@ void SongPlayer::TogglePause() {
 void SongPlayer::MoveByOrder(int step) {
   if (!map_ || map_->OrderStarts().empty()) return;
   const std::vector<SongPlace>& starts = map_->OrderStarts();
-  const size_t here = map_->OrderAt(machine::Now() - songStart_);
+  const size_t here = map_->OrderAt(shown_.song);
   if (step > 0 && here + 1 >= starts.size()) return;
   const SongPlace& to = starts[step > 0 ? here + 1 : here > 0 ? here - 1 : 0];
   heardBefore_ = Heard();
@@ -147,7 +153,10 @@ void SongPlayer::MoveByOrder(int step) {
   anchorPlay_ = clock_.Jump();
   segmentStart_ = machine::Now();
   Dump(t);
-  if (screen_) screen_->Tick(true);
+  // What was played at the old place is never heard; the landing shows at once.
+  due_.clear();
+  Played(true);
+  ShowHeard(Everything);
   ShowStatus(true);
 }
 
@@ -171,15 +180,45 @@ void SongPlayer::Dump(const SongTick& t) {
   if (settings_.rows && t.row) Print(f, "%llu %u %u\n", number, CurrentOrder, CurrentRow);
 }
 
+// The tick just played, shown when it is heard: at once off the clock.
+void SongPlayer::Played(bool row) {
+  const machine::Time now = machine::Now();
+  SongShown s{PlaySeconds(now), now - songStart_, Heard(), CurrentOrder, CurrentRow, std::nullopt};
+  if (screen_) s.view = screen_->Tick(row);
+  due_.push_back(std::move(s));
+  ShowHeard(realTime_ ? clock_.Heard() : Everything);
+}
+
+// Every tick heard by play seconds `heard`, each row drawn, the status line
+// after them; true when something new was shown.
+bool SongPlayer::ShowHeard(double heard) {
+  bool any = false, drew = false;
+  while (!due_.empty() && due_.front().at <= heard) {
+    shown_ = std::move(due_.front());
+    due_.pop_front();
+    any = true;
+    if (shown_.view && screen_->Show(*shown_.view)) drew = true;
+  }
+  if (any) ShowStatus(drew);
+  return any;
+}
+
+void SongPlayer::ShowStatus() {
+  ShowHeard(Everything);
+  ShowStatus(true);
+}
+
+double SongPlayer::PlaySeconds(machine::Time t) const { return anchorPlay_ + machine::ToSeconds(t - anchorTime_); }
+
 machine::Time SongPlayer::Heard() const { return heardBefore_ + machine::Now() - segmentStart_; }
 
 // Song time, order and row on one line of a terminal, with a bar for how
 // far the song (or the --seconds span) has got. Orders count from 0, as in
 // --rows and --info; the number after the slash is how many there are.
 void SongPlayer::ShowStatus(bool always) {
-  const double heard = machine::ToSeconds(Heard());
+  const double heard = machine::ToSeconds(shown_.listened);
   if ((!always && !status_.Due(heard)) || !map_) return;
-  const machine::Time song = machine::Now() - songStart_;
+  const machine::Time song = shown_.song;
   const double length = machine::ToSeconds(map_->Length());
   const double part = settings_.seconds ? heard / std::max(*settings_.seconds, 1e-9)
                       : length > 0      ? machine::ToSeconds(song) / length
@@ -187,8 +226,8 @@ void SongPlayer::ShowStatus(bool always) {
   std::vector<std::string> fields = {ClockText(song) + " / " + ClockText(map_->Length())};
   if (paused_) fields.push_back("paused");
   char order[32], row[16];
-  std::snprintf(order, sizeof order, "order %3u/%u", unsigned(CurrentOrder), unsigned(SongLength));
-  std::snprintf(row, sizeof row, "row %2u", unsigned(CurrentRow));
+  std::snprintf(order, sizeof order, "order %3u/%u", unsigned(shown_.order), unsigned(SongLength));
+  std::snprintf(row, sizeof row, "row %2u", unsigned(shown_.row));
   fields.push_back(order);
   fields.push_back(row);
   if (const unsigned muted = MutedChannels()) fields.push_back("muted " + ChannelListText(muted));
