@@ -156,8 +156,7 @@ void SongPlayer::MoveByOrder(int step) {
   // What was played at the old place is never heard; the landing shows at once.
   due_.clear();
   Played(true);
-  ShowHeard(Everything);
-  ShowStatus(true);
+  ShowStatus();
 }
 
 // After the song comes round, its time goes back with it.
@@ -189,9 +188,9 @@ void SongPlayer::Played(bool row) {
   ShowHeard(realTime_ ? clock_.Heard() : Everything);
 }
 
-// Every tick heard by play seconds `heard`, each row drawn, the status line
-// after them; true when something new was shown.
-bool SongPlayer::ShowHeard(double heard) {
+// Every tick heard by play seconds `heard`, each row drawn, and the status
+// line after them: when it is due, drawn again under rows, or always.
+void SongPlayer::ShowHeard(double heard, bool always) {
   bool any = false, drew = false;
   while (!due_.empty() && due_.front().at <= heard) {
     shown_ = std::move(due_.front());
@@ -199,14 +198,10 @@ bool SongPlayer::ShowHeard(double heard) {
     any = true;
     if (shown_.view && screen_->Show(*shown_.view)) drew = true;
   }
-  if (any) ShowStatus(drew);
-  return any;
+  if (any || always) ShowStatus(drew || always);
 }
 
-void SongPlayer::ShowStatus() {
-  ShowHeard(Everything);
-  ShowStatus(true);
-}
+void SongPlayer::ShowStatus() { ShowHeard(Everything, true); }
 
 double SongPlayer::PlaySeconds(machine::Time t) const { return anchorPlay_ + machine::ToSeconds(t - anchorTime_); }
 

@@ -83,7 +83,7 @@ class SongPlayer final : public machine::Host {
   void Place(const SongTick& t);
   void Dump(const SongTick& t);
   void Played(bool row);
-  bool ShowHeard(double heard);
+  void ShowHeard(double heard, bool always = false);
   void ShowStatus(bool always);
   double PlaySeconds(machine::Time t) const;
   machine::Time Heard() const;
