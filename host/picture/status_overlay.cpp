@@ -3,14 +3,30 @@
 #include <algorithm>
 
 #include "host/picture/blend.h"
+#include "host/picture/text_wrap.h"
 
 namespace host {
 
 bool StatusOverlay::SetText(std::string_view text) {
   if (text == text_ && strip_.width > 0) return false;
   text_ = text;
-  strip_ = RenderTextStrip(text);
+  Render();
   return true;
+}
+
+bool StatusOverlay::Fit(int pictureWidth, int pictureHeight) {
+  // A glyph's room on each side of the lines.
+  const int columns = std::max(pictureWidth / (8 * Scale(pictureWidth, pictureHeight)) - 2, 1);
+  if (columns == columns_) return false;
+  columns_ = columns;
+  const TextStrip before = strip_;
+  Render();
+  return strip_.width != before.width || strip_.argb != before.argb;
+}
+
+// On one line until the picture's width is known.
+void StatusOverlay::Render() {
+  strip_ = columns_ > 0 ? RenderTextStrip(WrapAtWords(text_, size_t(columns_))) : RenderTextStrip(text_);
 }
 
 // About as large against the picture as a status line of a 1080-line
