@@ -20,11 +20,11 @@ constexpr char MoreBelow = char(31);
 constexpr const char* Heading = "Steps";
 constexpr const char* Keys = "Enter jumps, Esc closes";
 
-// The rows' columns, in glyphs: the mark, the longest title, a gap and
-// "0:00.0", with a glyph's pad at each side.
+// The rows' columns, in glyphs: the mark and its space, the longest title,
+// a gap and "0:00.0", with a glyph's pad at each side.
 int Columns() {
   size_t longest = std::string(Keys).size();
-  for (int i = 0; i < TimelineSteps(); ++i) longest = std::max(longest, std::string(TimelineStepTitle(i)).size() + 10);
+  for (int i = 0; i < TimelineSteps(); ++i) longest = std::max(longest, 2 + std::string(TimelineStepTitle(i)).size() + 3 + 6);
   return int(longest) + 2;
 }
 
@@ -33,15 +33,15 @@ int RowsTop(int k) { return 12 * k + 6 * k; }
 
 }  // namespace
 
-StepListLayout::StepListLayout(int pictureWidth, int pictureHeight, int scale, int barHeight, int margin, int entries)
+StepListLayout::StepListLayout(int pictureWidth, int pictureHeight, int scale, int below, int margin, int entries)
     : k_(std::max(scale, 1)) {
   const int row = 12 * k_;
-  const int room = pictureHeight - barHeight - 2 * margin;
+  const int room = pictureHeight - below - 2 * margin;
   // The heading and the keys' line, each with half a row of space.
   rows_ = std::clamp(room / row - 3, 1, std::max(entries, 1));
   const int w = std::min(Columns() * 8 * k_, std::max(pictureWidth - 2 * margin, 1));
   const int h = (rows_ + 3) * row;
-  panel_ = Box{(pictureWidth - w) / 2, std::max((pictureHeight - barHeight - h) / 2, 0), w, h};
+  panel_ = Box{(pictureWidth - w) / 2, std::max((pictureHeight - below - h) / 2, 0), w, h};
 }
 
 int StepListLayout::RowAt(int x, int y) const {

@@ -25,8 +25,9 @@ struct StepListView {
 class StepListLayout {
  public:
   // Over a picture of that size, at the control bar's scale, clear of the
-  // bar's height at the bottom and of a margin elsewhere.
-  StepListLayout(int pictureWidth, int pictureHeight, int scale, int barHeight, int margin, int entries);
+  // picture's bottom `below` pixels (the bar and the status line) and of a
+  // margin all round.
+  StepListLayout(int pictureWidth, int pictureHeight, int scale, int below, int margin, int entries);
 
   // The panel, relative to the picture.
   const Box& Panel() const { return panel_; }

@@ -130,11 +130,13 @@ void WindowFace::Draw() {
   renderer_->Draw(shown_.data(), shownDac_, overlays);
 }
 
-// The list's place over the picture as it is now, at the bar's scale.
+// The list's place over the picture as it is now, at the bar's scale,
+// clear of the bar and of the status line above it.
 StepListLayout WindowFace::StepsLayout() const {
   const SDL_Rect picture = renderer_->PictureRect();
   const ControlBarLayout bar = renderer_->BarLayout();
-  return StepListLayout(picture.w, picture.h, bar.Scale(), bar.Height(), bar.Margin(),
+  const int line = overlayOn_ ? overlay_.Place(picture.w, picture.h).h : 0;
+  return StepListLayout(picture.w, picture.h, bar.Scale(), bar.Height() + line, bar.Margin(),
                         int(StepEntries(viewer_).size()));
 }
 
