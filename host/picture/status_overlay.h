@@ -28,12 +28,16 @@ class StatusOverlay {
   // False when the text is the one already held.
   bool SetText(std::string_view text);
   // Lays the text out for a picture of that size: in as many lines as its
-  // width needs at Scale. False when the strip stays as it was.
-  bool Fit(int pictureWidth, int pictureHeight);
+  // width needs at ScaleOn, whose blow-up is at least minScale (the
+  // display's pixels to a point, so that the glyphs are never under 8
+  // points tall). False when the strip stays as it was.
+  bool Fit(int pictureWidth, int pictureHeight, int minScale = 1);
   const TextStrip& Strip() const { return strip_; }
 
   // The glyphs' blow-up on a picture of that size: 1 on a small one.
   static int Scale(int pictureWidth, int pictureHeight);
+  // And at least the smallest the last Fit was given.
+  int ScaleOn(int pictureWidth, int pictureHeight) const;
   // Where the strip goes on the picture, relative to its top left corner, at
   // Scale; the part that lies outside the picture is cut.
   Box Place(int pictureWidth, int pictureHeight) const;
@@ -46,6 +50,7 @@ class StatusOverlay {
 
   std::string text_;
   int columns_ = 0;   // the room of a line, in glyphs; 0 before the picture's width is known
+  int minScale_ = 1;
   TextStrip strip_;
 };
 

@@ -190,7 +190,7 @@ class Screen {
     if (!Module.calledRun || !this.strip.width) return;
     const ratio = window.devicePixelRatio || 1;
     const k = Module._web_status_scale(Math.round(this.canvas.clientWidth * ratio),
-      Math.round(this.canvas.clientHeight * ratio));
+      Math.round(this.canvas.clientHeight * ratio), Math.max(1, Math.round(ratio)));
     this.strip.style.width = `${this.strip.width * k / ratio}px`;
     this.strip.style.height = `${this.strip.height * k / ratio}px`;
   }
@@ -249,7 +249,10 @@ class Bar {
     const view = this.view;
     if (!view || view === this.drawn) return;
     this.drawn = view;
-    this.time.textContent = view.time;
+    // The show's length gives way first on a narrow screen.
+    const [now, length] = view.time.split(' / ');
+    this.time.firstChild.textContent = now;
+    this.time.lastChild.textContent = ` / ${length}`;
     this.step.textContent = view.step;
     this.level.textContent = view.sound;
     const play = this.find('play');
@@ -466,7 +469,7 @@ class Page {
     document.body.classList.toggle('bar-below', below);
     const ratio = window.devicePixelRatio || 1;
     this.pictureSize = [Math.round(this.screen.canvas.clientWidth * ratio),
-      Math.round(this.screen.canvas.clientHeight * ratio)];
+      Math.round(this.screen.canvas.clientHeight * ratio), Math.max(1, Math.round(ratio))];
     this.screen.placeStrip();
   }
 

@@ -26,11 +26,12 @@ EM_JS(bool, page_crc_asked, (), { return Module.page.crcAsked(); });
 EM_JS(void, page_status, (const char* text, const uint32_t* argb, int width, int height), {
   Module.page.status(UTF8ToString(text), HEAPU32.subarray(argb >> 2, (argb >> 2) + width * height), width, height);
 });
-EM_JS(bool, page_picture_size, (int* size), {
+EM_JS(bool, page_picture_size, (int* out), {
   const size = Module.page.pictureSize;
   if (!size) return false;
-  HEAP32[size >> 2] = size[0];
-  HEAP32[(size >> 2) + 1] = size[1];
+  HEAP32[out >> 2] = size[0];
+  HEAP32[(out >> 2) + 1] = size[1];
+  HEAP32[(out >> 2) + 2] = size[2];
   return true;
 });
 EM_JS(void, page_toggle_steps, (), { Module.page.steps.toggle(); });
@@ -108,11 +109,12 @@ bool CrcAsked() { return page_crc_asked(); }
 void Status(const std::string& text, const uint32_t* argb, int width, int height) {
   page_status(text.c_str(), argb, width, height);
 }
-bool PictureSize(int& width, int& height) {
-  int size[2] = {};
+bool PictureSize(int& width, int& height, int& pixelsAPoint) {
+  int size[3] = {};
   if (!page_picture_size(size)) return false;
   width = size[0];
   height = size[1];
+  pixelsAPoint = std::max(size[2], 1);
   return width > 0 && height > 0;
 }
 void ToggleSteps() { page_toggle_steps(); }

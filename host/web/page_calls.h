@@ -39,8 +39,9 @@ void Shown(uint64_t retrace, const char* step, std::optional<uint32_t> crc, cons
 bool CrcAsked();
 // The status line, as text and as its strip in the intro's font (ARGB).
 void Status(const std::string& text, const uint32_t* argb, int width, int height);
-// The picture's size in the display's pixels, once the page has laid it out.
-bool PictureSize(int& width, int& height);
+// The picture's size in the display's pixels, once the page has laid it
+// out, and the display's pixels to a CSS pixel, rounded.
+bool PictureSize(int& width, int& height, int& pixelsAPoint);
 // The run is over: the page says so and offers to start it again; or a new
 // run has begun.
 void Over(bool over);

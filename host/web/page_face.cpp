@@ -123,11 +123,11 @@ void PageFace::Listen(Requests& requests, std::vector<uint16_t>& keys) {
 
 // The status line in as many lines as the picture's width needs.
 void PageFace::FitStatus() {
-  int w = 0, h = 0;
-  if (!page::PictureSize(w, h) || (w == pictureW_ && h == pictureH_)) return;
+  int w = 0, h = 0, pixelsAPoint = 1;
+  if (!page::PictureSize(w, h, pixelsAPoint) || (w == pictureW_ && h == pictureH_)) return;
   pictureW_ = w;
   pictureH_ = h;
-  if (!overlay_.Fit(w, h)) return;
+  if (!overlay_.Fit(w, h, pixelsAPoint)) return;
   const TextStrip& strip = overlay_.Strip();
   page::Status(StatusText(viewer_), strip.argb.data(), strip.width, strip.height);
 }

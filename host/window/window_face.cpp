@@ -107,7 +107,7 @@ void WindowFace::Draw() {
   barOnScreen_.reset();
   if (BarShown()) barOnScreen_ = bar_.View(viewer_);
   const SDL_Rect picture = renderer_->PictureRect();
-  overlay_.Fit(picture.w, picture.h);
+  overlay_.Fit(picture.w, picture.h, renderer_->PixelsAPoint());
   Overlays overlays{overlayOn_ ? &overlay_ : nullptr, barOnScreen_ ? &*barOnScreen_ : nullptr};
   stepsOnScreen_.reset();
   if (list_.IsOpen()) {

@@ -100,12 +100,16 @@ void WindowRenderer::ToPicture(int x, int y, int& px, int& py) const {
   py = y * outH / std::max(winH, 1) - picture.y;
 }
 
-ControlBarLayout WindowRenderer::BarLayout() const {
+int WindowRenderer::PixelsAPoint() const {
   int winW = 1, winH = 1, outW = 1, outH = 1;
   sdl_.GetWindowSize(window_, &winW, &winH);
   sdl_.GetRendererOutputSize(renderer_, &outW, &outH);
+  return std::max(1, (outW + winW / 2) / std::max(winW, 1));
+}
+
+ControlBarLayout WindowRenderer::BarLayout() const {
   const SDL_Rect picture = PictureRect();
-  return ControlBarLayout(picture.w, picture.h, std::max(1, (outW + winW / 2) / std::max(winW, 1)));
+  return ControlBarLayout(picture.w, picture.h, PixelsAPoint());
 }
 
 void WindowRenderer::Draw(const uint8_t* pixels, const machine::Palette& dac, const Overlays& overlays) {
@@ -260,7 +264,7 @@ void WindowRenderer::DrawStatusOnGpu(const StatusOverlay& status, const SDL_Rect
     stripArgb_ = strip.argb;
     ++uploads_;
   }
-  const int k = StatusOverlay::Scale(dest.w, dest.h);
+  const int k = status.ScaleOn(dest.w, dest.h);
   const Box box = status.Place(dest.w, dest.h - barHeight);
   const SDL_Rect from{0, 0, (box.w + k - 1) / k, (box.h + k - 1) / k};
   const SDL_Rect to{dest.x + box.x, dest.y + box.y, from.w * k, from.h * k};

@@ -47,6 +47,9 @@ class WindowRenderer {
   SDL_Rect PictureRect() const;
   // The renderer's pixels a window point lies on, relative to the picture.
   void ToPicture(int x, int y, int& px, int& py) const;
+  // The display's pixels to one of the window's points, rounded (2 on most
+  // HiDPI screens).
+  int PixelsAPoint() const;
   // The control bar over the picture as it is now: its glyphs never
   // smaller than 8 of the window's points.
   ControlBarLayout BarLayout() const;
