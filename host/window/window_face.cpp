@@ -120,10 +120,10 @@ void WindowFace::Draw() {
   }
   noteOnScreen_ = !note_.empty() && WallSeconds() < noteUntil_;
   if (noteOnScreen_) {
-    if (noteWidth_ != picture.w) {
+    if (noteFor_ != std::pair(picture.w, picture.h)) {
       const ControlBarLayout bar = renderer_->BarLayout();
       DrawNote(note_, picture.w, bar.Scale(), bar.Margin(), noteLayer_);
-      noteWidth_ = picture.w;
+      noteFor_ = {picture.w, picture.h};
     }
     overlays.note = &noteLayer_;
   }
@@ -204,7 +204,7 @@ void WindowFace::Screenshot() {
 void WindowFace::ShowNote(const std::string& text) {
   note_ = text;
   noteUntil_ = WallSeconds() + NoteSeconds;
-  noteWidth_ = 0;
+  noteFor_ = {0, 0};
   damaged_ = true;
 }
 
@@ -318,9 +318,9 @@ void WindowFace::Pointer(const SDL_Event& e, Requests& requests) {
 }
 
 // While the list of steps is open, the pointer over a row chooses it and a
-// click jumps there; the wheel over the list chooses too. A click away from
-// the list and from the bar's controls closes it and does nothing else.
-// True when the list took the event.
+// click jumps there (the wheel chooses too, wherever it turns). A click away
+// from the list and from the bar's controls closes it and does nothing
+// else. True when the list took the event.
 bool WindowFace::OnStepList(const SDL_Event& e, int px, int py, Control under, Requests& requests) {
   if (!stepsOnScreen_) return false;
   const StepListLayout layout = StepsLayout();

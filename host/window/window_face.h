@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/controller/controls.h"
@@ -97,7 +98,7 @@ class WindowFace final : public Face {
   double noteUntil_ = 0;    // wall seconds
   Layer noteLayer_;
   bool noteOnScreen_ = false;
-  int noteWidth_ = 0;       // the picture's width it was drawn for
+  std::pair<int, int> noteFor_;   // the picture's size its layer was drawn for
   std::string title_;
   double titleAt_ = -1;     // wall seconds of the last title change
 };
