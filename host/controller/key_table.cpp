@@ -13,6 +13,7 @@ constexpr KeyBinding Bindings[] = {
     {"Comma", A::FrameBack},      {"L", A::ToggleLoop},       {"M", A::ToggleMute},    {"Up", A::Louder},
     {"Down", A::Softer},          {"Escape", A::Quit},        {"I", F::StatusLine},    {"F11", F::FullScreen},
     {"Alt+Enter", F::FullScreen}, {"F12", F::Screenshot},
+    {"S", F::StepList},
 };
 
 std::optional<KeyAction> Exactly(std::string_view name) {

@@ -201,9 +201,12 @@ TEST(DaybreakRun, UsageErrorsExitWith64AndOneLine) {
        "daybreak: --headless writes no frames; leave it out with --capture or --video"},
       {{"--video", (dir / "x.avi").string()},
        "daybreak: --video: \"" + (dir / "x.avi").string() + "\" must end in .mp4, .mkv, .mov or .webm"},
-      {{"--from", "nowhere"}, "daybreak: --from: \"nowhere\" is neither a time nor a step's name"},
-      {{"--from", "-3"}, "daybreak: --from: \"-3\" is neither a time nor a step's name"},
-      {{"--from", "1:5"}, "daybreak: --from: \"1:5\" is neither a time nor a step's name"},
+      {{"--from", "nowhere"}, "daybreak: --from: \"nowhere\" is neither a time nor a step; --list-steps lists them all"},
+      {{"--from", "landscpe"},
+       "daybreak: --from: \"landscpe\" is neither a time nor a step; the nearest step is \"Landscape\", and "
+       "--list-steps lists them all"},
+      {{"--from", "-3"}, "daybreak: --from: \"-3\" is not a time: a time is seconds from 0 (44.5) or m:ss.s (0:44.5)"},
+      {{"--from", "1:5"}, "daybreak: --from: \"1:5\" is not a time: a time is seconds from 0 (44.5) or m:ss.s (0:44.5)"},
       {{"--headless", "--from", "76"}, "daybreak: --from 76 is past the end of the show, at 1:15.928"},
       {{"--headless", "--from", "75.929"}, "daybreak: --from 75.929 is past the end of the show, at 1:15.928"},
       {{"--headless", "--from", "20", "--until", "10"}, "daybreak: --from 20 is past --until"},
@@ -216,7 +219,7 @@ TEST(DaybreakRun, UsageErrorsExitWith64AndOneLine) {
       {{"--export-assets", ""}, "daybreak: --export-assets: the value is empty"},
       {{"--no-sound", "--wav", (dir / "x.wav").string()}, "daybreak: --no-sound makes no sound; leave it out with --wav"},
       {{"--headless", "--trace-clock"}, "daybreak: --trace-clock adds to a trace; give --trace FILE with it"},
-      {{"--headless", "--overwrite"}, "daybreak: --overwrite is for --capture, --video and --wav; give one of them with it"},
+      {{"--headless", "--overwrite"}, "daybreak: --overwrite is for --capture, --video, --wav and --stems; give one of them with it"},
   };
   for (const Case& c : cases) {
     const Result r = RunDaybreak(c.args);
