@@ -250,14 +250,17 @@ void RunController::ShowChangedStatus() {
   if (toldOnce_ && status_ == told_) return;
   told_ = status_;
   toldOnce_ = true;
+  TurnWhenDue();
   face_.ShowStatus(status_);
 }
 
 // The status first, so that a face draws the frame with its line at once.
+// Each is some milliseconds on a phone the first time.
 void RunController::Shown(const FrameInfo& info, const uint8_t* pixels, const machine::Palette& dac) {
   shownAny_ = true;
   status_.shown = info;
   ShowChangedStatus();
+  TurnWhenDue();
   face_.Present(info, pixels, dac);
 }
 

@@ -14,9 +14,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <limits>
 #include <optional>
 #include <string>
 #include <utility>
@@ -52,15 +51,20 @@ std::string Decoded(const std::string& text) {
   return out;
 }
 
-// The page's file calls are slow the first time, as the browser compiles
-// them then, and the show first reads an object file in the middle of its
-// start-up, where the page gets no turn: every file read once before the
-// show readies them.
-void ReadObjectFilesOnce() {
+// The page's file calls are slow the first time (the browser readies their
+// code then), and the show first opens an object file in the middle of its
+// start-up, where the page gets no turn: each file is opened and read once
+// before the show, as the show does, with a turn for the page after each.
+void ReadObjectFilesOnce(host::PageFace& face) {
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(ObjectDir, ec)) {
-    std::ifstream in(entry.path(), std::ios::binary);
-    in.ignore(std::numeric_limits<std::streamsize>::max());
+    if (std::FILE* f = std::fopen(entry.path().c_str(), "rb")) {
+      char block[4096];
+      while (std::fread(block, 1, sizeof block, f) == sizeof block) {
+      }
+      std::fclose(f);
+    }
+    face.Nap(0);
   }
 }
 
@@ -112,8 +116,7 @@ int main(int argc, char** argv) {
   session.dir = ObjectDir;
   static host::PageFace face;
   static host::PageSound sound;
-  ReadObjectFilesOnce();
-  face.Nap(0);
+  ReadObjectFilesOnce(face);
   std::optional<host::Survey> survey;
   if (options.from) {
     survey = host::SurveyShow(session, host::KeyframeSpacing{}, &face);
