@@ -44,14 +44,19 @@ Screen = (960, 720)
 Seconds = 10
 CpuRuns = 3
 
-# The moments a key went down (its event's time stamp) and every frame the
-# show hands the page: when, and its retrace.
+# The moments a key went down (its event's time stamp) and its handlers
+# began, and every frame the show hands the page: when, and its retrace.
 KeyProbe = '''
-window.keys = { down: [], shown: [] };
-document.addEventListener('keydown', (e) => keys.down.push(e.timeStamp), true);
+window.keys = { down: [], handled: [], shown: [] };
+document.addEventListener('keydown', (e) => {
+  keys.down.push(e.timeStamp);
+  keys.handled.push(performance.now());
+}, true);
 '''
 WatchShown = '''
 keys.down = [];
+keys.handled = [];
+keys.shown.push([performance.now(), Number(document.body.dataset.retrace)]);   // the frame on screen
 const shownBefore = page.shown.bind(page);
 page.shown = (retrace, ...rest) => {
   keys.shown.push([performance.now(), retrace]);
@@ -210,8 +215,9 @@ def pause_after_first_frame(browser):
 
 
 def keys_at_random_moments(server, playing, rng):
-    """([ms from each key to the frame it landed on], the longest main-thread task meanwhile in ms, frames
-    landed on that were not the key's) for keys pressed at random moments, the show paused or playing."""
+    """([ms from each key to the frame it landed on], [ms of each before the page's handlers began], the longest
+    main-thread task meanwhile in ms, keys not seen landing) for keys pressed at random moments, the show paused
+    or playing."""
     browser = page_browser(server, 'seed=1&from=30', scripts=[KeyProbe])
     try:
         if not playing:
@@ -231,7 +237,7 @@ def keys_at_random_moments(server, playing, rng):
         recorded = browser.evaluate('keys')
     finally:
         browser.close()
-    ms, missed = [], 0
+    ms, waited, missed = [], [], 0
     shown, down = recorded['shown'], recorded['down']
     for i, at in enumerate(down):
         # The first frame after the key 5 s on or back from the one on screen at the key (and the frames played
@@ -244,7 +250,8 @@ def keys_at_random_moments(server, playing, rng):
             missed += 1
         else:
             ms.append(landed - at)
-    return ms, max((d for _, d in tasks), default=0), missed
+            waited.append(recorded['handled'][i] - at)
+    return ms, waited, max((d for _, d in tasks), default=0), missed
 
 
 def load_tasks(server, seconds=10, rate=4):
@@ -511,10 +518,11 @@ def main():
                   f'from the key to the frame landed on')
             rng = random.Random(1)
             for playing in (False, True):
-                ms, longest, missed = keys_at_random_moments(server, playing, rng)
+                ms, waited, longest, missed = keys_at_random_moments(server, playing, rng)
                 print(f'  {"playing" if playing else "paused":<8} median {statistics.median(ms):5.2f} ms, '
                       f'p95 {quantile(ms, 0.95):5.2f} ms, worst {max(ms):5.2f} ms, {len(ms)} keys'
-                      f'{f" ({missed} not seen landing)" if missed else ""}; the longest main-thread task meanwhile '
+                      f'{f" ({missed} not seen landing)" if missed else ""}; of it before the page\'s handlers '
+                      f'began, a median {statistics.median(waited):.2f} ms; the longest main-thread task meanwhile '
                       f'{longest:.1f} ms   (target: median 3 or less, p95 20 or less)')
         if 'sweep' in only:
             sweep = seek_sweep(server, daybreak)

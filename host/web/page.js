@@ -297,7 +297,7 @@ class Bar {
     const before = this.view;
     this.view = view;
     if (document.body.dataset.controls === 'shown' || this.element.contains(document.activeElement)) this.draw();
-    else this.slider();
+    else this.sliderSoon();
     if (!before || before.paused !== view.paused || before.step !== view.step ||
         Math.abs(view.seconds - before.seconds) > 0.5) page.playingSoon(view);
   }
@@ -318,6 +318,14 @@ class Bar {
     this.find('sound').setAttribute('aria-pressed', view.muted);
     this.played.style.width = this.knob.style.left = `${100 * view.played}%`;
     this.slider();
+  }
+  // Out of sight, what a screen reader reads of it waits for a task of its
+  // own, out of the show's way.
+  sliderSoon() {
+    if (!this.sliderTimer) this.sliderTimer = setTimeout(() => {
+      this.sliderTimer = null;
+      this.slider();
+    });
   }
   // "0:47 of 1:16, LandscapeScene", as the media seek slider reads.
   slider() {
@@ -508,7 +516,7 @@ class Page {
   start() {
     this.screen = new Screen(document.getElementById('screen'), document.getElementById('status'));
     this.sound.prepare();
-    this.mediaSession();
+    setTimeout(() => this.mediaSession());   // of no use before the first frame
     new ResizeObserver(() => this.resize()).observe(this.view);
     this.showAudio();
     // The way past the opening's flashes keeps the seed and whatever else came.
@@ -843,14 +851,17 @@ class Page {
   crcAsked() { return document.body.hasAttribute('data-frame-crc'); }
   status(text, argb, width, height) {
     this.screen.status(argb, width, height);
-    // The title a few times a second, and always the last one.
+    // The title a few times a second, and always the last one, each in a
+    // task of its own, out of the show's way.
     this.title = `Daybreak - ${text}`;
     if (this.titleTimer) return;
-    document.title = this.title;
     this.titleTimer = setTimeout(() => {
-      this.titleTimer = null;
-      if (document.title !== this.title) document.title = this.title;
-    }, 250);
+      document.title = this.title;
+      this.titleTimer = setTimeout(() => {
+        this.titleTimer = null;
+        if (document.title !== this.title) document.title = this.title;
+      }, 250);
+    });
   }
   volume(percent, muted) {
     this.sound.level(muted ? 0 : percent / 100);
