@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "host/controller/clock_text.h"
+#include "host/controller/speed.h"
 
 namespace host {
 
@@ -29,6 +30,11 @@ std::optional<std::string> SeedProblem(const std::string& text) {
 std::optional<std::string> FromProblem(const std::string& text) {
   if (ParseShowTarget(text)) return std::nullopt;
   return Quoted(text) + " is neither a time nor a step's name";
+}
+
+std::optional<std::string> SpeedProblem(const std::string& text) {
+  if (ParseSpeed(text)) return std::nullopt;
+  return Quoted(text) + " is not a pace: 0.25 (or 1/4), 0.5 (or 1/2), 1 or 2";
 }
 
 Start CheckStart(const std::string& option, const std::string& text, const ShowMap& map,

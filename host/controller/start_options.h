@@ -21,6 +21,9 @@ std::optional<std::string> SeedProblem(const std::string& text);
 // A time or a step's name (ParseShowTarget); or why not.
 std::optional<std::string> FromProblem(const std::string& text);
 
+// One of the paces (ParseSpeed); or why not.
+std::optional<std::string> SpeedProblem(const std::string& text);
+
 // Whether a run can start at that place, against the map of the show: a
 // time after the last frame or a frame after `until` has nothing to show.
 // option: how the user wrote it ("--from", "from"), for the message.

@@ -18,6 +18,7 @@ constexpr uint32_t Track = 0xFF505050;
 constexpr uint32_t Played = 0xFF5A8CFF;     // the part of the show before the frame on screen
 constexpr uint32_t Mark = 0xFFFFD040;       // where a step begins
 constexpr uint32_t Label = 0xE0202020;      // under the hover label
+constexpr uint32_t Range = 0x90FFFFFF;      // the part that loops
 
 // Code page 437 glyphs for the controls.
 constexpr char PlayGlyph = char(16);        // right pointer
@@ -76,13 +77,14 @@ ControlBarLayout::ControlBarLayout(int pictureWidth, int pictureHeight)
   fullscreen_ = Box{width_ - button, y, button, row};
   sound_ = Box{fullscreen_.x - 7 * 8 * k_, y, 7 * 8 * k_, row};   // "♫ 100%" and a margin
   loop_ = Box{sound_.x - button, y, button, row};
+  speed_ = Box{loop_.x - 4 * 8 * k_, y, 4 * 8 * k_, row};   // "½x" and a margin
 }
 
 Control ControlBarLayout::At(int x, int y) const {
   y -= top_;
   if (x < 0 || x >= width_ || y < play_.y || y >= height_) return Control::Picture;
   if (Inside(seek_, x, y)) return Control::Seek;
-  for (const Control c : {Control::Play, Control::Loop, Control::Sound, Control::Fullscreen})
+  for (const Control c : {Control::Play, Control::Speed, Control::Loop, Control::Sound, Control::Fullscreen})
     if (Inside(Button(c), x, y)) return c;
   return Control::Bar;
 }
@@ -91,12 +93,28 @@ double ControlBarLayout::Place(int x) const { return width_ > 1 ? std::clamp(dou
 
 const Box& ControlBarLayout::Button(Control c) const {
   switch (c) {
+    case Control::Speed: return speed_;
     case Control::Loop: return loop_;
     case Control::Sound: return sound_;
     case Control::Fullscreen: return fullscreen_;
     default: return play_;
   }
 }
+
+namespace {
+
+// The pace in code page 437: "¼x", "½x", "1x", "2x".
+std::string SpeedLabel(PlaySpeed speed) {
+  switch (speed) {
+    case PlaySpeed::Quarter: return "\xACx";
+    case PlaySpeed::Half: return "\xABx";
+    case PlaySpeed::Normal: return "1x";
+    case PlaySpeed::Double: return "2x";
+  }
+  return "1x";
+}
+
+}  // namespace
 
 void DrawControlBar(const ControlBarLayout& l, const BarView& view, std::vector<uint32_t>& argb) {
   Canvas c(argb, l.Width(), l.Height());
@@ -112,12 +130,13 @@ void DrawControlBar(const ControlBarLayout& l, const BarView& view, std::vector<
   };
   centred(l.Button(Control::Play), std::string(1, view.paused ? PlayGlyph : PauseGlyph), Ink);
   const int x = c.Text(l.Button(Control::Play).w, textY, k, view.time, Ink);
-  if (x + 8 * k * 2 < l.Button(Control::Loop).x) {
-    const int room = (l.Button(Control::Loop).x - x) / (8 * k) - 2;
+  if (x + 8 * k * 2 < l.Button(Control::Speed).x) {
+    const int room = (l.Button(Control::Speed).x - x) / (8 * k) - 2;
     std::string step = view.step;
     if (room < int(step.size())) step.resize(size_t(std::max(room, 0)));
     c.Text(x + 16 * k, textY, k, step, Ink);
   }
+  centred(l.Button(Control::Speed), SpeedLabel(view.speed), view.speed == PlaySpeed::Normal ? Dim : Ink);
   centred(l.Button(Control::Loop), std::string(1, LoopGlyph), view.loop ? Ink : Dim);
   centred(l.Button(Control::Sound), std::string(1, SoundGlyph) + " " + view.sound, view.muted ? Dim : Ink);
   centred(l.Button(Control::Fullscreen), std::string(1, FullGlyph), Ink);
@@ -130,6 +149,13 @@ void DrawControlBar(const ControlBarLayout& l, const BarView& view, std::vector<
     const auto xOf = [&](double place) { return int(std::lround(place * (s.w - 1))); };
     const int played = xOf(*view.played);
     c.Fill(0, trackY, played, trackH, Played);
+    // The part that loops, from its first frame to its last, or its first
+    // while its last is still to come.
+    if (view.range) {
+      const int from = xOf(view.range->first), to = std::max(xOf(view.range->second), from + 1);
+      c.Fill(from, trackY - trackH, to - from, 3 * trackH, Range);
+    }
+    if (view.rangeStart) c.Fill(xOf(*view.rangeStart) - k, s.y, std::max(k, 2), s.h, Range);
     const int markW = std::max(k, 2);
     for (const double place : view.marks) c.Fill(xOf(place) - markW / 2, s.y + s.h / 4, markW, s.h / 2, Mark);
     const int knob = std::max(trackH * 3, 6);

@@ -1,8 +1,9 @@
 // The window's control bar over the bottom of the scaled picture: a row of
-// controls (play or pause, the time, the step, loop, sound, full screen) in
-// the intro's font, and under it the seek bar, the picture's bottom 8%, its
-// x mapping linearly to show time, with a mark where each step begins; above
-// them, while the pointer is on the seek bar, the time and step under it. It
+// controls (play or pause, the time, the step, the pace, loop, sound, full
+// screen) in the intro's font, and under it the seek bar, the picture's
+// bottom 8%, its x mapping linearly to show time, with a mark where each
+// step begins and the part that loops; above them, while the pointer is on
+// the seek bar, the time and step under it (and above that, the preview). It
 // is drawn over the picture on screen only, never into the emulated screen,
 // a capture or a screenshot.
 #pragma once
@@ -35,7 +36,7 @@ class ControlBarLayout {
 
  private:
   int width_, height_, top_, k_;
-  Box seek_, play_, loop_, sound_, fullscreen_;
+  Box seek_, play_, speed_, loop_, sound_, fullscreen_;
 };
 
 // The bar as 0xAARRGGBB, Width() x Height(), rows top first.

@@ -103,7 +103,15 @@ void WindowFace::Draw() {
   damaged_ = false;
   barOnScreen_.reset();
   if (BarShown()) barOnScreen_ = bar_.View(viewer_);
-  renderer_->Draw(shown_.data(), shownDac_, Overlays{overlayOn_ ? &overlay_ : nullptr, barOnScreen_ ? &*barOnScreen_ : nullptr});
+  const PreviewFrame* preview = barOnScreen_ && preview_ ? &*preview_ : nullptr;
+  renderer_->Draw(shown_.data(), shownDac_,
+                  Overlays{overlayOn_ ? &overlay_ : nullptr, barOnScreen_ ? &*barOnScreen_ : nullptr, preview});
+}
+
+void WindowFace::ShowPreview(const FrameInfo& info, const uint8_t* pixels, const machine::Palette& dac) {
+  if (!bar_.Hover()) return;   // asked for where the pointer no longer is
+  preview_.emplace(PreviewFrame{info, std::vector<uint8_t>(pixels, pixels + FramePixels), dac});
+  damaged_ = true;
 }
 
 std::optional<uint64_t> WindowFace::OnScreen() const {
@@ -185,6 +193,11 @@ void WindowFace::Listen(Requests& requests, std::vector<uint16_t>& keys) {
     if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) renderer_->DisplayChanged();
     if (e.type == SDL_KEYDOWN) Key(e, requests, keys);
     Pointer(e, requests);
+  }
+  // A preview goes with the pointer off the seek bar: the next one there starts afresh.
+  if (!bar_.Hover() && preview_) {
+    preview_.reset();
+    damaged_ = true;
   }
   // The bar comes and goes with the pointer, and the cursor with it.
   const bool shown = BarShown();

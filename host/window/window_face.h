@@ -4,8 +4,9 @@
 // Alt+Enter and a double-click toggle full screen, F12 writes a screenshot;
 // every key the table does not bind reaches the program), clicks, drags and
 // the wheel go to the core's control bar, which shows over the picture
-// while the pointer moves; the title shows the status. Closing the window
-// ends the show. Its sound has an output of its own (host/sdl/device_out.h).
+// while the pointer moves, with the preview of the frame under the pointer
+// over the seek bar; the title shows the status. Closing the window ends the
+// show. Its sound has an output of its own (host/sdl/device_out.h).
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -38,6 +39,7 @@ class WindowFace final : public Face {
   void Present(const FrameInfo& info, const uint8_t* pixels, const machine::Palette& dac) override;
   void Listen(Requests& requests, std::vector<uint16_t>& keys) override;
   void ShowStatus(const ViewerStatus& status) override;
+  void ShowPreview(const FrameInfo& info, const uint8_t* pixels, const machine::Palette& dac) override;
   bool OnTheClock() const override { return true; }
   double WallSeconds() const override;
   void Nap(double seconds) override;
@@ -75,6 +77,7 @@ class WindowFace final : public Face {
   std::string status_;      // its line
   ControlBar bar_;
   std::optional<BarView> barOnScreen_;
+  std::optional<PreviewFrame> preview_;   // the frame under the pointer, while it is over the seek bar
   std::string title_;
   double titleAt_ = -1;     // wall seconds of the last title change
 };

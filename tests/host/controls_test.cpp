@@ -52,42 +52,56 @@ TEST(ControlBar, ATapShowsItAndAnotherHidesIt) {
   EXPECT_TRUE(bar.Shown(60, true)) << "while paused it stays";
 }
 
-// What a pointer asks for: a press on the seek bar seeks there and drags
-// until the release; a press on a control asks for what it does; a
-// finger's tap on the picture shows or hides the bar and asks for nothing.
+// The requests of one kind, and where they point, in seconds.
+std::vector<double> Asked(const host::Requests& requests, host::ViewerAction action) {
+  std::vector<double> seconds;
+  for (const host::Request& r : requests)
+    if (r.action == action) seconds.push_back(machine::ToSeconds(r.target.time));
+  return seconds;
+}
+
+void ExpectNear(const std::vector<double>& got, const std::vector<double>& want) {
+  ASSERT_EQ(got.size(), want.size());
+  for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-6) << i;
+}
+
+// What a pointer asks for: over the seek bar the frame there, as a
+// preview; a press on the seek bar seeks there and drags until the
+// release; a press on a control asks for what it does; a finger's tap on
+// the picture shows or hides the bar and asks for nothing.
 TEST(ControlBar, ThePointerSeeksDragsAndPresses) {
   host::ViewerStatus status;
   status.length = machine::FromSeconds(80);
   status.shown.retrace = 700;
-  const auto seekTo = [](const host::Request& r) { return machine::ToSeconds(r.target.time); };
   ControlBar bar;
   host::Requests out;
   bar.PointerMoved(1, {Control::Seek, 0.5}, status, out);
-  EXPECT_TRUE(out.empty()) << "hovering asks for nothing";
+  ExpectNear(Asked(out, host::ViewerAction::Preview), {40});
+  EXPECT_EQ(out.size(), 1u) << "hovering asks for the frame there alone";
   EXPECT_EQ(bar.Hover(), 0.5);
+  out.clear();
   bar.PointerPressed(1, {Control::Seek, 0.25}, false, status, out);
   bar.PointerMoved(1.1, {Control::Picture, 0.75}, status, out);   // the drag goes on off the bar
   bar.PointerMoved(1.2, {std::nullopt, 1.0}, status, out);        // and off the picture
   bar.PointerReleased(false);
   bar.PointerMoved(1.3, {Control::Picture, 0.1}, status, out);
-  ASSERT_EQ(out.size(), 3u);
-  for (const host::Request& r : out) EXPECT_EQ(r.action, host::ViewerAction::Seek);
-  EXPECT_NEAR(seekTo(out[0]), 20, 1e-6);
-  EXPECT_NEAR(seekTo(out[1]), 60, 1e-6);
-  EXPECT_NEAR(seekTo(out[2]), 80, 1e-6);
+  ExpectNear(Asked(out, host::ViewerAction::Seek), {20, 60, 80});
+  ExpectNear(Asked(out, host::ViewerAction::Preview), {20, 60, 80});
+  EXPECT_EQ(out.size(), 6u);
   EXPECT_FALSE(bar.Dragging());
   EXPECT_FALSE(bar.Hover()) << "off the seek bar, no label";
 
   out.clear();
   for (const Control c : {Control::Play, Control::Loop, Control::Sound, Control::Picture, Control::Bar,
-                          Control::Fullscreen})
+                          Control::Fullscreen, Control::Speed})
     bar.PointerPressed(2, {c, 0}, false, status, out);
   bar.PointerPressed(2, {std::nullopt, 0}, false, status, out);
-  ASSERT_EQ(out.size(), 4u) << "the bar between controls, full screen and off the picture ask for nothing";
+  ASSERT_EQ(out.size(), 5u) << "the bar between controls, full screen and off the picture ask for nothing";
   EXPECT_EQ(out[0].action, host::ViewerAction::TogglePause);
   EXPECT_EQ(out[1].action, host::ViewerAction::ToggleLoop);
   EXPECT_EQ(out[2].action, host::ViewerAction::ToggleMute);
   EXPECT_EQ(out[3].action, host::ViewerAction::TogglePause);
+  EXPECT_EQ(out[4].action, host::ViewerAction::NextSpeed);
 
   ControlBar touch;
   out.clear();
@@ -100,9 +114,34 @@ TEST(ControlBar, ThePointerSeeksDragsAndPresses) {
   touch.PointerPressed(4, {Control::Picture, 0}, true, status, out);
   EXPECT_EQ(touch.PointerPressed(4.5, {Control::Seek, 0.5}, true, status, out), Control::Seek);
   EXPECT_TRUE(touch.Dragging());
-  EXPECT_TRUE(out.empty()) << "no seek before the show's length is known";
+  EXPECT_TRUE(out.empty()) << "no seek and no preview before the show's length is known";
   touch.PointerReleased(true);
   EXPECT_FALSE(touch.Dragging());
+}
+
+// The hover asks for each frame it comes to once, a finger's drag as the
+// mouse's does, and again once it has left the seek bar and come back.
+TEST(ControlBar, ThePreviewIsAskedForOnceAFrame) {
+  host::ViewerStatus status;
+  status.length = machine::FromSeconds(80);   // 5600 frames: a frame is 1/5600 of the bar
+  ControlBar bar;
+  host::Requests out;
+  for (const double place : {0.5001, 0.50011, 0.50012, 0.5005, 0.5005})
+    bar.PointerMoved(1, {Control::Seek, place}, status, out);
+  ExpectNear(Asked(out, host::ViewerAction::Preview), {0.5001 * 80, 0.5005 * 80});
+  out.clear();
+  bar.PointerMoved(1, {Control::Bar, 0.5005}, status, out);
+  bar.PointerMoved(1, {Control::Seek, 0.5005}, status, out);
+  ExpectNear(Asked(out, host::ViewerAction::Preview), {0.5005 * 80});
+
+  ControlBar touch;
+  out.clear();
+  touch.PointerPressed(2, {Control::Picture, 0}, true, status, out);   // shows the bar
+  touch.PointerPressed(2.1, {Control::Seek, 0.25}, true, status, out);
+  touch.PointerMoved(2.2, {Control::Seek, 0.75}, status, out);
+  ExpectNear(Asked(out, host::ViewerAction::Preview), {20, 60});
+  touch.PointerReleased(true);
+  EXPECT_FALSE(touch.Hover()) << "the finger lifted: no preview shows";
 }
 
 // A finger touches what it sees: a control of a hidden bar is the picture
@@ -168,6 +207,22 @@ TEST(ControlBar, ShowsTheStatusAndThePlaceUnderThePointer) {
   EXPECT_EQ(v.hoverLabel, std::string("1:00.0 ") + TimelineStepName(2));
   status.muted = true;
   EXPECT_EQ(bar.View(status).sound, "off");
+
+  // A part that loops, from 20 s to 60 s: frames 1399 and 4199.
+  status.loop = false;
+  status.rangeStart = 1399;
+  v = bar.View(status);
+  EXPECT_FALSE(v.loop || v.range) << "its start alone loops nothing";
+  EXPECT_NEAR(*v.rangeStart, 0.25, 1e-9);
+  status.rangeStart.reset();
+  status.range = host::FrameRange{1399, 4199};
+  status.speed = host::PlaySpeed::Half;
+  v = bar.View(status);
+  EXPECT_TRUE(v.loop);
+  ASSERT_TRUE(v.range);
+  EXPECT_NEAR(v.range->first, 0.25, 1e-9);
+  EXPECT_NEAR(v.range->second, 0.75, 1e-9);
+  EXPECT_EQ(v.speed, host::PlaySpeed::Half);
 }
 
 TEST(SeekBar, MapsItsWidthLinearlyOntoTheShow) {
@@ -210,6 +265,52 @@ TEST(StatusText, NamesTheSeedAndSaysLoopPausedAndTheSoundLevel) {
   s.soundChanged = false;
   s.length.reset();
   EXPECT_EQ(host::StatusText(s), "LandscapeScene - 0:47.2 / -:--.- - 8:12 - seed 1234");
+}
+
+// A part that loops by the times of its first and last frames, the start
+// chosen before the end, and a pace that is not the show's own.
+TEST(StatusText, SaysWhatLoopsAndThePace) {
+  host::ViewerStatus s;
+  s.shown.step = 13;
+  s.shown.time = machine::RetraceEnd(2850);
+  s.shown.order = 4;
+  s.shown.row = 40;
+  s.length = machine::FromSeconds(75.93);
+  s.seed = 1;
+  s.range = host::FrameRange{2799, 2939};
+  s.speed = host::PlaySpeed::Half;
+  EXPECT_EQ(host::StatusText(s), "CurtainWipe - 0:40.7 / 1:15.9 - 4:40 - seed 1 - loop 0:40.0-0:42.0 - speed 0.5");
+  s.range.reset();
+  s.rangeStart = 2799;
+  s.speed = host::PlaySpeed::Double;
+  s.paused = true;
+  EXPECT_EQ(host::StatusText(s), "CurtainWipe - 0:40.7 / 1:15.9 - 4:40 - seed 1 - loop from 0:40.0 - speed 2 - paused");
+}
+
+// The paces in the words of the command line and the address, [ and ]
+// staying at the ends, the bar's button going round them slower first.
+TEST(PlaySpeed, ReadsWritesAndSteps) {
+  using host::PlaySpeed;
+  struct Case {
+    PlaySpeed speed;
+    double factor;
+    const char* text;
+    PlaySpeed slower, faster, next;
+  };
+  for (const Case c : {Case{PlaySpeed::Quarter, 0.25, "0.25", PlaySpeed::Quarter, PlaySpeed::Half, PlaySpeed::Double},
+                       Case{PlaySpeed::Half, 0.5, "0.5", PlaySpeed::Quarter, PlaySpeed::Normal, PlaySpeed::Quarter},
+                       Case{PlaySpeed::Normal, 1, "1", PlaySpeed::Half, PlaySpeed::Double, PlaySpeed::Half},
+                       Case{PlaySpeed::Double, 2, "2", PlaySpeed::Normal, PlaySpeed::Double, PlaySpeed::Normal}}) {
+    EXPECT_EQ(host::SpeedFactor(c.speed), c.factor);
+    EXPECT_STREQ(host::SpeedText(c.speed), c.text);
+    EXPECT_EQ(host::ParseSpeed(c.text), c.speed);
+    EXPECT_EQ(host::Slower(c.speed), c.slower) << c.text;
+    EXPECT_EQ(host::Faster(c.speed), c.faster) << c.text;
+    EXPECT_EQ(host::NextSpeed(c.speed), c.next) << c.text;
+  }
+  EXPECT_EQ(host::ParseSpeed("1/4"), PlaySpeed::Quarter);
+  EXPECT_EQ(host::ParseSpeed("1/2"), PlaySpeed::Half);
+  for (const char* bad : {"", "3", "0", "-1", "0.50", "1.5", "half", " 1"}) EXPECT_EQ(host::ParseSpeed(bad), std::nullopt) << bad;
 }
 
 // The window's bar over a 960x720 picture: the seek bar is its bottom 8%,
