@@ -65,7 +65,7 @@ std::optional<Control> ControlBar::PointerPressed(double now, const PointerAt& a
   Moved(now, under);
   if (under == Control::Seek) {
     dragging_ = true;
-    if (finger) hover_ = at.place;
+    hover_ = at.place;
     SeekAt(at.place, status, out);
     PreviewAt(status, out);
   } else if (const std::optional<ViewerAction> action = ControlAction(under)) {

@@ -152,8 +152,8 @@ void DrawControlBar(const ControlBarLayout& l, const BarView& view, std::vector<
     // The part that loops, from its first frame to its last, or its first
     // while its last is still to come.
     if (view.range) {
-      const int from = xOf(view.range->first), to = std::max(xOf(view.range->second), from + 1);
-      c.Fill(from, trackY - trackH, to - from, 3 * trackH, Range);
+      const int from = xOf(view.range->first), to = xOf(view.range->second);
+      c.Fill(from, trackY - trackH, std::max(to - from, 0) + 1, 3 * trackH, Range);
     }
     if (view.rangeStart) c.Fill(xOf(*view.rangeStart) - k, s.y, std::max(k, 2), s.h, Range);
     const int markW = std::max(k, 2);

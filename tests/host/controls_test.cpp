@@ -331,9 +331,52 @@ TEST(ControlBarLayout, TheSeekBarIsThePicturesBottomStrip) {
   }
   EXPECT_EQ(int(l.At(l.Button(Control::Loop).x + 1, 650)), int(Control::Loop));
   EXPECT_EQ(int(l.At(l.Button(Control::Sound).x + 1, 650)), int(Control::Sound));
+  EXPECT_EQ(int(l.At(l.Button(Control::Speed).x + 1, 650)), int(Control::Speed));
+  EXPECT_LE(l.Button(Control::Speed).x + l.Button(Control::Speed).w, l.Button(Control::Loop).x);
   EXPECT_DOUBLE_EQ(l.Place(0), 0);
   EXPECT_DOUBLE_EQ(l.Place(959), 1);
   EXPECT_NEAR(l.Place(480), 0.5, 0.001);
+}
+
+// The part that loops lies on the seek bar from its first frame's place to
+// its last's, its start alone as a line while its end is still to come; the
+// speed button says the pace, dim when it is the show's own.
+TEST(ControlBarLayout, DrawsThePartThatLoopsAndThePace) {
+  const host::ControlBarLayout l(960, 720);
+  host::BarView view;
+  view.time = "0:20.0 / 1:20.0";
+  view.played = 0.25;
+  std::vector<uint32_t> plain, part, start, slow;
+  host::DrawControlBar(l, view, plain);
+  host::BarView v = view;
+  v.range = std::pair(0.5, 0.75);
+  host::DrawControlBar(l, v, part);
+  v = view;
+  v.rangeStart = 0.5;
+  host::DrawControlBar(l, v, start);
+  v = view;
+  v.speed = host::PlaySpeed::Half;
+  host::DrawControlBar(l, v, slow);
+  const auto columns = [&](const std::vector<uint32_t>& a, const host::Box& b) {
+    std::vector<int> changed;
+    for (int x = b.x; x < b.x + b.w; ++x)
+      for (int y = b.y; y < b.y + b.h; ++y)
+        if (a[size_t(y) * size_t(l.Width()) + size_t(x)] != plain[size_t(y) * size_t(l.Width()) + size_t(x)]) {
+          changed.push_back(x);
+          break;
+        }
+    return changed;
+  };
+  const std::vector<int> band = columns(part, l.SeekBar());
+  ASSERT_FALSE(band.empty());
+  EXPECT_NEAR(band.front(), 0.5 * 959, 1);
+  EXPECT_NEAR(band.back(), 0.75 * 959, 1);
+  EXPECT_EQ(int(band.size()), band.back() - band.front() + 1) << "one band";
+  const std::vector<int> line = columns(start, l.SeekBar());
+  ASSERT_FALSE(line.empty());
+  EXPECT_LE(line.back() - line.front(), l.Scale() + 1) << "a line";
+  EXPECT_FALSE(columns(slow, l.Button(Control::Speed)).empty()) << "\xBDx instead of 1x";
+  EXPECT_TRUE(columns(slow, l.SeekBar()).empty());
 }
 
 }  // namespace
