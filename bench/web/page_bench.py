@@ -11,7 +11,9 @@ takes from the key to the frame landed on, and the longest the page's main
 thread is blocked meanwhile (a long task); and the seek sweep: a click on
 the seek bar at every half second of the show and at the frame before each
 step, latest first, each timed from the moment the show takes the click to
-the frame it lands on.
+the frame it lands on; and the preview sweep, the pointer over the seek bar
+at the same places, each timed from the moment the show takes the move to
+the preview it gives.
 
     bench/web/page_bench.py PAGE_FOLDER DAYBREAK [RUNS]
 """
@@ -400,6 +402,60 @@ def seek_sweep(server, daybreak, rounds=3):
     return [(place, r, statistics.median(times[r])) for r, place in targets]
 
 
+# Notes when the show takes a marked move from the page's queue and when it
+# gives each preview, by retrace.
+PreviewProbe = '''
+window.previews = { takenAt: 0, givenAt: {} };
+const nextMove = page.nextEvent.bind(page), preview = page.preview.bind(page);
+page.nextEvent = () => {
+  const e = nextMove();
+  if (e && e.sweep) previews.takenAt = performance.now();
+  return e;
+};
+page.preview = (retrace, ...rest) => {
+  previews.givenAt[retrace] = performance.now();
+  preview(retrace, ...rest);
+};
+'''
+
+
+def preview_sweep(server, daybreak, rounds=3):
+    """[(place, retrace, median ms over the rounds)] of the preview with the pointer over each target, paused."""
+    steps, length = show_steps(daybreak)
+    targets = sweep_targets(steps, length)
+    times = {r: [] for r, _ in targets}
+    for _ in range(rounds):
+        browser = page_browser(server, 'seed=1&from=75')
+        try:
+            pause_after_first_frame(browser)
+            time.sleep(0.5)   # the show surveyed, every keyframe taken
+            browser.evaluate(PreviewProbe)
+            for retrace, _ in targets:
+                place = ((retrace + 0.5) * FramePeriod) / (length * UnitsPerSecond)
+                browser.evaluate(f"previews.givenAt = {{}}; page.events.push("
+                                 f"{{kind: 'move', under: 'seek', place: {place!r}, sweep: true}})")
+                for _ in range(500):
+                    got = browser.evaluate(f'[previews.takenAt, previews.givenAt[{retrace}]]')
+                    if got[1] is not None:
+                        break
+                    time.sleep(0.01)
+                else:
+                    raise RuntimeError(f'the preview of frame {retrace} never came')
+                times[retrace].append(got[1] - got[0])
+        finally:
+            browser.close()
+    return [(place, r, statistics.median(times[r])) for r, place in targets]
+
+
+def sweep_line(what, sweep, measured):
+    """The median, the 95th percentile and the worst with its place."""
+    ms = sorted(m for _, _, m in sweep)
+    worst = max(sweep, key=lambda s: s[2])
+    return (f'{what}: median {statistics.median(ms):.2f} ms, p95 {ms[min(len(ms) - 1, int(0.95 * len(ms)))]:.2f} ms, '
+            f'worst {worst[2]:.2f} ms at frame {worst[1]} ({worst[0]}), {len(ms)} targets, {measured} '
+            f'(target: under 14.3)')
+
+
 def main():
     folder, daybreak = sys.argv[1], sys.argv[2]
     runs = int(sys.argv[3]) if len(sys.argv) > 3 else 5
@@ -443,12 +499,10 @@ def main():
         for what, query, key in Seeks:
             ms, longest, (before, after) = seek(server, what, query, key)
             print(f'  {what:<40} {before:>5} > {after:<5} {ms:7.0f} {longest:16.0f}')
-        sweep = seek_sweep(server, daybreak)
-        ms = sorted(m for _, _, m in sweep)
-        worst = max(sweep, key=lambda s: s[2])
-        print(f'\nseek sweep in the page: median {statistics.median(ms):.2f} ms, '
-              f'p95 {ms[min(len(ms) - 1, int(0.95 * len(ms)))]:.2f} ms, worst {worst[2]:.2f} ms at frame {worst[1]} '
-              f'({worst[0]}), {len(ms)} targets, from the click taken to the frame landed on (target: under 14.3)')
+        print('\n' + sweep_line('seek sweep in the page', seek_sweep(server, daybreak),
+                                'from the click taken to the frame landed on'))
+        print(sweep_line('preview sweep in the page', preview_sweep(server, daybreak),
+                         'from the move taken to the preview given'))
         rate = scrub(server)
         print(f'\nscrubbing: dragging across the whole seek bar in 2 s shows {rate:.0f} distinct frames a second '
               f'(target: at least 10)')

@@ -704,6 +704,12 @@ class PageTest(unittest.TestCase):
         for hidden in (False, True):
             browser.key('KeyI', 'i', 73, text='i')
             self.assertEqual(browser.evaluate("document.getElementById('status').hidden"), hidden)
+        # R loops the step shown, the parade, to the last frame; Shift+L, with a part looping, ends it.
+        browser.key('KeyR', 'r', 82, text='r')
+        data = self.wait_for(browser, lambda d: 'loopFrom' in d, timeout=1)
+        self.assertEqual((int(data['loopFrom']), int(data['loopTo'])), (self.begin('ObjectParade'), 5314))
+        browser.key('KeyL', 'L', 76, text='L', shift=True)
+        self.wait_for(browser, lambda d: 'loopFrom' not in d, timeout=1)
 
     def test_share_copies_the_address_of_the_moment_where_the_system_has_no_share(self):
         browser = self.open(f'utm_source=x&seed={Seed}&from=20', screen=(960, 720))
