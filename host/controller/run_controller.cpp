@@ -467,8 +467,11 @@ void RunController::TogglePause() {
 // there is no keyframe yet), else on from where the machine is.
 void RunController::BeginSeek() {
   if (!seek_) return;
-  const ShowTarget target = *seek_;
+  ShowTarget target = *seek_;
   seek_.reset();
+  // While a part loops, nothing beyond it plays: a seek there is to its start.
+  if (const std::optional<Landing> at = map_.Land(target); status_.range && at && at->retrace > status_.range->last)
+    target = ShowTarget::Frame(status_.range->first);
   wrapping_ = false;
   bool ahead = true;
   if (target.kind == ShowTarget::Kind::Time) ahead = FirstFrameAtOrAfter(target.time) >= machine::RetracesEnded();
@@ -580,9 +583,9 @@ void RunController::AskPreview(const ShowTarget& target) {
 // The frame asked for, from those kept or made now: at most one made
 // between two frames shown (or a frame's time apart while the show
 // stands), so that the show never waits on them; none while a seek is
-// about to begin.
+// about to begin, nor before the survey has taken the keyframes.
 void RunController::MakePreview() {
-  if (!previewWanted_ || seek_) return;
+  if (!previewWanted_ || seek_ || !surveyed_) return;
   const uint64_t retrace = *previewWanted_;
   const PreviewFrame* f = previews_.Find(retrace);
   if (!f) {

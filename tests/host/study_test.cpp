@@ -312,6 +312,28 @@ TEST(Loop, ASeekBeyondThePartOrTheShowsEndStartsItOver) {
   EXPECT_EQ(r.console, Straight().console) << "the closing lines come once, when the run ends";
 }
 
+// While a part loops, a frame on from its last is its first, and a seek
+// beyond it lands there too: nothing after the part is shown.
+TEST(Loop, AFrameOnFromThePartsLastIsItsFirst) {
+  Recorder r;
+  RunController controller(Session(), r, r);
+  r.afterFrame = [](Recorder& rec) {
+    if (rec.jumps == 0 && rec.Last().retrace == 2500) rec.Ask(ViewerAction::LoopStep);
+    if (rec.jumps == 0 && rec.Last().retrace == 2573) rec.Ask(ViewerAction::FrameForward);
+  };
+  r.whilePaused = [](Recorder& rec) {
+    if (rec.pausedNaps == 3) rec.Ask(host::SeekTo(ShowTarget::Frame(2574)));
+    if (rec.pausedNaps == 6) rec.Quit();
+  };
+  controller.Run();
+  ASSERT_EQ(r.jumps, 2);
+  ASSERT_GE(r.frames.size(), 2u);
+  for (const viewertest::Seen& f : r.frames) EXPECT_LE(f.info.retrace, 2573u);
+  EXPECT_EQ(r.frames[r.frames.size() - 2].info.retrace, 2427u);
+  EXPECT_EQ(r.frames.back().info.retrace, 2427u);
+  EXPECT_EQ(r.frames.back().hash, Straight().frames[2427].hash);
+}
+
 // --- The pace ------------------------------------------------------------------
 
 // Mono, centred: the left and right channels summed.
