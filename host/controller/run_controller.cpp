@@ -63,6 +63,7 @@ RunController::RunController(const Session& session, Face& face, SoundOut& sound
   if (clocked_) status_.speed = session.speed;
   sound_.Level(status_.volume, status_.muted);
   sound_.Pace(SpeedFactor(status_.speed));
+  if (session.range) SetRange(session.range);
   RangeFromSession();
 }
 
@@ -487,16 +488,23 @@ void RunController::BeginSeek() {
 
 // --- Loops and the pace -------------------------------------------------------
 
-// A part loops instead of the whole show, or nothing does. When the machine
-// has already made the frame after the part's last (it runs a little ahead
-// of the picture), the part starts over at once, as a seek.
+// A part loops instead of the whole show, or nothing does. The machine
+// runs a little ahead of the picture: when it has already made the frame
+// after the new part's last, the part starts over at once, as a seek; when
+// it has already started the old part over, the show goes on from the frame
+// after the one shown, as a seek.
 void RunController::SetRange(std::optional<FrameRange> range) {
   sessionRange_ = false;
   status_.rangeStart.reset();
   status_.range = range;
   if (range) status_.loop = false;
   machine::SetShowEnd(ShowEnd());
-  if (range && shownAny_ && machine::RetracesEnded() > range->last + 1) seek_ = ShowTarget::Frame(range->first);
+  if (!shownAny_ || seek_) return;
+  const uint64_t shown = status_.shown.retrace;
+  if (range && machine::RetracesEnded() > range->last + 1)
+    seek_ = ShowTarget::Frame(range->first);
+  else if (machine::RetracesEnded() <= shown)
+    seek_ = ShowTarget::Frame(range && shown >= range->last ? range->first : shown + 1);
 }
 
 // --from A --until B --loop: the part from A (or the start) to B, once the

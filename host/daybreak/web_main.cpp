@@ -116,12 +116,13 @@ int main(int argc, char** argv) {
     survey = host::Survey{controller.Map(), controller.KeyframesTaken(), 0};
     // What the viewer set stays set when the show is played again.
     session.loop = controller.Status().loop;
+    session.range = controller.Status().range;
     session.volume = controller.Status().volume;
     session.muted = controller.Status().muted;
     session.speed = controller.Status().speed;
     WaitForRestart(face, sound);
     // The play clock goes on from where the last run left it: the new run
-    // lands on its first frame there.
-    session.from = host::ShowTarget::At(0);
+    // lands on its first frame there, or on the first of the part that loops.
+    session.from = host::ShowTarget::Frame(session.range ? session.range->first : 0);
   }
 }

@@ -312,6 +312,52 @@ TEST(Loop, ASeekBeyondThePartOrTheShowsEndStartsItOver) {
   EXPECT_EQ(r.console, Straight().console) << "the closing lines come once, when the run ends";
 }
 
+// The show runs ahead of the picture: a loop that ends as the part's last
+// frames are shown, after the machine has started the part over, goes on
+// from the frame after the one shown, past the part's end.
+TEST(Loop, EndedAsThePartStartsOverAheadItGoesOnFromTheFrameShown) {
+  Recorder r;
+  r.lead = 0.1;   // some seven frames
+  RunController controller(Session(), r, r);
+  uint64_t endedAt = 0;
+  r.afterFrame = [&](Recorder& rec) {
+    const uint64_t retrace = rec.Last().retrace;
+    if (rec.jumps == 0 && retrace == 1000) rec.Ask(ViewerAction::LoopStep);   // the opening: 31 to 1174
+    if (rec.jumps == 0 && endedAt == 0 && retrace == 1170) {
+      endedAt = retrace;
+      rec.Ask(ViewerAction::ToggleLoop);
+    }
+    if (retrace == 1250) rec.Quit();
+  };
+  controller.Run();
+  ASSERT_EQ(endedAt, 1170u);
+  EXPECT_EQ(r.jumps, 1);
+  const auto after = std::find_if(r.frames.begin(), r.frames.end(), [](const viewertest::Seen& f) { return f.info.retrace == 1170; });
+  ASSERT_NE(after, r.frames.end());
+  for (auto f = after + 1; f != r.frames.end(); ++f) {
+    EXPECT_EQ(f->info.retrace, (f - 1)->info.retrace + 1) << "on from the frame shown, never back to the part's start";
+    EXPECT_EQ(f->hash, Straight().frames[f->info.retrace].hash);
+  }
+  EXPECT_GE(r.frames.back().info.retrace, 1250u);
+}
+
+// A session played again keeps the part its viewer looped: it starts on
+// its first frame and loops it.
+TEST(Loop, ASessionsPartLoopsFromTheStart) {
+  Recorder r;
+  host::Session session = Session();
+  session.range = FrameRange{1000, 1100};
+  session.from = ShowTarget::Frame(1000);
+  RunController controller(session, r, r);
+  r.afterFrame = [](Recorder& rec) {
+    if (Wraps(rec).size() == 2 && rec.Last().retrace == 1010) rec.Quit();
+  };
+  controller.Run();
+  EXPECT_EQ(r.frames.front().info.retrace, 1000u);
+  ExpectWrapsAsStraight(r, FrameRange{1000, 1100}, Wraps(r));
+  EXPECT_EQ(r.status.range, (FrameRange{1000, 1100}));
+}
+
 // While a part loops, a frame on from its last is its first, and a seek
 // beyond it lands there too: nothing after the part is shown.
 TEST(Loop, AFrameOnFromThePartsLastIsItsFirst) {

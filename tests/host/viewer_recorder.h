@@ -53,6 +53,7 @@ class Recorder final : public host::Face, public host::SoundOut {
   int level = -1;
   bool muted = false;
   double napCap = 0;   // the longest nap, if any
+  double lead = 0;     // how far ahead of the frame shown the show may run
 
   void Ask(const host::Request& r) {
     if (r.action == host::ViewerAction::Quit) quitting_ = true;
@@ -88,6 +89,7 @@ class Recorder final : public host::Face, public host::SoundOut {
     ++pausedNaps;
     if (whilePaused) whilePaused(*this);
   }
+  double Lead() const override { return lead; }
   // The play clock jumps: a seek landed (or the user quit).
   void Drop() override { jumps += !quitting_; }
   void Level(int percent, bool m) override {

@@ -615,8 +615,9 @@ class PageTest(unittest.TestCase):
         options = self.wait_for_address(browser, lambda a: 'loop' not in a)
         self.assertEqual(options['to'], '42')
         self.assertNotIn('loopFrom', browser.dataset())
+        notice = "document.getElementById('notice').hidden ? '' : document.getElementById('notice').innerText"
         deadline = time.monotonic() + 5
-        while 'watch it again' not in browser.evaluate("document.getElementById('notice').innerText"):
+        while 'watch it again' not in browser.evaluate(notice):
             self.assertLess(time.monotonic(), deadline, 'the show ended at 42 s')
             time.sleep(0.05)
         self.assertEqual(browser.evaluate('shownLog')[-1][0], last)
