@@ -67,19 +67,71 @@ class Seeker final : public host::Face {
   Clock::time_point at_;
 };
 
+// Plays the show to its last frame and pauses there, then asks for the
+// preview of one target after another, each once the one before was given.
+// Its clock is the wall's, and it looks a frame's time apart at most, as a
+// viewer's face does while paused: the core makes each preview at its first
+// look.
+class Previewer final : public host::Face {
+ public:
+  Previewer(const std::vector<host::ShowTarget>& targets, uint64_t lastFrame) : targets_(targets), last_(lastFrame) {}
+  std::vector<double> ms;          // each preview's wall time
+  std::vector<uint64_t> landed;    // and the frame it gave
+
+  void Present(const host::FrameInfo& info, const uint8_t*, const machine::Palette&) override {
+    if (info.retrace == last_) passed_ = true;
+  }
+  void ShowPreview(const host::FrameInfo& info, const uint8_t*, const machine::Palette&) override {
+    ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - at_).count());
+    landed.push_back(info.retrace);
+    asked_ = false;
+  }
+  void Listen(host::Requests& requests, std::vector<uint16_t>&) override {
+    if (!passed_ || asked_) return;
+    if (!paused_) {
+      paused_ = true;
+      requests.push_back(host::Asked(host::ViewerAction::TogglePause));
+    } else if (next_ == targets_.size()) {
+      requests.push_back(host::Asked(host::ViewerAction::Quit));
+    } else {
+      requests.push_back(host::PreviewOf(targets_[next_++]));
+      asked_ = true;
+      at_ = Clock::now();
+    }
+  }
+  double WallSeconds() const override { return host::SteadySeconds(); }
+  void Nap(double seconds) override {
+    std::this_thread::sleep_for(std::chrono::duration<double>(std::min(seconds, 1 / 70.0)));
+  }
+
+ private:
+  const std::vector<host::ShowTarget>& targets_;
+  uint64_t last_;
+  size_t next_ = 0;
+  bool passed_ = false, paused_ = false, asked_ = false;
+  Clock::time_point at_;
+};
+
 struct Seeks {
   std::vector<double> ms;
   std::vector<uint64_t> landed;
 };
 
-inline Seeks Seek(const char* objectDir, const host::Survey& survey, const std::vector<host::ShowTarget>& targets) {
-  Seeker face(targets, *survey.map.LastFrame());
+// One run of the show with a face that asks for the targets one after
+// another (a Seeker or a Previewer).
+template <class Asker>
+Seeks Ask(const char* objectDir, const host::Survey& survey, const std::vector<host::ShowTarget>& targets) {
+  Asker face(targets, *survey.map.LastFrame());
   host::NoSound silence;
   host::RunController controller(keyframebench::ShowSession(objectDir), face, silence, nullptr,
                                  [](std::string_view) { return true; });
   controller.Surveyed(survey);
   controller.Run();
   return {face.ms, face.landed};
+}
+
+inline Seeks Seek(const char* objectDir, const host::Survey& survey, const std::vector<host::ShowTarget>& targets) {
+  return Ask<Seeker>(objectDir, survey, targets);
 }
 
 struct Target {
@@ -134,14 +186,15 @@ inline double Median(std::vector<double> v) {
   return v.empty() ? 0 : v[v.size() / 2];
 }
 
-inline Sweep SeekSweep(const char* objectDir, const host::Survey& survey, int rounds) {
+template <class Asker>
+Sweep SweepOf(const char* objectDir, const host::Survey& survey, int rounds) {
   Sweep sweep;
   sweep.targets = Targets(survey.map);
   std::vector<host::ShowTarget> targets;
   for (const Target& t : sweep.targets) targets.push_back(host::ShowTarget::Frame(t.retrace));
   std::vector<std::vector<double>> each(targets.size());
   for (int round = 0; round < rounds; ++round) {
-    const Seeks seeks = Seek(objectDir, survey, targets);
+    const Seeks seeks = Ask<Asker>(objectDir, survey, targets);
     if (seeks.ms.size() != targets.size()) sweep.failed = true;
     for (size_t i = 0; i < seeks.ms.size() && i < each.size(); ++i) {
       if (seeks.landed[i] != sweep.targets[i].retrace) sweep.failed = true;
@@ -152,72 +205,12 @@ inline Sweep SeekSweep(const char* objectDir, const host::Survey& survey, int ro
   return sweep;
 }
 
-// Plays the show to its last frame and pauses there, then asks for the
-// preview of one target after another, each once the one before was given.
-// Its clock is the wall's, and it looks a frame's time apart at most, as a
-// viewer's face does while paused: the core makes each preview at its first
-// look.
-class Previewer final : public host::Face {
- public:
-  Previewer(const std::vector<host::ShowTarget>& targets, uint64_t lastFrame) : targets_(targets), last_(lastFrame) {}
-  std::vector<double> ms;          // each preview's wall time
-  std::vector<uint64_t> given;     // and its frame
-
-  void Present(const host::FrameInfo& info, const uint8_t*, const machine::Palette&) override {
-    if (info.retrace == last_) passed_ = true;
-  }
-  void ShowPreview(const host::FrameInfo& info, const uint8_t*, const machine::Palette&) override {
-    ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - at_).count());
-    given.push_back(info.retrace);
-    asked_ = false;
-  }
-  void Listen(host::Requests& requests, std::vector<uint16_t>&) override {
-    if (!passed_ || asked_) return;
-    if (!paused_) {
-      paused_ = true;
-      requests.push_back(host::Asked(host::ViewerAction::TogglePause));
-    } else if (next_ == targets_.size()) {
-      requests.push_back(host::Asked(host::ViewerAction::Quit));
-    } else {
-      requests.push_back(host::PreviewOf(targets_[next_++]));
-      asked_ = true;
-      at_ = Clock::now();
-    }
-  }
-  double WallSeconds() const override { return host::SteadySeconds(); }
-  void Nap(double seconds) override {
-    std::this_thread::sleep_for(std::chrono::duration<double>(std::min(seconds, 1 / 70.0)));
-  }
-
- private:
-  const std::vector<host::ShowTarget>& targets_;
-  uint64_t last_;
-  size_t next_ = 0;
-  bool passed_ = false, paused_ = false, asked_ = false;
-  Clock::time_point at_;
-};
+inline Sweep SeekSweep(const char* objectDir, const host::Survey& survey, int rounds) {
+  return SweepOf<Seeker>(objectDir, survey, rounds);
+}
 
 inline Sweep PreviewSweep(const char* objectDir, const host::Survey& survey, int rounds) {
-  Sweep sweep;
-  sweep.targets = Targets(survey.map);
-  std::vector<host::ShowTarget> targets;
-  for (const Target& t : sweep.targets) targets.push_back(host::ShowTarget::Frame(t.retrace));
-  std::vector<std::vector<double>> each(targets.size());
-  for (int round = 0; round < rounds; ++round) {
-    Previewer face(targets, *survey.map.LastFrame());
-    host::NoSound silence;
-    host::RunController controller(keyframebench::ShowSession(objectDir), face, silence, nullptr,
-                                   [](std::string_view) { return true; });
-    controller.Surveyed(survey);
-    controller.Run();
-    if (face.ms.size() != targets.size()) sweep.failed = true;
-    for (size_t i = 0; i < face.ms.size() && i < each.size(); ++i) {
-      if (face.given[i] != sweep.targets[i].retrace) sweep.failed = true;
-      each[i].push_back(face.ms[i]);
-    }
-  }
-  for (const std::vector<double>& m : each) sweep.ms.push_back(Median(m));
-  return sweep;
+  return SweepOf<Previewer>(objectDir, survey, rounds);
 }
 
 }  // namespace seeksweep

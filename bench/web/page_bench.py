@@ -355,25 +355,38 @@ def sweep_targets(steps, length):
     return sorted(targets.items(), reverse=True)
 
 
-# Notes when the show takes a marked event from the page's queue and when
-# it hands over each frame, by retrace.
-SweepProbe = '''
-window.sweep = { takenAt: 0, shownAt: {} };
-const nextEvent = page.nextEvent.bind(page), shown = page.shown.bind(page);
-page.nextEvent = () => {
+def sweep_probe(answer):
+    """Notes when the show takes a marked event from the page's queue and when
+    it answers with page.<answer>(retrace, ...), by retrace."""
+    return f'''
+window.sweep = {{ takenAt: 0, shownAt: {{}} }};
+const nextEvent = page.nextEvent.bind(page), answer = page.{answer}.bind(page);
+page.nextEvent = () => {{
   const e = nextEvent();
   if (e && e.sweep) sweep.takenAt = performance.now();
   return e;
-};
-page.shown = (retrace, ...rest) => {
+}};
+page.{answer} = (retrace, ...rest) => {{
   sweep.shownAt[retrace] = performance.now();
-  shown(retrace, ...rest);
-};
+  answer(retrace, ...rest);
+}};
 '''
 
 
-def seek_sweep(server, daybreak, rounds=3):
-    """[(place, retrace, median ms over the rounds)] of a click on the seek bar at each target, paused."""
+# The frame each click lands on; the preview each move over the seek bar gives.
+SweepProbe = sweep_probe('shown')
+PreviewProbe = sweep_probe('preview')
+
+
+def click_at(place):
+    """A click on the seek bar at a place, marked for the probe."""
+    return (f"{{kind: 'press', under: 'seek', place: {place!r}, sweep: true}}, "
+            f"{{kind: 'release', under: 'seek', place: {place!r}}}")
+
+
+def seek_sweep(server, daybreak, rounds=3, probe=SweepProbe, ask=click_at):
+    """[(place, retrace, median ms over the rounds)] of a click on the seek bar at each target, paused
+    (or of what else `ask` puts in the page's queue, the probe noting what answers it)."""
     steps, length = show_steps(daybreak)
     targets = sweep_targets(steps, length)
     times = {r: [] for r, _ in targets}
@@ -382,13 +395,11 @@ def seek_sweep(server, daybreak, rounds=3):
         try:
             pause_after_first_frame(browser)
             time.sleep(0.5)   # the show surveyed, every keyframe taken
-            browser.evaluate(SweepProbe)
+            browser.evaluate(probe)
             for retrace, _ in targets:
                 # The middle of the frame's span on the seek bar.
                 place = ((retrace + 0.5) * FramePeriod) / (length * UnitsPerSecond)
-                browser.evaluate(f"sweep.shownAt = {{}}; page.events.push("
-                                 f"{{kind: 'press', under: 'seek', place: {place!r}, sweep: true}}, "
-                                 f"{{kind: 'release', under: 'seek', place: {place!r}}})")
+                browser.evaluate(f"sweep.shownAt = {{}}; page.events.push({ask(place)})")
                 for _ in range(500):
                     got = browser.evaluate(f'[sweep.takenAt, sweep.shownAt[{retrace}]]')
                     if got[1] is not None:
@@ -402,49 +413,10 @@ def seek_sweep(server, daybreak, rounds=3):
     return [(place, r, statistics.median(times[r])) for r, place in targets]
 
 
-# Notes when the show takes a marked move from the page's queue and when it
-# gives each preview, by retrace.
-PreviewProbe = '''
-window.previews = { takenAt: 0, givenAt: {} };
-const nextMove = page.nextEvent.bind(page), preview = page.preview.bind(page);
-page.nextEvent = () => {
-  const e = nextMove();
-  if (e && e.sweep) previews.takenAt = performance.now();
-  return e;
-};
-page.preview = (retrace, ...rest) => {
-  previews.givenAt[retrace] = performance.now();
-  preview(retrace, ...rest);
-};
-'''
-
-
 def preview_sweep(server, daybreak, rounds=3):
     """[(place, retrace, median ms over the rounds)] of the preview with the pointer over each target, paused."""
-    steps, length = show_steps(daybreak)
-    targets = sweep_targets(steps, length)
-    times = {r: [] for r, _ in targets}
-    for _ in range(rounds):
-        browser = page_browser(server, 'seed=1&from=75')
-        try:
-            pause_after_first_frame(browser)
-            time.sleep(0.5)   # the show surveyed, every keyframe taken
-            browser.evaluate(PreviewProbe)
-            for retrace, _ in targets:
-                place = ((retrace + 0.5) * FramePeriod) / (length * UnitsPerSecond)
-                browser.evaluate(f"previews.givenAt = {{}}; page.events.push("
-                                 f"{{kind: 'move', under: 'seek', place: {place!r}, sweep: true}})")
-                for _ in range(500):
-                    got = browser.evaluate(f'[previews.takenAt, previews.givenAt[{retrace}]]')
-                    if got[1] is not None:
-                        break
-                    time.sleep(0.01)
-                else:
-                    raise RuntimeError(f'the preview of frame {retrace} never came')
-                times[retrace].append(got[1] - got[0])
-        finally:
-            browser.close()
-    return [(place, r, statistics.median(times[r])) for r, place in targets]
+    return seek_sweep(server, daybreak, rounds, PreviewProbe,
+                      lambda place: f"{{kind: 'move', under: 'seek', place: {place!r}, sweep: true}}")
 
 
 def sweep_line(what, sweep, measured):

@@ -245,7 +245,7 @@ TEST(SeekBar, MapsItsWidthLinearlyOntoTheShow) {
   EXPECT_EQ(host::SeekBarLabel(0.1, status), "0:07.5 start") << "before any step known to have begun";
 }
 
-TEST(StatusText, NamesTheSeedAndSaysLoopPausedAndTheSoundLevel) {
+TEST(StatusText, NamesTheSeedAndSaysWhatLoopsThePacePausedAndTheSoundLevel) {
   host::ViewerStatus s;
   s.shown.step = 15;
   s.shown.time = machine::FromSeconds(47.25);
@@ -265,26 +265,16 @@ TEST(StatusText, NamesTheSeedAndSaysLoopPausedAndTheSoundLevel) {
   s.soundChanged = false;
   s.length.reset();
   EXPECT_EQ(host::StatusText(s), "LandscapeScene - 0:47.2 / -:--.- - 8:12 - seed 1234");
-}
-
-// A part that loops by the times of its first and last frames, the start
-// chosen before the end, and a pace that is not the show's own.
-TEST(StatusText, SaysWhatLoopsAndThePace) {
-  host::ViewerStatus s;
-  s.shown.step = 13;
-  s.shown.time = machine::RetraceEnd(2850);
-  s.shown.order = 4;
-  s.shown.row = 40;
-  s.length = machine::FromSeconds(75.93);
-  s.seed = 1;
+  // A part that loops, by the times of its first and last frames, or its
+  // start chosen before its end; a pace that is not the show's own.
   s.range = host::FrameRange{2799, 2939};
   s.speed = host::PlaySpeed::Half;
-  EXPECT_EQ(host::StatusText(s), "CurtainWipe - 0:40.7 / 1:15.9 - 4:40 - seed 1 - loop 0:40.0-0:42.0 - speed 0.5");
+  EXPECT_EQ(host::StatusText(s), "LandscapeScene - 0:47.2 / -:--.- - 8:12 - seed 1234 - loop 0:40.0-0:42.0 - speed 0.5");
   s.range.reset();
   s.rangeStart = 2799;
   s.speed = host::PlaySpeed::Double;
   s.paused = true;
-  EXPECT_EQ(host::StatusText(s), "CurtainWipe - 0:40.7 / 1:15.9 - 4:40 - seed 1 - loop from 0:40.0 - speed 2 - paused");
+  EXPECT_EQ(host::StatusText(s), "LandscapeScene - 0:47.2 / -:--.- - 8:12 - seed 1234 - loop from 0:40.0 - speed 2 - paused");
 }
 
 // The paces in the words of the command line and the address, [ and ]

@@ -84,6 +84,18 @@ class Window : public ::testing::Test {
     SDL_PushEvent(&e);
     Look();
   }
+  // F12's file, written in a folder of its own: the frame as the show drew
+  // it, whatever lies over it on screen.
+  void ExpectScreenshotIs(uint64_t retrace, const std::vector<uint8_t>& frame) {
+    const testsupport::ScratchDir dir;
+    const fs::path before = fs::current_path();
+    fs::current_path(dir);
+    Press(SDLK_F12);
+    fs::current_path(before);
+    std::vector<uint8_t> rgb(host::FramePixels * 3);
+    host::FrameToRgb24(frame.data(), dac, rgb.data());
+    EXPECT_EQ(host::ReadPngRgb((dir / host::ScreenshotFileName(retrace)).string()).rgb, rgb);
+  }
   host::Requests Press(SDL_Keycode key) {
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
@@ -279,14 +291,7 @@ TEST_F(Window, ILaysTheStatusLineOverThePictureOnScreenOnly) {
   EXPECT_GT(band, w / 4) << "on a dark band";
 
   // A screenshot holds the frame as the show drew it, line or no line.
-  const testsupport::ScratchDir dir;
-  const fs::path before = fs::current_path();
-  fs::current_path(dir);
-  Press(SDLK_F12);
-  fs::current_path(before);
-  std::vector<uint8_t> rgb(host::FramePixels * 3);
-  host::FrameToRgb24(pixels.data(), dac, rgb.data());
-  EXPECT_EQ(host::ReadPngRgb((dir / "daybreak-004242.png").string()).rgb, rgb);
+  ExpectScreenshotIs(4242, pixels);
 
   // The line follows the show: another time shows another line.
   info.time = 20 * machine::UnitsPerSecond;
@@ -376,14 +381,7 @@ TEST_F(Window, ShowsTheFrameUnderThePointerOverTheSeekBar) {
   EXPECT_EQ(red_, (box.w - 2 * layout.Scale()) * (box.h - 2 * layout.Scale())) << "the frame given, all of it";
   EXPECT_EQ(frame, box.w * box.h - red_) << "in its frame";
 
-  const testsupport::ScratchDir dir;
-  const fs::path before = fs::current_path();
-  fs::current_path(dir);
-  Press(SDLK_F12);
-  fs::current_path(before);
-  std::vector<uint8_t> rgb(host::FramePixels * 3);
-  host::FrameToRgb24(pixels.data(), dac, rgb.data());
-  EXPECT_EQ(host::ReadPngRgb((dir / "daybreak-000100.png").string()).rgb, rgb) << "the frame on screen alone";
+  ExpectScreenshotIs(100, pixels);   // the frame on screen alone
 
   EXPECT_TRUE(move(x, layout.Top() - 100).empty()) << "off the seek bar nothing is asked for";
   const auto off = Screen(window, w, h);
