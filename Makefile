@@ -97,6 +97,7 @@ bench: setup
 	./$(BUILD)/bench/scenes/scenes_bench
 	./$(BUILD)/bench/objects/objects_bench
 	cmake --build $(BUILD) --target player_bench
+	cmake --build $(BUILD) --target stems_bench
 	./$(BUILD)/bench/host/host_bench
 	./$(BUILD)/bench/host/seek_bench
 	./$(BUILD)/bench/driver/keyframe_bench

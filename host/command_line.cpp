@@ -36,6 +36,16 @@ CLI::Validator ValueGiven() {
       "");
 }
 
+// The value's name alone, after an option; nothing after a positional,
+// whose name says it.
+class PlainHelp final : public CLI::Formatter {
+ public:
+  std::string make_option_opts(const CLI::Option* option) const override {
+    if (!option->nonpositional() || option->get_type_size() == 0) return {};
+    return " " + option->get_type_name();
+  }
+};
+
 }  // namespace
 
 int UsageFault(const std::string& message) {
@@ -44,6 +54,9 @@ int UsageFault(const std::string& message) {
 }
 
 std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv) {
+  auto help = std::make_shared<PlainHelp>();
+  help->column_width(app.get_formatter()->get_column_width());
+  app.formatter(help);
   app.allow_extras();
   std::vector<CLI::Option*> valued;
   for (CLI::Option* option : app.get_options())

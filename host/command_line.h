@@ -17,7 +17,9 @@ constexpr int UsageError = 64;
 constexpr double MaxSeconds = 1e9;
 
 // Parses the command line. A value means: exit now with that code, 0 after
-// --help or --version, UsageError after a one-line message.
+// --help or --version, UsageError after a one-line message. The help names
+// each option's value and nothing of the parser's own notes (REQUIRED,
+// Excludes:), which a manual page made from it would carry.
 std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv);
 
 // Prints a usage error as one line and gives UsageError.

@@ -35,13 +35,6 @@ int Columns() {
   return ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 ? size.ws_col : 80;
 }
 
-// In the terminal's background the line would land on the shell's. A
-// terminal that is not the program's own has no background.
-bool InForeground() {
-  const pid_t foreground = tcgetpgrp(STDERR_FILENO);
-  return foreground < 0 || foreground == getpgrp();
-}
-
 // The emulated DOS console writes to standard output; on the same terminal
 // its lines would land behind the bar. Standard output is put through this
 // stream, which ends the bar's line before any of it reaches the terminal.
@@ -89,13 +82,21 @@ bool ProgressBar::Due(double clock) {
   return true;
 }
 
-void ProgressBar::Draw(double part, const std::string& text) {
+void ProgressBar::Draw(double part, const std::string& text) { Draw(part, std::vector<std::string>{text}); }
+
+void ProgressBar::Draw(double part, const std::vector<std::string>& fields) {
   if (!enabled_) return;
   if (Shown && Shown != this) Shown->Clear();
   // A character short of the width: a line that fills it wraps on some
-  // terminals. The bar gives way first, then the end of the text.
+  // terminals. The bar gives way first, then the fields from the last.
   constexpr int MaxBar = 32, MinBar = 8;
   const size_t columns = size_t(std::max(Columns() - 1, 1));
+  std::string text;
+  for (const std::string& field : fields) {
+    const size_t gap = text.empty() ? 0 : 2;
+    if (!text.empty() && text.size() + gap + field.size() > columns) break;
+    text.append(gap, ' ').append(field);
+  }
   const int bar = std::min(MaxBar, int(columns) - int(text.size()) - 3);
   line_.clear();
   if (bar >= MinBar) {
@@ -103,7 +104,7 @@ void ProgressBar::Draw(double part, const std::string& text) {
     line_.assign(1, '[').append(size_t(filled), '#').append(size_t(bar - filled), '-').append("] ");
   }
   line_.append(text, 0, columns - line_.size());
-  if (!InForeground()) return;
+  if (!InTerminalForeground()) return;
   // Back to the line's start and erase it: a shorter text leaves nothing behind.
   std::fprintf(stderr, "\r%s\x1b[K", line_.c_str());
   std::fflush(stderr);
@@ -114,13 +115,13 @@ void ProgressBar::Draw(double part, const std::string& text) {
 void ProgressBar::Clear() {
   if (!onScreen_) return;
   onScreen_ = false;
-  if (!InForeground()) return;
+  if (!InTerminalForeground()) return;
   std::fputs("\r\x1b[K", stderr);
   std::fflush(stderr);
 }
 
 void ProgressBar::Finish() {
-  if (enabled_ && !line_.empty() && InForeground()) {
+  if (enabled_ && !line_.empty() && InTerminalForeground()) {
     if (!onScreen_) std::fprintf(stderr, "\r%s\x1b[K", line_.c_str());
     std::fputc('\n', stderr);
     std::fflush(stderr);
@@ -129,6 +130,13 @@ void ProgressBar::Finish() {
   line_.clear();
   lastDrawn_ = -1;
   if (Shown == this) Shown = nullptr;
+}
+
+// In the terminal's background the line would land on the shell's. A
+// terminal that is not the program's own has no background.
+bool InTerminalForeground() {
+  const pid_t foreground = tcgetpgrp(STDERR_FILENO);
+  return foreground < 0 || foreground == getpgrp();
 }
 
 void ClearProgressLine() {

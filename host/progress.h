@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 namespace host {
 
@@ -25,6 +26,12 @@ class ProgressBar {
   bool Due(double clock);
   // part: 0..1 of the bar.
   void Draw(double part, const std::string& text);
+  // The text as fields two spaces apart, of which as many whole ones as fit,
+  // from the first: a narrow terminal never shows a field cut short, such
+  // as a label without its value (only the first, alone too long, is cut).
+  void Draw(double part, const std::vector<std::string>& fields);
+  // Its line is on the screen as it was last drawn.
+  bool OnScreen() const { return onScreen_; }
   // Draws the last state again if something cleared it, and ends the line.
   void Finish();
 
@@ -36,6 +43,10 @@ class ProgressBar {
   long lastDrawn_ = -1;
   std::string line_;
 };
+
+// Standard error is a terminal and the program is in its foreground, or it
+// is not a terminal of the program's own: what it draws may go there.
+bool InTerminalForeground();
 
 // Clears the line of the bar on the screen, if there is one.
 void ClearProgressLine();

@@ -9,6 +9,9 @@ namespace host {
 // whatever path, link or "/dev/stdout" alias they are reached.
 bool SameFile(const std::string& a, const std::string& b);
 
+// Two names of one file, or of one file still to be made.
+bool SameOutput(const std::string& a, const std::string& b);
+
 // The name of a file to write, "-" meaning standard output, as a path that
 // SameFile can compare.
 std::string OutputPath(const std::string& name);

@@ -48,27 +48,37 @@ class NoSound final : public SoundOut {
   void Queue(const int16_t*, size_t) override {}
 };
 
-// One sound into two outputs: the first is heard, and its clock and its
-// controls are the tee's; the second keeps all of it (a window's WAV).
-class SoundTee final : public SoundOut {
+// An output on the sound's way into another, which plays it: its clock and
+// its controls are the other's, and all it is given goes on there.
+class SoundRelay : public SoundOut {
  public:
-  SoundTee(SoundOut& heard, SoundOut& kept) : heard_(heard), kept_(kept) {}
-  void Queue(const int16_t* samples, size_t frames) override {
-    heard_.Queue(samples, frames);
-    kept_.Queue(samples, frames);
-  }
-  std::optional<double> Played() const override { return heard_.Played(); }
-  double Latency() const override { return heard_.Latency(); }
-  double Lead() const override { return heard_.Lead(); }
-  bool PlayedInSteps() const override { return heard_.PlayedInSteps(); }
-  bool Waits() const override { return heard_.Waits(); }
-  void Drop() override { heard_.Drop(); }
-  void Pause(bool paused) override { heard_.Pause(paused); }
-  void Level(int percent, bool muted) override { heard_.Level(percent, muted); }
-  void Pace(double factor) override { heard_.Pace(factor); }
+  explicit SoundRelay(SoundOut& next) : next_(next) {}
+  void Queue(const int16_t* samples, size_t frames) override { next_.Queue(samples, frames); }
+  std::optional<double> Played() const override { return next_.Played(); }
+  double Latency() const override { return next_.Latency(); }
+  double Lead() const override { return next_.Lead(); }
+  bool PlayedInSteps() const override { return next_.PlayedInSteps(); }
+  bool Waits() const override { return next_.Waits(); }
+  void Drop() override { next_.Drop(); }
+  void Pause(bool paused) override { next_.Pause(paused); }
+  void Level(int percent, bool muted) override { next_.Level(percent, muted); }
+  void Pace(double factor) override { next_.Pace(factor); }
 
  private:
-  SoundOut& heard_;
+  SoundOut& next_;
+};
+
+// One sound into two outputs: the first is heard, and its clock and its
+// controls are the tee's; the second keeps all of it (a window's WAV).
+class SoundTee final : public SoundRelay {
+ public:
+  SoundTee(SoundOut& heard, SoundOut& kept) : SoundRelay(heard), kept_(kept) {}
+  void Queue(const int16_t* samples, size_t frames) override {
+    SoundRelay::Queue(samples, frames);
+    kept_.Queue(samples, frames);
+  }
+
+ private:
   SoundOut& kept_;
 };
 

@@ -46,9 +46,18 @@ struct WriteLog {
 };
 
 bool Mixing = true;
+uint32_t MutedVoices = 0;    // bit v: voice v is muted
+uint32_t KeptOutputs = 0;    // bit v: voice v's own output is kept
 std::weak_ptr<const CardMemory> LatestMemory;
 SNAPSHOT_EXEMPT(Mixing, "the host's mixing switch");
+SNAPSHOT_EXEMPT(MutedVoices, "the host's mute switches, which a restore keeps");
+SNAPSHOT_EXEMPT(KeptOutputs, "which voices' own outputs the host keeps");
 SNAPSHOT_EXEMPT(LatestMemory, "which copy of card memory snapshots share");
+static_assert(VoiceRampFrames == RampLevels, "a ramp moves one level a frame");
+
+bool Bit(uint32_t mask, int voice) { return mask >> voice & 1; }
+// The share of the output a voice's mute setting gives it.
+uint16_t HeardLevel(int voice) { return Bit(MutedVoices, voice) ? 0 : RampLevels; }
 
 // Everything of the card but its memory and its output: a snapshot copies
 // it as plain bytes.
@@ -80,10 +89,31 @@ class UltraSound final : public PortDevice, public AudioSource {
   explicit UltraSound(uint16_t base) : base_(base), memory_(MemoryBytes, 0) {
     r_.framesDone = FramesBefore(Now());
     ResetSynthesiser();
+    SettleLevels();
   }
 
   uint16_t Base() const { return base_; }
   const WriteLog& Log(uint8_t voice) const { return r_.log[voice & 31]; }
+  bool Sounding(uint8_t voice) const {
+    const Voice& v = r_.voices[voice & 31];
+    const bool heard = v.gainLeft != 0 || v.gainRight != 0;
+    return (r_.reset & ResetRun) && (voice & 31) < ActiveVoices() && v.Running() && heard;
+  }
+  const std::vector<int16_t>& Output(int voice) const { return voiceOut_[size_t(voice)]; }
+
+  // The voices kept from now on: each one newly kept begins with silence for
+  // what is rendered and not yet handed over, so that it stays in step.
+  void KeepOutputs() {
+    for (int i = 0; i < SoundCardVoices; ++i) {
+      std::vector<int16_t>& pending = voicePending_[size_t(i)];
+      if (!Bit(KeptOutputs, i)) {
+        pending.clear();
+        voiceOut_[size_t(i)].clear();
+      } else if (pending.size() != pending_.size()) {
+        pending.assign(pending_.size(), 0);
+      }
+    }
+  }
 
   void Save(StateWriter& out) {
     out.Value(r_);
@@ -103,6 +133,11 @@ class UltraSound final : public PortDevice, public AudioSource {
     if (!r_.Valid()) throw SnapshotError("card registers that no card can hold");
     for (Voice& v : r_.voices) UpdateGain(v);
     pending_ = in.Elements<int16_t>();
+    // Voices are heard as the setting has them; what the snapshot had
+    // rendered and not handed over is kept for no voice of its own.
+    SettleLevels();
+    for (std::vector<int16_t>& pending : voicePending_) pending.clear();
+    KeepOutputs();
     if (memoryCopy_ != in.cardMemory) {
       const std::vector<uint8_t>& bytes = in.cardMemory->bytes;
       if (bytes.size() > MemorySize) throw SnapshotError("card memory of a wrong size");
@@ -186,6 +221,11 @@ class UltraSound final : public PortDevice, public AudioSource {
       out.insert(out.end(), pending_.begin(), pending_.end());
     }
     pending_.clear();
+    for (int i = 0; i < SoundCardVoices; ++i)
+      if (Bit(KeptOutputs, i)) {
+        voiceOut_[size_t(i)].swap(voicePending_[size_t(i)]);
+        voicePending_[size_t(i)].clear();
+      }
   }
 
  private:
@@ -354,6 +394,7 @@ class UltraSound final : public PortDevice, public AudioSource {
       const int block = int(std::min<int64_t>(frames - r_.framesDone, BlockFrames));
       const int voices = ActiveVoices();
       if (voices == HostVoices) r_.phase = 0;
+      const int phase = r_.phase;   // the voices' own outputs step from here, as the mix does
       const int visits = (r_.phase + HostVoices * block) / voices;   // card samples in the block
       const bool running = r_.reset & ResetRun;
       // Not mixing, the voices only move on, but the block's last card sample
@@ -361,15 +402,21 @@ class UltraSound final : public PortDevice, public AudioSource {
       // frame depends on earlier samples, so they are mixed and not heard.
       const bool quiet = !Mixing && voices == HostVoices;
       const int skipped = quiet ? visits - 1 : 0;
-      std::fill_n(mix_.begin() + 2 * skipped, 2 * (visits - skipped), 0);
-      if (running)
-        for (int i = 0; i < voices; ++i) {
-          Voice& v = r_.voices[i];
-          if (!v.Running()) continue;
-          if (skipped) AdvanceVoice(v, skipped);
-          MixVoice(v, memory_.data(), mix_.data() + 2 * skipped, visits - skipped, mixer_);
-        }
       const bool audible = running && (r_.reset & ResetDacEnable) && !(r_.mixControl & MixOutputOff) && Mixing;
+      std::fill_n(mix_.begin() + 2 * skipped, 2 * (visits - skipped), 0);
+      for (int i = 0; i < SoundCardVoices; ++i) {
+        Voice& v = r_.voices[size_t(i)];
+        if (!running || i >= voices || quiet) {
+          level_[size_t(i)] = HeardLevel(i);   // nobody hears the change
+          if (running && i < voices && v.Running()) {
+            if (skipped) AdvanceVoice(v, skipped);
+            MixVoice(v, memory_.data(), mix_.data() + 2 * skipped, visits - skipped, mixer_);
+          }
+          if (Bit(KeptOutputs, i)) KeepSilence(i, block);
+        } else if (AddVoice(i, visits) && Bit(KeptOutputs, i)) {
+          KeepOwn(i, block, voices, phase, audible);
+        }
+      }
       const size_t at = pending_.size();
       pending_.resize(at + size_t(2 * block));
       int16_t* out = pending_.data() + at;
@@ -381,28 +428,79 @@ class UltraSound final : public PortDevice, public AudioSource {
         r_.lastLeft = mix_[2 * block - 2];
         r_.lastRight = mix_[2 * block - 1];
       } else {
-        StepToHostRate(block, voices, audible, out);
+        StepToHostRate(mix_.data(), block, voices, r_.phase, r_.lastLeft, r_.lastRight, audible, out);
       }
       r_.framesDone += block;
     }
   }
 
+  // Voice i's card samples of the block added to the mix: straight in while
+  // it is heard whole and its own output is not wanted, else through its own
+  // buffer, where its ramp scales it. True when the buffer holds them.
+  bool AddVoice(int i, int visits) {
+    Voice& v = r_.voices[size_t(i)];
+    uint16_t& level = level_[size_t(i)];
+    const uint16_t target = HeardLevel(i);
+    if (level == target && !Bit(KeptOutputs, i)) {
+      if (target == 0)
+        AdvanceVoice(v, visits);
+      else
+        MixVoice(v, memory_.data(), mix_.data(), visits, mixer_);
+      return false;
+    }
+    int32_t* own = own_.data();
+    std::fill_n(own, 2 * visits, 0);
+    if (level == 0 && target == 0)
+      AdvanceVoice(v, visits);
+    else
+      MixVoice(v, memory_.data(), own, visits, mixer_);
+    RampVoice(own, visits, level, target);
+    for (int k = 0; k < 2 * visits; ++k) mix_[size_t(k)] += own[k];
+    return true;
+  }
+
+  // The voice's own output of the block, from its buffer, as the mix's is made.
+  void KeepOwn(int i, int block, int voices, int phase, bool audible) {
+    std::vector<int16_t>& pending = voicePending_[size_t(i)];
+    const size_t at = pending.size();
+    pending.resize(at + size_t(2 * block));
+    int16_t* out = pending.data() + at;
+    if (voices != HostVoices)
+      StepToHostRate(own_.data(), block, voices, phase, voiceLast_[size_t(2 * i)], voiceLast_[size_t(2 * i + 1)],
+                     audible, out);
+    else if (audible)
+      SaturateMix(own_.data(), out, 2 * block, mixer_);
+    else
+      std::fill_n(out, 2 * block, int16_t(0));
+  }
+
+  void KeepSilence(int i, int block) {
+    voicePending_[size_t(i)].resize(voicePending_[size_t(i)].size() + size_t(2 * block), 0);
+    voiceLast_[size_t(2 * i)] = voiceLast_[size_t(2 * i + 1)] = 0;
+  }
+
+  // Every voice heard as the setting has it, at once.
+  void SettleLevels() {
+    for (int i = 0; i < SoundCardVoices; ++i) level_[size_t(i)] = HeardLevel(i);
+  }
+
   // A frame shows the mean of the card samples made during it, or the last
   // one when the card is slower than the host.
-  void StepToHostRate(int block, int voices, bool audible, int16_t* out) {
+  static void StepToHostRate(const int32_t* mix, int block, int voices, int& phase, int32_t& lastLeft,
+                             int32_t& lastRight, bool audible, int16_t* out) {
     int k = 0;
     for (int j = 0; j < block; ++j) {
-      r_.phase += HostVoices;
-      const int take = r_.phase / voices;
-      r_.phase -= take * voices;
+      phase += HostVoices;
+      const int take = phase / voices;
+      phase -= take * voices;
       if (take > 0) {
         int32_t left = 0, right = 0;
-        for (int i = 0; i < take; ++i, ++k) left += mix_[2 * k], right += mix_[2 * k + 1];
-        r_.lastLeft = left / take;
-        r_.lastRight = right / take;
+        for (int i = 0; i < take; ++i, ++k) left += mix[2 * k], right += mix[2 * k + 1];
+        lastLeft = left / take;
+        lastRight = right / take;
       }
-      out[2 * j] = audible ? Saturate(r_.lastLeft) : 0;
-      out[2 * j + 1] = audible ? Saturate(r_.lastRight) : 0;
+      out[2 * j] = audible ? Saturate(lastLeft) : 0;
+      out[2 * j + 1] = audible ? Saturate(lastRight) : 0;
     }
   }
 
@@ -413,6 +511,12 @@ class UltraSound final : public PortDevice, public AudioSource {
   std::shared_ptr<const CardMemory> memoryCopy_;   // equal to memory_ while set
   std::array<int32_t, 2 * BlockFrames * HostVoices> mix_{};   // room for a single active voice
   std::vector<int16_t> pending_;     // rendered, not yet handed to the clock
+  // The host's view of each voice, outside the machine's state: its share of
+  // the output, its samples on the way into the mix, and its own output.
+  std::array<uint16_t, SoundCardVoices> level_{};
+  std::array<int32_t, 2 * BlockFrames * HostVoices> own_{};
+  std::array<std::vector<int16_t>, SoundCardVoices> voicePending_, voiceOut_;
+  std::array<int32_t, 2 * SoundCardVoices> voiceLast_{};
 };
 
 std::unique_ptr<UltraSound> Card;
@@ -474,8 +578,27 @@ VoiceWrites LastVoiceWrites(uint8_t voice) {
   return {log.frequency, log.volume, log.pan, JoinAddress(log.positionHigh, log.positionLow)};
 }
 
+bool VoiceSounding(uint8_t voice) { return Card && Card->Sounding(voice); }
+
 void SetSoundCardMixing(bool on) { Mixing = on; }
 bool SoundCardMixing() { return Mixing; }
+
+void SetVoiceMuted(int voice, bool muted) {
+  const uint32_t bit = 1u << (voice & 31);
+  MutedVoices = muted ? MutedVoices | bit : MutedVoices & ~bit;
+}
+
+bool VoiceMuted(int voice) { return Bit(MutedVoices, voice & 31); }
+
+void SetVoiceOutputs(uint32_t voices) {
+  KeptOutputs = voices;
+  if (Card) Card->KeepOutputs();
+}
+
+std::span<const int16_t> VoiceOutput(int voice) {
+  if (!Card) return {};
+  return Card->Output(voice & 31);
+}
 
 std::shared_ptr<const CardMemory> ShareCardMemory(std::vector<uint8_t> bytes) {
   auto latest = LatestMemory.lock();

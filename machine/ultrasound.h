@@ -13,6 +13,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "machine/state.h"
@@ -39,6 +40,10 @@ struct VoiceWrites {
 };
 VoiceWrites LastVoiceWrites(uint8_t voice);   // voice 0..31
 
+// The voice runs at a volume above silence, as of the card's last look at
+// it: a voice found silent stays so until the next register write.
+bool VoiceSounding(uint8_t voice);
+
 // Mixing on (the default) or off. Off, the card still runs every voice as
 // if it mixed (positions, loops, ends, every register's effect) but its
 // output is silence of the same length: for a replay that nobody hears,
@@ -47,6 +52,28 @@ VoiceWrites LastVoiceWrites(uint8_t voice);   // voice 0..31
 // it as it is.
 void SetSoundCardMixing(bool on);
 bool SoundCardMixing();
+
+// A voice muted is taken out of the card's output, faded over
+// VoiceRampFrames card samples (5.8 ms at 14 active voices) so that it never
+// clicks, and faded back in the same way when it is heard again. Only what
+// the voice adds to the output changes: it plays on as before (positions,
+// loops, ends, every register). A setting of the host's, like mixing; a card
+// fitted or restored starts with each voice where the setting puts it,
+// without a ramp.
+constexpr int VoiceRampFrames = 256;
+void SetVoiceMuted(int voice, bool muted);   // voice 0..31
+bool VoiceMuted(int voice);
+
+// Each voice's own part of the output, kept for the voices in the mask (bit
+// v for voice v): the frames the card last handed over (each RenderUpTo),
+// as that voice added them, muted or faded as it was heard, clamped to 16
+// bits; interleaved stereo, as many frames as the mix. At 14 active voices
+// (one card sample a frame) their sum before clamping is the mix before its
+// clamping; at other rates each is its own mean, and the sum may be off by
+// the rounding. Empty for a voice not kept, or without a card. A setting of
+// the host's, as muting is.
+void SetVoiceOutputs(uint32_t voices);
+std::span<const int16_t> VoiceOutput(int voice);
 
 // The copy of card memory that snapshots share: the last one made in this
 // process when it holds these bytes, else a new one.

@@ -97,4 +97,14 @@ void AdvanceVoice(Voice& v, int count) {
   if (v.Running()) Play<false>(v, nullptr, nullptr, count, nullptr);
 }
 
+void RampVoice(int32_t* samples, int count, uint16_t& level, uint16_t target) {
+  int k = 0;
+  for (; k < count && level != target; ++k) {
+    level = uint16_t(level < target ? level + 1 : level - 1);
+    samples[2 * k] = samples[2 * k] * level / RampLevels;
+    samples[2 * k + 1] = samples[2 * k + 1] * level / RampLevels;
+  }
+  if (level == 0) std::fill(samples + 2 * k, samples + 2 * count, 0);
+}
+
 }  // namespace machine::ultrasound

@@ -65,4 +65,11 @@ void MixVoice(Voice& v, const uint8_t* memory, int32_t* mix, int count, Mixer m)
 // without mixing them.
 void AdvanceVoice(Voice& v, int count);
 
+// A voice's share of the output while it is muted or heard again: level out
+// of RampLevels, moved one step towards target before each of count frames
+// of its samples (interleaved left, right) is scaled by it. At the top the
+// samples stay exactly as they are, at 0 they are silence.
+constexpr uint16_t RampLevels = 256;
+void RampVoice(int32_t* samples, int count, uint16_t& level, uint16_t target);
+
 }  // namespace machine::ultrasound

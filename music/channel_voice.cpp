@@ -34,10 +34,15 @@ uint16_t NotePeriod(const ChannelState& ch, uint8_t offset) {
 // row past the pattern plays as an empty row.
 const PatternCell* CurrentRowCells() {
   static const PatternCell EmptyRow[PatternChannels] = {};
-  if (CurrentOrder >= sizeof OrderList || CurrentRow >= PatternRows) return EmptyRow;
-  const uint8_t pattern = OrderList[CurrentOrder];
-  if (pattern >= PatternSlots || !Patterns[pattern]) return EmptyRow;
-  return &Patterns[pattern]->Cells[CurrentRow * PatternChannels];
+  const PatternCell* cells = PatternRowCells(CurrentOrder, CurrentRow);
+  return cells ? cells : EmptyRow;
+}
+
+const PatternCell* PatternRowCells(unsigned order, unsigned row) {
+  if (order >= sizeof OrderList || row >= PatternRows) return nullptr;
+  const uint8_t pattern = OrderList[order];
+  if (pattern >= PatternSlots || !Patterns[pattern]) return nullptr;
+  return &Patterns[pattern]->Cells[row * PatternChannels];
 }
 
 void SendFrequency(uint8_t c, uint16_t period) { GusSetFrequency(uint8_t(c + 1), FrequencyTable[period]); }

@@ -17,6 +17,9 @@ uint8_t SampleSlotOf(uint8_t sample);
 uint16_t NotePeriod(const ChannelState& ch, uint8_t offset);
 // The cells of the row being played, four of them.
 const PatternCell* CurrentRowCells();
+// The four cells of a row of an order's pattern; nullptr where the player
+// would play an empty row instead.
+const PatternCell* PatternRowCells(unsigned order, unsigned row);
 
 void SendFrequency(uint8_t c, uint16_t period);
 void SendVolume(uint8_t c);

@@ -30,9 +30,14 @@ capture() {   # one capture into fresh files
   timed "$intro" --capture "$work/frames" --wav "$work/show.wav" --seed 1
 }
 
+headless() {   # the show alone into a fresh WAV
+  rm -f "$work/show.wav"
+  timed "$intro" --headless --wav "$work/show.wav" --seed 1
+}
+
 capture >/dev/null   # warm-up
 for ((i = 0; i < runs; i++)); do capture; done >"$work/captures"
-for ((i = 0; i < runs; i++)); do timed "$intro" --headless --wav "$work/show.wav" --seed 1; done >"$work/headless"
+for ((i = 0; i < runs; i++)); do headless; done >"$work/headless"
 wall=$(cut -d' ' -f1 "$work/captures" | median)
 cpu=$(cut -d' ' -f2 "$work/captures" | median)
 show_cpu=$(cut -d' ' -f2 "$work/headless" | median)

@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
 
     std::vector<double> video, pass, peak;
     for (int i = 0; i < runs; ++i) {
-      const Timed v = Run({DAYBREAK_EXE, "--video", out, "--seed", "1"});
+      const Timed v = Run({DAYBREAK_EXE, "--video", out, "--overwrite", "--seed", "1"});
       video.push_back(v.seconds);
       peak.push_back(v.peakMb);
       pass.push_back(Run(ffmpeg).seconds);

@@ -1,6 +1,7 @@
 // The sound card's mixer: four looping voices at the player's pitches and
 // volumes, one second of output per iteration, through the clock as a run
-// of the player drains it; and one voice through each build of the inner loop.
+// of the player drains it (the mix alone, a voice muted, the voices' own
+// outputs kept); and one voice through each build of the inner loop.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -56,7 +57,14 @@ void StartCard() {
   }
 }
 
+// The mix as it always is; with voice 2 muted; with each voice's own
+// output kept as well, for stems.
+enum class Mixing { Plain, Muted, Stems };
+
 void BM_FourVoicesOneSecond(benchmark::State& state) {
+  const Mixing mixing = Mixing(state.range(0));
+  machine::SetVoiceMuted(2, mixing == Mixing::Muted);
+  machine::SetVoiceOutputs(mixing == Mixing::Stems ? 0b11110 : 0);
   StartCard();
   machine::Time t = machine::Now();
   for (auto _ : state) {
@@ -65,9 +73,16 @@ void BM_FourVoicesOneSecond(benchmark::State& state) {
     machine::FlushAudio();
   }
   state.SetItemsProcessed(state.iterations() * machine::AudioRate);
+  state.SetLabel(mixing == Mixing::Plain ? "mix" : mixing == Mixing::Muted ? "voice 2 muted" : "own outputs kept");
   machine::DetachSoundCard();
+  machine::SetVoiceMuted(2, false);
+  machine::SetVoiceOutputs(0);
 }
-BENCHMARK(BM_FourVoicesOneSecond)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FourVoicesOneSecond)
+    ->Arg(int(Mixing::Plain))
+    ->Arg(int(Mixing::Muted))
+    ->Arg(int(Mixing::Stems))
+    ->Unit(benchmark::kMillisecond);
 
 // One voice through the mixer's inner loop, 256 frames a call (a block the
 // player's register writes cut short), looping over 300 bytes at a low and a

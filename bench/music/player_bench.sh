@@ -21,15 +21,7 @@ mkdir -p "$work"
 "$generator" "$work/bench_song.mod"
 modules=("$work/bench_song.mod" "$@")
 
-seconds() {   # wall seconds of one run of the command given
-  local start end   # microseconds, read without starting a process
-  start=${EPOCHREALTIME/[.,]/}
-  "$@"
-  end=${EPOCHREALTIME/[.,]/}
-  awk -v us=$((end - start)) 'BEGIN { printf "%.4f\n", us / 1e6 }'
-}
-
-median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+source "$(dirname "$0")/timing.sh"
 
 for module in "${modules[@]}"; do
   # openmpt123 writes NAME.wav next to the module it renders.
@@ -42,7 +34,6 @@ for module in "${modules[@]}"; do
   # wait for the disk to finish writing it, which is not the player's time.
   fresh() { rm -f "$work/ours.wav" "$work/reference.mod.wav"; }
   ours; theirs   # warm-up: caches, and both outputs exist for a look
-  ratio() { awk -v x="$1" -v y="$2" 'BEGIN { printf "%.4f\n", x / y }'; }
   a=() b=() c=() r=() w=()
   for ((i = 0; i < runs; i++)); do
     fresh; a+=("$(seconds ours)")
@@ -52,16 +43,20 @@ for module in "${modules[@]}"; do
     r+=("$(ratio "${a[i]}" "${b[i]}")")
     w+=("$(ratio "${a[i]}" "${c[i]}")")
   done
-  ours
+  fresh; ours
   echo "$(basename "$module"): $(soxi -d "$work/ours.wav" 2>/dev/null || echo '?') of song; $runs runs each"
-  echo "  modplay --wav      median wall $(printf '%s\n' "${a[@]}" | median) s"
-  echo "  openmpt123 render  median wall $(printf '%s\n' "${b[@]}" | median) s"
-  echo "  modplay /dev/null  median wall $(printf '%s\n' "${c[@]}" | median) s"
-  echo "  ratio ours/theirs  median of the pairs $(printf '%s\n' "${r[@]}" | median)   (target: at most 0.20)"
-  echo "  ratio file/null    median of the pairs $(printf '%s\n' "${w[@]}" | median)   (target: at most 1.5)"
+  echo "  modplay --wav      median wall $(median_of "${a[@]}") s"
+  echo "  openmpt123 render  median wall $(median_of "${b[@]}") s"
+  echo "  modplay /dev/null  median wall $(median_of "${c[@]}") s"
+  echo "  ratio ours/theirs  median of the pairs $(median_of "${r[@]}")   (target: at most 0.20)"
+  echo "  ratio file/null    median of the pairs $(median_of "${w[@]}")   (target: at most 1.5)"
 done
 
+# A WAV is never written over unasked: each run writes a new one.
 start=()
-for ((i = 0; i < runs; i++)); do start+=("$(seconds "$modplay" --wav "$work/start.wav" --seconds 0 "${modules[0]}")"); done
-echo "modplay start-up (--wav, --seconds 0): median wall $(printf '%s\n' "${start[@]}" | median) s," \
+for ((i = 0; i < runs; i++)); do
+  rm -f "$work/start.wav"
+  start+=("$(seconds "$modplay" --wav "$work/start.wav" --seconds 0 "${modules[0]}")")
+done
+echo "modplay start-up (--wav, --seconds 0): median wall $(median_of "${start[@]}") s," \
      "$(ldd "$modplay" | wc -l) shared objects"

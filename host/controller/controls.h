@@ -1,9 +1,9 @@
 // The control bar a viewer shows over the bottom of its picture: play and
 // pause, the time, the step, a seek bar across the picture's width with a
-// mark where each step begins and the part that loops, the pace, loop,
-// sound and full screen; over the seek bar where the pointer is, the time,
-// the step and the frame there. Each face draws it its own way; when it
-// shows and what the pointer does on it is here.
+// mark where each step begins and the part that loops, the list of steps,
+// the pace, loop, sound and full screen; over the seek bar where the pointer
+// is, the time, the step and the frame there. Each face draws it its own
+// way; when it shows and what the pointer does on it is here.
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -18,7 +18,7 @@ namespace host {
 
 // What lies under the pointer: the picture away from the bar, the bar
 // between its controls, or one of them.
-enum class Control { Picture, Bar, Play, Loop, Sound, Fullscreen, Seek, Speed };
+enum class Control { Picture, Bar, Play, Loop, Sound, Fullscreen, Seek, Steps, Speed };
 
 // Where the pointer is: on one of the bar's controls, on the bar between
 // them or on the picture elsewhere; nothing when it is off the picture. Its
@@ -58,6 +58,11 @@ class ControlBar {
   // A tap on the picture, away from the bar's controls: shows the bar, or
   // hides it if it showed.
   void Tapped(double now, bool paused);
+  // The status a face was given: what should be seen at a glance shows the
+  // bar, wherever the pointer is. A pause shows it, and it stays while the
+  // show is paused; a change of the sound level or of mute shows it as a
+  // move of the pointer would.
+  void Follow(double now, const ViewerStatus& status);
   bool Shown(double now, bool paused) const;
   // Where the pointer is on the seek bar, as a fraction of its width, while
   // it is over the bar.
@@ -93,6 +98,12 @@ class ControlBar {
   bool dragging_ = false;
   std::optional<Control> fingerOn_; // the control a finger went down on
   std::optional<uint64_t> previewed_;   // the frame whose preview the hover asked for last
+  struct Followed {
+    bool paused;
+    int volume;
+    bool muted;
+  };
+  std::optional<Followed> followed_;   // the status last followed
 };
 
 // The seek bar: a place along it (0 at the left edge, 1 at the right) as a
@@ -100,8 +111,9 @@ class ControlBar {
 machine::Time SeekBarTime(double fraction, machine::Time length);
 double SeekBarPlace(machine::Time t, machine::Time length);
 
-// What a click or tap on a control asks for; nothing for full screen, which
-// is the face's own, or for the seek bar, which seeks where it is pressed.
+// What a click or tap on a control asks for; nothing for full screen and
+// the list of steps, which are the face's own, or for the seek bar, which
+// seeks where it is pressed.
 std::optional<ViewerAction> ControlAction(Control control);
 
 // The hover label: the time and the step at a place on the seek bar.

@@ -20,6 +20,7 @@ enum class FaceAction {
   StatusLine,   // the status line over the picture, on or off
   FullScreen,
   Screenshot,   // the frame on screen, as the capture has it
+  StepList,     // the list of steps over the picture, open or closed (step_list.h)
 };
 
 using KeyAction = std::variant<ViewerAction, FaceAction>;

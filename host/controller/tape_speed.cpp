@@ -15,7 +15,7 @@ void TapeSpeed::HandOnGroup() {
 void TapeSpeed::Pace(double factor) {
   out_.clear();
   HandOnGroup();
-  if (!out_.empty()) heard_.Queue(out_.data(), out_.size() / 2);
+  if (!out_.empty()) SoundRelay::Queue(out_.data(), out_.size() / 2);
   up_ = factor < 1 ? std::max(1, int(std::lround(1 / factor))) : 1;
   down_ = factor > 1 ? std::max(1, int(std::lround(factor))) : 1;
 }
@@ -23,13 +23,13 @@ void TapeSpeed::Pace(double factor) {
 void TapeSpeed::Drop() {
   sum_[0] = sum_[1] = 0;
   held_ = 0;
-  heard_.Drop();
+  SoundRelay::Drop();
 }
 
 void TapeSpeed::Queue(const int16_t* samples, size_t frames) {
   if (frames == 0) return;
   if (up_ == 1 && down_ == 1) {
-    heard_.Queue(samples, frames);
+    SoundRelay::Queue(samples, frames);
     last_[0] = samples[2 * frames - 2];
     last_[1] = samples[2 * frames - 1];
     return;
@@ -50,7 +50,7 @@ void TapeSpeed::Queue(const int16_t* samples, size_t frames) {
     last_[0] = now[0];
     last_[1] = now[1];
   }
-  if (!out_.empty()) heard_.Queue(out_.data(), out_.size() / 2);
+  if (!out_.empty()) SoundRelay::Queue(out_.data(), out_.size() / 2);
 }
 
 }  // namespace host

@@ -12,9 +12,9 @@
 
 namespace host {
 
-class TapeSpeed final : public SoundOut {
+class TapeSpeed final : public SoundRelay {
  public:
-  explicit TapeSpeed(SoundOut& heard) : heard_(heard) {}
+  explicit TapeSpeed(SoundOut& heard) : SoundRelay(heard) {}
 
   void Queue(const int16_t* samples, size_t frames) override;
   // Paces of 1/n and n; a group of samples begun at the old pace is handed
@@ -22,18 +22,9 @@ class TapeSpeed final : public SoundOut {
   void Pace(double factor) override;
   void Drop() override;
 
-  std::optional<double> Played() const override { return heard_.Played(); }
-  double Latency() const override { return heard_.Latency(); }
-  double Lead() const override { return heard_.Lead(); }
-  bool PlayedInSteps() const override { return heard_.PlayedInSteps(); }
-  bool Waits() const override { return heard_.Waits(); }
-  void Pause(bool paused) override { heard_.Pause(paused); }
-  void Level(int percent, bool muted) override { heard_.Level(percent, muted); }
-
  private:
   void HandOnGroup();
 
-  SoundOut& heard_;
   int up_ = 1, down_ = 1;        // samples made from each, samples to each made
   int32_t last_[2] = {0, 0};     // the sample before, left and right
   int32_t sum_[2] = {0, 0};      // of the group being gathered

@@ -1,10 +1,10 @@
-// What every viewer shows of the run: the step, the show time against the
-// show's length, the song position, the seed, what loops, the pace unless it
-// is the show's own, and whether it is paused; for a second after a change,
-// the sound level. The window's title, its overlay and the page all show
-// this one line:
-//   LandscapeScene - 0:47.2 / 1:15.9 - 8:12 - seed 1234 - loop - paused
-//   WireframeScene - 0:41.3 / 1:15.9 - 4:40 - seed 1 - loop 0:40.0-0:42.0 - speed 0.5
+// What every viewer shows of the run: the step's title, the show time
+// against the show's length, the song position, the seed, what loops, the
+// pace unless it is the show's own, whether it is paused or muted, and for a
+// second after a change, the sound level. The window's title, its overlay
+// and the page all show this one line:
+//   Landscape - 0:47.2 / 1:15.9 - 8:12 - seed 1234 - loop - paused - muted
+//   Wireframe cube - 0:41.3 / 1:15.9 - 4:40 - seed 1 - loop 0:40.0-0:42.0 - speed 0.5
 // The control bars show the same, with a mark on the seek bar where each
 // step begins.
 #pragma once
@@ -48,7 +48,8 @@ struct ViewerStatus {
   int StepAt(machine::Time t) const;
 };
 
-// The step's name as the trace gives it, or "start" before the first.
+// The step's title ("Landscape"), or "start" before the first; the trace
+// keeps the names.
 const char* StepLabel(int step);
 
 // The show time against the show's length: "0:47.2 / 1:15.9".

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -21,17 +23,20 @@
 #include "host/daybreak/options.h"
 #include "host/daybreak/output_checks.h"
 #include "host/daybreak/trace.h"
+#include "host/executable_dir.h"
 #include "host/messages.h"
 #include "host/sdl/device_out.h"
 #include "host/signals.h"
 #include "host/sound_out.h"
 #include "host/window/window_face.h"
+#include "host/writers/stem_files.h"
 #include "host/writers/video_file.h"
 #include "host/writers/wav_file.h"
 #include "machine/dos.h"
 #include "machine/errors.h"
 #include "machine/machine.h"
 #include "machine/runtime.h"
+#include "music/channel_mix.h"
 #include "music/player_clock.h"
 
 namespace {
@@ -43,6 +48,21 @@ namespace {
 constexpr double WindowLead = 0.035;
 
 host::SongPosition PlayerPosition() { return {CurrentOrder, CurrentRow}; }
+
+template <typename Output>
+host::SoundOut* Kept(std::optional<Output>& output) {
+  return output ? &*output : nullptr;
+}
+
+// One sound output for the run: the first, which is heard (and whose clock
+// counts), and each of the files given, which keep all of it.
+host::SoundOut& AllOf(host::SoundOut& heard, std::initializer_list<host::SoundOut*> kept,
+                      std::deque<host::SoundTee>& tees) {
+  host::SoundOut* all = &heard;
+  for (host::SoundOut* file : kept)
+    if (file) all = &tees.emplace_back(*all, *file);
+  return *all;
+}
 
 // The trace file, checked when it is closed.
 class TraceFile {
@@ -93,13 +113,21 @@ int ListSteps(const host::Session& session) {
     std::printf("%s\n", machine::RunErrorLine(machine::LastRunError()).c_str());
     return survey.code;
   }
-  const auto line = [](const char* number, const char* name, const host::StepMark& m) {
-    std::printf("%2s  %-18s %7.3f s  retrace %5llu  song %u:%u\n", number, name, machine::ToSeconds(m.time),
-                static_cast<unsigned long long>(m.retrace), m.order, m.row);
+  // The title last: a script that splits the line at its spaces finds the
+  // name, the time and the retrace where they always were.
+  const auto line = [](const std::string& number, const char* name, const host::StepMark& m, const char* title) {
+    const std::string song = std::to_string(m.order) + ":" + std::to_string(m.row);
+    char text[160];
+    std::snprintf(text, sizeof text, "%2s  %-18s %7.3f s  retrace %5llu  song %-5s  %s", number.c_str(), name,
+                  machine::ToSeconds(m.time), static_cast<unsigned long long>(m.retrace), song.c_str(), title);
+    std::string out = text;
+    out.erase(out.find_last_not_of(' ') + 1);
+    std::printf("%s\n", out.c_str());
   };
   for (int i = 0; i < TimelineSteps(); ++i)
-    if (const auto& mark = survey.map.Step(i)) line(std::to_string(i + 1).c_str(), TimelineStepName(i), *mark);
-  if (const auto& end = survey.map.End()) line("", "end", *end);
+    if (const auto& mark = survey.map.Step(i))
+      line(std::to_string(i + 1), TimelineStepName(i), *mark, TimelineStepTitle(i));
+  if (const auto& end = survey.map.End()) line("", "end", *end, "");
   if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
   host::Complain("cannot write to standard output: %s", std::strerror(errno));
   return 1;
@@ -120,6 +148,8 @@ int Run(const host::Options& o, const host::Session& session, const std::optiona
 
   std::optional<host::WavWriter> wav;
   if (o.wav) wav.emplace(*o.wav, machine::AudioRate);
+  std::optional<host::StemFiles> stems;
+  if (o.stems) stems.emplace(*o.stems, machine::AudioRate);
 
   const bool textAside = host::WavOnStandardOutput(o);
   const host::ConsoleSink console = [textAside](std::string_view text) { return host::WriteConsole(text, textAside); };
@@ -134,13 +164,13 @@ int Run(const host::Options& o, const host::Session& session, const std::optiona
     host::DeviceOut speaker(WindowLead);
     if (std::string why; !o.noSound && !speaker.Open(why))
       host::Complain("no sound device (%s); the show runs silently", why.c_str());
-    // The sound is heard at the pace the show plays at; the WAV keeps all
-    // the sound the window plays, at the show's own level and pace.
+    // The sound is heard at the pace the show plays at; the WAV and the
+    // stems keep all the sound the window plays, at the show's own level
+    // and pace.
     host::TapeSpeed heard(speaker);
-    std::optional<host::SoundTee> recorded;
-    if (wav) recorded.emplace(heard, *wav);
-    host::RunController controller(session, window, recorded ? static_cast<host::SoundOut&>(*recorded) : heard,
-                                   traceOut, console);
+    std::deque<host::SoundTee> tees;
+    host::RunController controller(session, window, AllOf(heard, {Kept(wav), Kept(stems)}, tees), traceOut,
+                                   console);
     if (survey) controller.Surveyed(*survey);
     code = controller.Run();
     speaker.Drain(0.5);
@@ -152,15 +182,9 @@ int Run(const host::Options& o, const host::Session& session, const std::optiona
     std::optional<host::CaptureFace> capture;
     capture.emplace(o.capture, video ? &*video : nullptr, seconds, seconds == 0);
     host::NoSound silence;
-    std::optional<host::SoundTee> both;
-    host::SoundOut* files = &silence;
-    if (wav && video)
-      files = &both.emplace(*wav, *video);
-    else if (wav)
-      files = &*wav;
-    else if (video)
-      files = &*video;
-    host::RunController controller(session, *capture, *files, traceOut, console);
+    std::deque<host::SoundTee> tees;
+    host::RunController controller(session, *capture, AllOf(silence, {Kept(wav), Kept(video), Kept(stems)}, tees),
+                                   traceOut, console);
     if (survey) controller.Surveyed(*survey);
     code = controller.Run();
     capture->Finish();
@@ -169,6 +193,7 @@ int Run(const host::Options& o, const host::Session& session, const std::optiona
   }
   if (traceFile) traceFile->Close();
   if (wav) wav->Close();
+  if (stems) stems->Close();
   // The run-time error line went to standard output; when that is what
   // failed, it is shown here instead.
   if (code != 0 && std::ferror(stdout))
@@ -191,6 +216,7 @@ int main(int argc, char** argv) {
   host::CatchInterrupts();
   host::Options options;
   if (auto exit = host::ParseOptions(argc, argv, options)) return *exit;
+  SetMutedChannels(options.mute);
   const host::ObjectFileSearch objects = host::SearchObjectFiles(options.dir, host::ExecutableDir());
   options.dir = objects.Folder();
   host::Session session = SessionOf(options);

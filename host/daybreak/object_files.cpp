@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "host/executable_dir.h"
 #include "machine/dos.h"
 #include "objects/load_object.h"
 #include "objects/object_model.h"
@@ -43,7 +44,7 @@ ObjectFileSearch SearchObjectFiles(const std::string& dir, const std::filesystem
   if (s.dirGiven)
     s.searched = {dir};
   else
-    s.searched = {executableDir, (executableDir / ".." / "share" / "daybreak").lexically_normal()};
+    s.searched = DataDirs(executableDir);
   for (const auto& folder : s.searched) {
     size_t whole = 0, present = 0;
     for (const char* name : ObjectFiles)

@@ -5,16 +5,11 @@
 #include <utility>
 
 #include "host/command_line.h"
+#include "host/controller/channel_list.h"
 #include "host/controller/start_options.h"
 #include "host/writers/video_file.h"
 
 namespace host {
-
-std::string ExecutableDir() {
-  std::error_code ec;
-  const auto exe = std::filesystem::canonical("/proc/self/exe", ec);
-  return ec ? std::string(".") : exe.parent_path().string();
-}
 
 std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
   CLI::App app{
@@ -30,7 +25,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
       "  R                    loop the step shown, or stop looping\n"
       "  [ ] Backspace        the pace down, up (1/4, 1/2, 1, 2), back to the show's own\n"
       "  M; Up, Down          sound off or on; its level 10% up / down\n"
-      "  F12                  screenshot: daybreak-NNNNNN.png in the current folder\n"
+      "  F12                  screenshot: daybreak-NNNNNN.png in the pictures folder\n"
+      "  S                    the list of steps: Up, Down, Enter jumps, Esc closes\n"
       "  I                    the status line over the picture, on or off\n"
       "  F11, Alt+Enter       full screen\n"
       "  Esc, closing         end\n"
@@ -41,8 +37,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
   app.add_option("--capture", o.capture, "Write every displayed frame as DIR/frame-NNNNNN.png, without a window")
       ->type_name("DIR");
   app.add_flag("--overwrite", o.overwrite,
-               "Let --capture remove the frames an earlier capture left in DIR, and --video and --wav\n"
-               "replace a file (the old one stays until the new one is complete)");
+               "Let --capture remove the frames an earlier capture left in DIR, and --video, --wav and\n"
+               "--stems replace a file (the old one stays until the new one is complete)");
   app.add_flag("--headless", o.headless, "Run without a window and without writing frames");
   app.add_option("--wav", o.wav, "Write the sound card's output (44,100 Hz stereo) to FILE (- for standard output)")
       ->type_name("FILE");
@@ -54,12 +50,19 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
             return HasVideoExtension(name) ? std::string() : "\"" + name + "\" must end in " + VideoExtensions();
           },
           ""));
+  app.add_option("--stems", o.stems,
+                 "Write each channel of the song as DIR/voice-1.wav to voice-4.wav, beside the sound")
+      ->type_name("DIR");
+  std::optional<std::string> mute;
+  app.add_option("--mute", mute, "Leave the song's channels in LIST out of the sound, such as 2,4")
+      ->type_name("LIST")
+      ->check(CLI::Validator([](std::string& text) { return ChannelListProblem(text).value_or(""); }, ""));
   app.add_option("--until", o.until, "End the show after SECONDS of show time")
       ->type_name("SECONDS")
       ->check(SecondsCheck());
-  app.add_option("--from", o.from, "Start the run at a time (seconds or m:ss.s) or at a step (as in --list-steps)")
+  app.add_option("--from", o.from, "Start the run at a time (seconds or m:ss.s) or a step, by its title or name (--list-steps)")
       ->type_name("TIME|STEP")
-      ->check(CLI::Validator([](std::string& text) { return FromProblem(text).value_or(""); }, ""));
+      ->check(CLI::Validator([](std::string& text) { return FromProblem(text, "--list-steps").value_or(""); }, ""));
   app.add_flag("--loop", o.loop,
                "In the window, start over after the end; with --until, play from --from (or the start)\n"
                "to there again and again");
@@ -67,7 +70,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
   app.add_option("--speed", speed, "In the window, play at that pace: 0.25 (or 1/4), 0.5 (or 1/2), 1 or 2")
       ->type_name("PACE")
       ->check(CLI::Validator([](std::string& text) { return SpeedProblem(text).value_or(""); }, ""));
-  app.add_flag("--list-steps", o.listSteps, "Print where each step of the show begins, then exit");
+  app.add_flag("--list-steps", o.listSteps, "Print where each step of the show begins, with its name and title, then exit");
   app.add_option("--trace", o.trace, "Write one line per event to FILE (- for standard error)")->type_name("FILE");
   app.add_flag("--trace-clock", o.traceClock, "With --trace, also trace every timer tick and every retrace end");
   app.add_option("--dir", o.dir,
@@ -83,17 +86,21 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
       ->type_name("DIR");
   app.get_formatter()->column_width(28);
   if (auto exit = ParseCommandLine(app, argc, argv)) return exit;
+  if (mute) o.mute = *ParseChannelList(*mute);
   if (o.headless && (o.capture || o.video))
     return UsageFault("--headless writes no frames; leave it out with --capture or --video");
   if (o.loop && !o.RealTime()) return UsageFault("--loop is for the window; a run off the clock would never end");
   if (o.noSound && o.wav) return UsageFault("--no-sound makes no sound; leave it out with --wav");
+  if (o.noSound && o.stems) return UsageFault("--no-sound makes no sound; leave it out with --stems");
   if (o.traceClock && !o.trace) return UsageFault("--trace-clock adds to a trace; give --trace FILE with it");
-  if (o.overwrite && !o.capture && !o.video && !o.wav)
-    return UsageFault("--overwrite is for --capture, --video and --wav; give one of them with it");
-  // The files a run writes keep the show's own pace, the window's --wav too.
+  if (o.overwrite && !o.capture && !o.video && !o.wav && !o.stems)
+    return UsageFault("--overwrite is for --capture, --video, --wav and --stems; give one of them with it");
+  // The files a run writes keep the show's own pace, the window's --wav and
+  // --stems too.
   if (speed) {
-    for (const auto& [given, name] : {std::pair{o.capture.has_value(), "--capture"}, {o.headless, "--headless"},
-                                      {o.video.has_value(), "--video"}, {o.wav.has_value(), "--wav"}})
+    for (const auto& [given, name] :
+         {std::pair{o.capture.has_value(), "--capture"}, {o.headless, "--headless"}, {o.video.has_value(), "--video"},
+          {o.wav.has_value(), "--wav"}, {o.stems.has_value(), "--stems"}})
       if (given) return UsageFault(std::string("--speed is for the window; ") + name + " keeps the show's own pace");
     o.speed = *ParseSpeed(*speed);
   }

@@ -10,7 +10,7 @@ namespace host {
 
 struct Options {
   std::optional<std::string> capture;   // PNG frames into this folder
-  bool overwrite = false;               // an earlier capture's frames, a --video or --wav file, are replaced
+  bool overwrite = false;               // an earlier capture's frames, a --video, --wav or stem file, are replaced
   bool headless = false;
   std::optional<double> until;          // show seconds
   std::optional<std::string> trace;     // "-" is standard error
@@ -20,6 +20,8 @@ struct Options {
   std::optional<uint32_t> seed;
   std::optional<std::string> wav;       // "-" is standard output
   std::optional<std::string> video;     // recorded through ffmpeg
+  std::optional<std::string> stems;     // a WAV per channel into this folder
+  unsigned mute = 0;                    // the channels muted, bit c for channel c + 1
   std::optional<std::string> exportAssets;   // write the embedded blobs here, then exit
   std::optional<std::string> from;      // the run starts here, as given (CheckStart)
   bool loop = false;                    // the window starts over after the end (or plays --from to --until again)
@@ -32,8 +34,5 @@ struct Options {
 // Parses the command line. A value means: exit now with that code (0 after
 // --help or --version, UsageError after a bad option, with its line printed).
 std::optional<int> ParseOptions(int argc, char** argv, Options& options);
-
-// The folder that holds the running executable.
-std::string ExecutableDir();
 
 }  // namespace host

@@ -13,6 +13,7 @@
 #include "host/messages.h"
 #include "host/overwrite_check.h"
 #include "host/same_file.h"
+#include "host/writers/stem_files.h"
 
 namespace fs = std::filesystem;
 
@@ -26,13 +27,6 @@ bool EndsWithNoCase(const std::string& text, const std::string& tail) {
   return text.size() >= tail.size() &&
          std::equal(tail.rbegin(), tail.rend(), text.rbegin(),
                     [](char a, char b) { return std::tolower(uint8_t(a)) == std::tolower(uint8_t(b)); });
-}
-
-// Two names of one file, or of one file still to be made.
-bool SameOutput(const std::string& a, const std::string& b) {
-  std::error_code ea, eb;
-  const fs::path ca = fs::weakly_canonical(a, ea), cb = fs::weakly_canonical(b, eb);
-  return SameFile(a, b) || (!ea && !eb && ca == cb);
 }
 
 // The object files the show reads from --dir, as DOS finds them: any case.
@@ -90,6 +84,9 @@ std::optional<int> PrepareOutputs(const Options& o) {
   if (o.wav) outputs.emplace_back("--wav", OutputPath(*o.wav));
   if (o.trace) outputs.emplace_back("--trace", *o.trace == "-" ? "/dev/stderr" : *o.trace);
   if (o.video) outputs.emplace_back("--video", *o.video);
+  if (o.stems)
+    for (int c = 0; c < ChannelTotal; ++c)
+      outputs.emplace_back("--stems", StemPath(*o.stems, c));
   for (size_t i = 0; i < outputs.size(); ++i)
     for (size_t j = i + 1; j < outputs.size(); ++j)
       if (SameOutput(outputs[i].second, outputs[j].second))
@@ -103,8 +100,13 @@ std::optional<int> PrepareOutputs(const Options& o) {
     if (auto exit = RefuseToOverwrite("--video", *o.video, o.overwrite)) return exit;
   if (o.wav)
     if (auto exit = RefuseToOverwrite("--wav", *o.wav, o.overwrite)) return exit;
+  if (o.stems)
+    for (int c = 0; c < ChannelTotal; ++c)
+      if (auto exit = RefuseToOverwrite("--stems", StemPath(*o.stems, c), o.overwrite)) return exit;
   if (o.exportAssets)
     if (auto exit = PrepareFolder("--export-assets", *o.exportAssets)) return exit;
+  if (o.stems)
+    if (auto exit = PrepareFolder("--stems", *o.stems)) return exit;
   if (o.capture) {
     if (auto exit = PrepareFolder("--capture", *o.capture)) return exit;
     if (auto exit = ClearEarlierFrames(*o.capture, o.overwrite)) return exit;

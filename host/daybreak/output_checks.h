@@ -9,9 +9,9 @@
 
 namespace host {
 
-// Makes the --capture and --export-assets folders as needed and, with
-// --overwrite, takes an earlier capture's frames out of the capture's; a
-// --video or --wav file already there is refused without it. A value means:
+// Makes the --capture, --export-assets and --stems folders as needed and,
+// with --overwrite, takes an earlier capture's frames out of the capture's;
+// a --video, --wav or stem file already there is refused without it. A value means:
 // exit now with that code, after a one-line message (UsageError, or 1 when
 // a folder cannot be made or emptied).
 std::optional<int> PrepareOutputs(const Options& o);

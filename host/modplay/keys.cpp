@@ -6,10 +6,27 @@ namespace {
 
 constexpr char Esc = '\x1b';
 
-// The key of a cursor sequence's final byte, if it is one of ours.
-void Arrow(char final, std::vector<Key>& keys) {
+void Plain(char c, std::vector<Key>& keys) {
+  static const std::string_view Shifted = "!@#$";
+  if (c == ' ') keys.push_back(Key::Pause);
+  if (c == 'q' || c == 'Q') keys.push_back(Key::Quit);
+  if (c >= '1' && c <= '4') keys.emplace_back(Key::Mute, c - '1');
+  if (const size_t n = Shifted.find(c); n != std::string_view::npos) keys.emplace_back(Key::Solo, int(n));
+  if (c == '0') keys.push_back(Key::AllHeard);
+}
+
+// The key of an escape sequence, if it is one of ours: its final byte, and
+// for ESC [ the number before any modifier.
+void Sequence(std::string_view s, std::vector<Key>& keys) {
+  const char final = s.back();
   if (final == 'C') keys.push_back(Key::Next);
   if (final == 'D') keys.push_back(Key::Previous);
+  if (final >= 'P' && final <= 'S') keys.emplace_back(Key::Solo, final - 'P');   // F1..F4
+  if (final == '~' && s[1] == '[') {
+    const std::string_view number = s.substr(2, s.find_first_of(";~", 2) - 2);
+    if (number.size() == 2 && number[0] == '1' && number[1] >= '1' && number[1] <= '4')
+      keys.emplace_back(Key::Solo, number[1] - '1');
+  }
 }
 
 // The length of the escape sequence at the start of s, 0 when it is not
@@ -30,17 +47,16 @@ void KeyDecoder::Feed(std::string_view bytes, std::vector<Key>& keys) {
   pending_.append(bytes);
   size_t at = 0;
   while (at < pending_.size()) {
-    const char c = pending_[at];
-    if (c != Esc) {
-      if (c == ' ') keys.push_back(Key::Pause);
-      if (c == 'q' || c == 'Q') keys.push_back(Key::Quit);
-      ++at;
+    if (pending_[at] != Esc) {
+      Plain(pending_[at++], keys);
       continue;
     }
     const size_t n = SequenceLength(std::string_view(pending_).substr(at));
     if (n == 0) break;   // the rest may still come
-    if (n == 1) keys.push_back(Key::Quit);
-    else Arrow(pending_[at + n - 1], keys);
+    if (n == 1)
+      keys.push_back(Key::Quit);
+    else
+      Sequence(std::string_view(pending_).substr(at, n), keys);
     at += n;
   }
   pending_.erase(0, at);

@@ -1,8 +1,9 @@
 #include "host/modplay/module_check.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
 
 #include "music/module.h"
@@ -29,18 +30,20 @@ bool ReadModule(const std::string& path, std::vector<uint8_t>& bytes, std::strin
     why = "is larger than 65535 bytes, the most a module can have";
     return false;
   }
-  std::ifstream in(path, std::ios::binary);
+  std::FILE* in = std::fopen(path.c_str(), "rb");
   if (!in) {
-    why = "cannot be opened";
+    why = std::string("cannot be opened: ") + std::strerror(errno);
     return false;
   }
   bytes.resize(MaxModuleSize + 1);
-  in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
-  if (in.bad()) {
-    why = "cannot be read";
+  bytes.resize(std::fread(bytes.data(), 1, bytes.size(), in));
+  const bool failed = std::ferror(in);
+  const int error = errno;
+  std::fclose(in);
+  if (failed) {
+    why = std::string("cannot be read: ") + std::strerror(error);
     return false;
   }
-  bytes.resize(size_t(in.gcount()));
   if (bytes.size() > MaxModuleSize) {   // it grew since
     why = "is larger than 65535 bytes, the most a module can have";
     return false;

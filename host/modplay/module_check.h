@@ -11,8 +11,9 @@ namespace host {
 constexpr size_t MaxModuleSize = 65535;
 
 // The file's bytes, or false with a one-line reason why it is not a module
-// we take ("is not a file", "is too short ..."). The size is checked before
-// anything is read, and no more is read than can be refused.
+// we take ("is not a file", "cannot be opened: Permission denied", "is too
+// short ..."). The size is checked before anything is read, and no more is
+// read than can be refused.
 bool ReadModule(const std::string& path, std::vector<uint8_t>& bytes, std::string& why);
 
 // Whether the bytes look like a 4-channel module of a layout the loader

@@ -17,6 +17,7 @@ namespace {
 termios Saved{}, Raw{};
 volatile std::sig_atomic_t Active = 0;   // the keys are wanted
 volatile std::sig_atomic_t Taken = 0;    // the terminal has our settings
+volatile std::sig_atomic_t Continues = 0;
 struct sigaction OldStop{}, OldContinue{}, OldQuit{};
 
 // How long the rest of an escape sequence may take to arrive after its Esc.
@@ -36,6 +37,7 @@ void GiveTerminal() {
 
 extern "C" void OnContinue(int) {
   const int e = errno;
+  Continues = Continues + 1;
   TakeTerminal();
   errno = e;
 }
@@ -76,6 +78,8 @@ extern "C" void OnQuit(int signal) {
 }
 
 }  // namespace
+
+unsigned ContinuedCount() { return unsigned(Continues); }
 
 std::unique_ptr<RawTerminal> RawTerminal::Open() {
   if (Active || !isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &Saved) != 0) return nullptr;

@@ -32,4 +32,8 @@ class RawTerminal {
   KeyDecoder decoder_;
 };
 
+// How often modplay has been continued after a stop (Ctrl-Z, then fg or
+// bg): what it drew before may have scrolled away under the shell's lines.
+unsigned ContinuedCount();
+
 }  // namespace host

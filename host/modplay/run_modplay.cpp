@@ -1,6 +1,5 @@
 // modplay: plays a 4-channel module through the intro's own loader, player,
 // timer clock and the emulated sound card, on the sound device or into a WAV.
-#include <CLI/CLI.hpp>
 #include <unistd.h>
 
 #include <cstdio>
@@ -10,11 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "host/command_line.h"
 #include "host/messages.h"
+#include "host/modplay/fade_out.h"
+#include "host/modplay/modplay_options.h"
 #include "host/modplay/module_check.h"
 #include "host/modplay/module_info.h"
+#include "host/modplay/pattern_view.h"
 #include "host/modplay/raw_terminal.h"
+#include "host/modplay/song_passes.h"
 #include "host/modplay/song_player.h"
 #include "host/modplay/song_run.h"
 #include "host/progress.h"
@@ -22,9 +24,11 @@
 #include "host/sdl/device_out.h"
 #include "host/signals.h"
 #include "host/sound_out.h"
+#include "host/writers/stem_files.h"
 #include "host/writers/wav_file.h"
 #include "machine/clock.h"
 #include "machine/errors.h"
+#include "music/channel_mix.h"
 #include "music/gus.h"
 #include "music/module.h"
 #include "music/player_clock.h"
@@ -35,50 +39,7 @@ namespace {
 // out a busy moment of the system without a gap in the sound.
 constexpr double DeviceLead = 0.100;
 
-struct Options {
-  std::string file;
-  std::optional<std::string> wav;
-  std::optional<double> seconds;
-  bool rows = false;
-  bool ticks = false;
-  bool force = false;
-  bool info = false;
-};
-
-std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
-  CLI::App app{
-      "Plays a 4-channel module (at most 65535 bytes) through the intro's music player on the\n"
-      "emulated wavetable sound card. In real time the song repeats until q, Esc or Ctrl-C, unless\n"
-      "--seconds is given; Space pauses, Left and Right go to the order before and after. With\n"
-      "--wav it is written as fast as possible and, without --seconds, ends where the song would\n"
-      "start over: when it wraps to order 0 or jumps back to an earlier row, or when a speed of 0\n"
-      "halts it. The status line shows that length."};
-  app.set_version_flag("--version", std::string("modplay ") + INTRO_VERSION);
-  app.add_option("FILE", o.file, "The module")->required();
-  auto* wav = app.add_option("--wav", o.wav,
-                             "Write the song (44,100 Hz stereo) to OUT (- for standard output) instead of playing it")
-                  ->type_name("OUT");
-  auto* seconds = app.add_option("--seconds", o.seconds, "Stop after S seconds of song")
-                      ->type_name("S")
-                      ->check(host::SecondsCheck());
-  auto* rows = app.add_flag("--rows", o.rows, "Print '<tick> <order> <row>' for every row the player processes");
-  auto* ticks = app.add_flag("--ticks", o.ticks,
-                             "Print '<tick> <order> <row>' for every tick, then for card voices 1 to 4 the last\n"
-                             "values written to registers 01h, 09h, 0Ch and the position (a 20-bit address)")
-                    ->excludes(rows);
-  app.add_flag("--force", o.force, "Play the file even when it does not look like a 4-channel module");
-  app.add_flag("--info", o.info,
-               "Print the title, signature, length, orders and patterns and a table of the samples,\n"
-               "then exit")
-      ->excludes(wav, seconds, rows, ticks);
-  app.get_formatter()->column_width(26);
-  if (auto exit = host::ParseCommandLine(app, argc, argv)) return exit;
-  if (o.wav && host::SameFile(host::OutputPath(*o.wav), o.file))
-    return host::UsageFault("--wav " + *o.wav + " is the module itself; name another file");
-  return std::nullopt;
-}
-
-int Run(const Options& o) {
+int Run(const host::ModplayOptions& o) {
   std::vector<uint8_t> bytes;
   std::string why;
   if (!host::ReadModule(o.file, bytes, why)) {
@@ -94,6 +55,8 @@ int Run(const Options& o) {
     return 1;
   };
 
+  SetMutedChannels(o.mute);
+
   if (o.info) {
     if (host::StartSong(bytes, false) != LoadOk) return refuse();
     const host::ModuleFacts facts = host::LoadedModuleFacts(bytes);
@@ -108,12 +71,30 @@ int Run(const Options& o) {
     map = host::SongMap::Draw(bytes);
     if (!map) return refuse();
   }
+  // Off the clock the song plays once through unless told otherwise.
+  const int passes = o.loops.value_or(o.wav && !o.seconds ? 1 : 0);
+  std::optional<host::FadeSpan> fade;
+  if (o.fade) {
+    std::optional<machine::Time> length;
+    if (o.seconds) length = machine::FromSeconds(*o.seconds);
+    else if (!(length = host::PassesLength(bytes, passes))) return refuse();
+    const int64_t end = *length * machine::AudioRate / machine::UnitsPerSecond;
+    fade = host::FadeSpan{end - int64_t(*o.fade * machine::AudioRate), end};
+  }
   if (host::StartSong(bytes, true) != LoadOk) return refuse();
 
   std::optional<host::WavWriter> wav;
+  std::optional<host::StemFiles> stems;
   host::DeviceOut device(DeviceLead);
   if (o.wav) {
     wav.emplace(*o.wav, machine::AudioRate);
+    // The stems fade as the mix does.
+    host::StemFiles::Shape shape;
+    if (fade)
+      shape = [span = *fade](int16_t* samples, size_t frames, uint64_t first) {
+        span.Apply(samples, frames, int64_t(first));
+      };
+    if (o.stems) stems.emplace(*o.stems, machine::AudioRate, shape);
   } else if (std::string error; !device.Open(error)) {
     if (!o.rows && !o.ticks) {
       host::Complain("no sound device (%s); SDL_AUDIODRIVER names a sound system (pulseaudio, alsa), "
@@ -128,14 +109,25 @@ int Run(const Options& o) {
     sound = &*wav;
   else if (device.IsOpen())
     sound = &device;
-  host::PlaySettings settings{o.seconds, o.wav && !o.seconds, o.rows, o.ticks, stdout};
+  std::optional<host::FadedSound> faded;
+  if (fade) sound = &faded.emplace(*sound, *fade);
+  std::optional<host::SoundTee> withStems;
+  if (stems) sound = &withStems.emplace(*sound, *stems);
+  host::PlaySettings settings{o.seconds, passes, o.rows, o.ticks, stdout};
   // Into a WAV on standard output the lines would land inside the sound.
   if (o.wav && host::ToStandardOutput(*o.wav)) settings.dump = stderr;
   host::ProgressBar status(!o.rows && !o.ticks);
 
   host::CatchInterrupts();
   std::unique_ptr<host::RawTerminal> keys = o.wav ? nullptr : host::RawTerminal::Open();
-  host::SongPlayer player(bytes, settings, map ? &*map : nullptr, *sound, !o.wav, status, keys.get());
+  // The rows above the status line, with the channels' levels, in real time.
+  std::optional<host::PatternScreen> screen;
+  if (!o.wav && !o.rows && !o.ticks && isatty(STDERR_FILENO)) {
+    KeepChannelOutputs(true);
+    screen.emplace(status);
+  }
+  host::SongPlayer player(bytes, settings, map ? &*map : nullptr, *sound, !o.wav, status, keys.get(),
+                          screen ? &*screen : nullptr);
   machine::SetHost(&player);
   const host::SongPlayer::End end = player.Play();
   player.ShowStatus();
@@ -147,6 +139,7 @@ int Run(const Options& o) {
   machine::SetHost(nullptr);
   keys.reset();
   if (wav) wav->Close();
+  if (stems) stems->Close();
   if (std::fflush(settings.dump) != 0) host::ThrowStreamFailed(settings.dump);
   if (host::Interrupted()) {
     device.Close();
@@ -163,8 +156,8 @@ int Run(const Options& o) {
 
 int main(int argc, char** argv) {
   host::SetProgramName("modplay");
-  Options options;
-  if (auto exit = ParseOptions(argc, argv, options)) return *exit;
+  host::ModplayOptions options;
+  if (auto exit = host::ParseModplayOptions(argc, argv, options)) return *exit;
   try {
     return Run(options);
   } catch (const machine::RunErrorExit& e) {

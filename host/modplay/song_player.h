@@ -8,11 +8,13 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <optional>
 #include <vector>
 
 #include "host/controller/face.h"
 #include "host/controller/play_clock.h"
+#include "host/modplay/pattern_view.h"
 #include "host/modplay/raw_terminal.h"
 #include "host/modplay/song_run.h"
 #include "host/progress.h"
@@ -24,7 +26,7 @@ namespace host {
 
 struct PlaySettings {
   std::optional<double> seconds;   // of song heard, then the end
-  bool untilRepeat = false;        // end where the song comes round (a run off the clock)
+  int passes = 0;                  // end where the song comes round the passes-th time; 0: never
   bool rows = false;               // a line for every row processed
   bool ticks = false;              // a line for every tick, with the card's registers
   std::FILE* dump = stdout;        // where those lines go
@@ -40,20 +42,34 @@ class SteadyClocks final : public Clocks {
   void Nap(double seconds) override;
 };
 
+// What the terminal shows of the song at a tick: taken as the tick is
+// played, shown when its sound is heard.
+struct SongShown {
+  double at = 0;                            // play seconds at which it is heard
+  machine::Time song = 0, listened = 0;     // song time, and song heard up to it
+  uint8_t order = 0, row = 0;
+  std::optional<PatternViewState> view;     // the tick played a row
+};
+
 // The machine's host while the song plays: the card's sound goes to the
 // sound output, and a wait waits on the play clock (real time) or not at all.
+// In real time the status line and the rows show each tick as its sound is
+// heard, a lead and the device's latency after the player has played it.
 class SongPlayer final : public machine::Host {
  public:
   enum class End { Finished, Quit, Interrupted };
 
   // The module is the one StartSong started. map: for the status line and
   // the moves; sound: where the card's sound goes; realTime: paced by the
-  // play clock; keys: in real time.
+  // play clock; keys: in real time; screen: the rows above the status line.
   SongPlayer(const std::vector<uint8_t>& module, const PlaySettings& settings, const SongMap* map, SoundOut& sound,
-             bool realTime, ProgressBar& status, RawTerminal* keys);
+             bool realTime, ProgressBar& status, RawTerminal* keys, PatternScreen* screen = nullptr);
   End Play();
-  // The status line as it stands, drawn whether due or not.
-  void ShowStatus() { ShowStatus(true); }
+  // The status line and the rows with every tick played shown, drawn
+  // whether due or not.
+  void ShowStatus();
+  // The tick the status line and the rows show now.
+  const SongShown& Shown() const { return shown_; }
 
   // machine::Host
   void QueueAudio(const int16_t* samples, size_t frames) override;
@@ -66,7 +82,10 @@ class SongPlayer final : public machine::Host {
   void MoveByOrder(int step);
   void Place(const SongTick& t);
   void Dump(const SongTick& t);
+  void Played(bool row);
+  void ShowHeard(double heard, bool always = false);
   void ShowStatus(bool always);
+  double PlaySeconds(machine::Time t) const;
   machine::Time Heard() const;
 
   const std::vector<uint8_t>& module_;
@@ -80,11 +99,15 @@ class SongPlayer final : public machine::Host {
   double anchorPlay_ = 0;
   ProgressBar& status_;
   RawTerminal* keys_;
+  PatternScreen* screen_;
   std::optional<SongTicks> ticks_;
+  int passesDone_ = 0;
   bool paused_ = false;
   machine::Time songStart_ = 0;     // the virtual time at which the song time is 0
   machine::Time segmentStart_ = 0;  // this stretch of listening began at this virtual time
   machine::Time heardBefore_ = 0;   // song heard in the stretches before it
+  std::deque<SongShown> due_;       // played, not yet heard
+  SongShown shown_;
 };
 
 }  // namespace host

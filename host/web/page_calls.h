@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/controller/controls.h"
+#include "host/controller/step_list.h"
 
 namespace host::page {
 
@@ -30,14 +31,18 @@ void PauseSound(bool paused);
 // The level it is heard at, after the worklet: the samples stay the show's.
 void Volume(int percent, bool muted);
 
-// The frame on screen: 320x200 RGBA; its retrace, step and CRC (once
-// asked for) for the page's dataset, and the name its screenshot gets.
+// The frame on screen: 320x200 RGBA; its retrace, step (by its name, as the
+// trace has it) and CRC (once asked for) for the page's dataset, and the
+// name its screenshot gets.
 void Draw(const uint8_t* rgba);
 void Shown(uint64_t retrace, const char* step, std::optional<uint32_t> crc, const std::string& screenshot);
 // Whether the page has been asked for the frames' CRCs.
 bool CrcAsked();
 // The status line, as text and as its strip in the intro's font (ARGB).
 void Status(const std::string& text, const uint32_t* argb, int width, int height);
+// The picture's size in the display's pixels, once the page has laid it
+// out, and the display's pixels to a CSS pixel, rounded.
+bool PictureSize(int& width, int& height, int& pixelsAPoint);
 // The run is over: the page says so and offers to start it again; or a new
 // run has begun.
 void Over(bool over);
@@ -48,6 +53,10 @@ void Refused(const std::string& message);
 void ToggleStatus();
 void ToggleFullscreen();
 void Screenshot();
+// The list of steps: opened or closed, and what it lists (the step being
+// shown is entry `shown`, -1 for none).
+void ToggleSteps();
+void Steps(const std::vector<StepEntry>& entries, int shown);
 // The address to hold: the seed and the page's other options, each left as
 // it is in the address when empty (from=, to=) or given as nothing (speed=,
 // the show's own pace).
@@ -101,6 +110,7 @@ struct Event {
     TouchMove,
     TouchEnd,     // lifted
     TouchCancel,  // taken away by the browser
+    Jump,         // to a step picked from the list of steps
   } kind = Kind::Key;
   std::string code;
   char ascii = 0;
@@ -108,6 +118,7 @@ struct Event {
   std::optional<Control> under;
   double place = 0;
   bool up = false;   // Wheel
+  int step = -1;     // Jump: the timeline's index, as the page was given it
 };
 bool NextEvent(Event& event);
 

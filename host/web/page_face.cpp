@@ -6,7 +6,9 @@
 #include <string_view>
 #include <variant>
 
+#include "driver/timeline.h"
 #include "host/controller/start_options.h"
+#include "host/controller/step_list.h"
 #include "host/picture/crc32.h"
 #include "host/picture/frame.h"
 
@@ -41,8 +43,11 @@ void PageFace::Present(const FrameInfo& info, const uint8_t* pixels, const machi
   TellShown();
 }
 
+// The dataset names the step as the trace does.
 void PageFace::TellShown() {
-  page::Shown(shownInfo_.retrace, StepLabel(shownInfo_.step), Crc(), ScreenshotFileName(shownInfo_.retrace));
+  const int step = shownInfo_.step;
+  page::Shown(shownInfo_.retrace, step >= 0 && step < TimelineSteps() ? TimelineStepName(step) : "start", Crc(),
+              ScreenshotFileName(shownInfo_.retrace));
 }
 
 // The CRC of the frame on screen costs a pass over its bytes, made only
@@ -77,6 +82,7 @@ void PageFace::ShowStatus(const ViewerStatus& status) {
     const TextStrip& strip = overlay_.Strip();
     page::Status(text, strip.argb.data(), strip.width, strip.height);
   }
+  bar_.Follow(WallSeconds(), status);
   const bool paused = status.paused && (!toldOnce_ || !viewer_.paused);
   const bool landed = toldOnce_ && status.landings != viewer_.landings;
   const bool looped = toldOnce_ && (status.loop != viewer_.loop || status.range != viewer_.range);
@@ -107,6 +113,7 @@ void PageFace::Do(FaceAction action) {
     case FaceAction::StatusLine: page::ToggleStatus(); break;
     case FaceAction::FullScreen: page::ToggleFullscreen(); break;
     case FaceAction::Screenshot: page::Screenshot(); break;
+    case FaceAction::StepList: page::ToggleSteps(); break;
   }
 }
 
@@ -136,7 +143,19 @@ void PageFace::Listen(Requests& requests, std::vector<uint16_t>& keys) {
       Pointer(e, requests);
   }
   if (!crc_ && Crc()) TellShown();   // asked for while the frame stands
+  FitStatus();
   ShowBar();
+}
+
+// The status line in as many lines as the picture's width needs.
+void PageFace::FitStatus() {
+  int w = 0, h = 0, pixelsAPoint = 1;
+  if (!page::PictureSize(w, h, pixelsAPoint) || (w == pictureW_ && h == pictureH_)) return;
+  pictureW_ = w;
+  pictureH_ = h;
+  if (!overlay_.Fit(w, h, pixelsAPoint)) return;
+  const TextStrip& strip = overlay_.Strip();
+  page::Status(StatusText(viewer_), strip.argb.data(), strip.width, strip.height);
 }
 
 // The mouse and a finger go to the core's control bar, as the window's
@@ -164,6 +183,10 @@ void PageFace::Pointer(const page::Event& e, Requests& requests) {
       if (bar_.PointerReleased(true) == Control::Fullscreen) page::ToggleFullscreen();
       break;
     case Kind::TouchCancel: bar_.PointerReleased(true); break;
+    // The page names the step by the index it was given.
+    case Kind::Jump:
+      if (e.step >= 0 && e.step < TimelineSteps()) requests.push_back(SeekTo(ShowTarget::Step(e.step)));
+      break;
   }
 }
 
@@ -199,6 +222,12 @@ void PageFace::ShowBar() {
   if (view.marks != marks_) {
     marks_ = view.marks;
     page::Marks(marks_);
+  }
+  std::vector<StepEntry> entries = StepEntries(viewer_);
+  const int shownEntry = ShownEntry(entries, viewer_);
+  if (!steps_ || steps_->first != entries || steps_->second != shownEntry) {
+    page::Steps(entries, shownEntry);
+    steps_.emplace(std::move(entries), shownEntry);
   }
   if (!shown) return;
   if (view.hover != hover_ || view.hoverLabel != hoverLabel_) {

@@ -3,13 +3,15 @@
 // key table, its clicks, drags, taps and the wheel to the core's control bar
 // (the page's HTML shows it over the picture while the pointer moves or
 // after a tap, with the preview of the frame under the pointer over the
-// seek bar); the page's address follows the show's moment, what loops and
-// the pace. Every key the table does not bind reaches the program. Its
-// sound has an output of its own (page_sound.h).
+// seek bar); the page's list of steps asks for its jumps; the page's address
+// follows the show's moment, what loops and the pace. Every key the table
+// does not bind reaches the program. Its sound has an output of its own
+// (page_sound.h).
 #pragma once
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/controller/controls.h"
@@ -45,6 +47,7 @@ class PageFace final : public Face {
   void Do(FaceAction action);
   void Pointer(const page::Event& e, Requests& requests);
   void ShowBar();
+  void FitStatus();
 
   std::vector<uint8_t> shown_;      // the frame on screen, empty before the first
   machine::Palette shownDac_{};
@@ -61,6 +64,8 @@ class PageFace final : public Face {
   std::vector<double> marks_;
   std::optional<double> hover_;
   std::string hoverLabel_;
+  std::optional<std::pair<std::vector<StepEntry>, int>> steps_;   // what the page's list shows, and the step shown
+  int pictureW_ = 0, pictureH_ = 0;   // in the display's pixels, once the page has said
 };
 
 }  // namespace host

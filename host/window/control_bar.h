@@ -1,11 +1,13 @@
 // The window's control bar over the bottom of the scaled picture: a row of
-// controls (play or pause, the time, the step, the pace, loop, sound, full
-// screen) in the intro's font, and under it the seek bar, the picture's
-// bottom 8%, its x mapping linearly to show time, with a mark where each
-// step begins and the part that loops; above them, while the pointer is on
-// the seek bar, the time and step under it (and above that, the preview). It
-// is drawn over the picture on screen only, never into the emulated screen,
-// a capture or a screenshot.
+// controls (play or pause, the time, the step's title, the list of steps,
+// the pace, loop, sound, full screen) in the intro's font, and under it the
+// seek bar, the picture's bottom 8%, its x mapping linearly to show time,
+// with a mark where each step begins and the part that loops; above them,
+// while the pointer is on the seek bar, the time and step under it (and
+// above that, the preview). Its glyphs are blown up by whole pixels as the
+// picture grows, never below a given scale, and it keeps a margin from the
+// picture's sides. It is drawn over the picture on screen only, never into
+// the emulated screen, a capture or a screenshot.
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -18,8 +20,10 @@ namespace host {
 
 class ControlBarLayout {
  public:
-  // For a picture of that size, in pixels.
-  ControlBarLayout(int pictureWidth, int pictureHeight);
+  // For a picture of that size, in pixels; its glyphs' blow-up at least
+  // minScale (the display's pixels to a point of the window, so that they
+  // are never under 8 points tall).
+  ControlBarLayout(int pictureWidth, int pictureHeight, int minScale = 1);
 
   int Width() const { return width_; }
   // The bar's height and top, relative to the picture.
@@ -32,11 +36,13 @@ class ControlBarLayout {
   double Place(int x) const;
   // The glyphs' blow-up.
   int Scale() const { return k_; }
+  // The room kept from the picture's sides.
+  int Margin() const { return margin_; }
   const Box& Button(Control c) const;
 
  private:
-  int width_, height_, top_, k_;
-  Box seek_, play_, speed_, loop_, sound_, fullscreen_;
+  int width_, height_, top_, k_, margin_;
+  Box seek_, play_, steps_, speed_, loop_, sound_, fullscreen_;
 };
 
 // The bar as 0xAARRGGBB, Width() x Height(), rows top first.

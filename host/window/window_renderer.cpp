@@ -14,7 +14,8 @@ namespace host {
 WindowRenderer::WindowRenderer(const Sdl& sdl, SDL_Window* window) : sdl_(sdl), window_(window) {}
 
 WindowRenderer::~WindowRenderer() {
-  for (SDL_Texture* t : {previewTexture_, barTexture_, strip_, output_, scaled_, frame_})
+  for (SDL_Texture* t : {previewTexture_, barTexture_, strip_, output_, scaled_, frame_, layerTextures_[0].texture,
+                         layerTextures_[1].texture})
     if (t) sdl_.DestroyTexture(t);
   if (renderer_) sdl_.DestroyRenderer(renderer_);
 }
@@ -100,12 +101,24 @@ void WindowRenderer::ToPicture(int x, int y, int& px, int& py) const {
   py = y * outH / std::max(winH, 1) - picture.y;
 }
 
+int WindowRenderer::PixelsAPoint() const {
+  int winW = 1, winH = 1, outW = 1, outH = 1;
+  sdl_.GetWindowSize(window_, &winW, &winH);
+  sdl_.GetRendererOutputSize(renderer_, &outW, &outH);
+  return std::max(1, (outW + winW / 2) / std::max(winW, 1));
+}
+
+ControlBarLayout WindowRenderer::BarLayout() const {
+  const SDL_Rect picture = PictureRect();
+  return ControlBarLayout(picture.w, picture.h, PixelsAPoint());
+}
+
 void WindowRenderer::Draw(const uint8_t* pixels, const machine::Palette& dac, const Overlays& overlays) {
   ++draws_;
   int outW = 0, outH = 0;
   sdl_.GetRendererOutputSize(renderer_, &outW, &outH);
   const SDL_Rect dest = PictureRect();
-  const ControlBarLayout layout(dest.w, dest.h);
+  const ControlBarLayout layout = BarLayout();
   if (overlays.bar) DrawBar(layout, *overlays.bar);
   std::optional<Box> preview;
   if (overlays.bar && overlays.bar->hover && overlays.preview) {
@@ -121,6 +134,8 @@ void WindowRenderer::Draw(const uint8_t* pixels, const machine::Palette& dac, co
     if (overlays.bar) DrawBarOnGpu(dest, layout);
     if (overlays.status) DrawStatusOnGpu(*overlays.status, dest, overlays.bar ? layout.Height() : 0);
     if (preview) DrawPreviewOnGpu(dest, *preview);
+    if (overlays.steps) DrawLayerOnGpu(*overlays.steps, dest, 0);
+    if (overlays.note) DrawLayerOnGpu(*overlays.note, dest, 1);
   }
   if (Vsync())
     PresentSynced();
@@ -176,7 +191,7 @@ void WindowRenderer::DrawOnCpu(const uint8_t* pixels, const machine::Palette& da
   scaler_.Scale(pixels, dac, out, pitch / 4);
   int barHeight = 0;
   if (overlays.bar) {
-    const ControlBarLayout layout(dest.w, dest.h);
+    const ControlBarLayout layout = BarLayout();
     BlendControlBar(barArgb_, layout, out, pitch / 4);
     barHeight = layout.Height();
   }
@@ -186,6 +201,8 @@ void WindowRenderer::DrawOnCpu(const uint8_t* pixels, const machine::Palette& da
     for (int y = 0; y < preview->h && preview->y + y < dest.h; ++y)
       std::memcpy(out + size_t(preview->y + y) * size_t(pitch / 4) + size_t(preview->x),
                   preview_.Argb().data() + size_t(y) * size_t(preview->w), size_t(std::min(preview->w, dest.w - preview->x)) * 4);
+  for (const Layer* layer : {overlays.steps, overlays.note})
+    if (layer) BlendLayer(*layer, out, pitch / 4, dest.w, dest.h);
   sdl_.UnlockTexture(output_);
   if (borders) sdl_.RenderClear(renderer_);   // black beside the picture
   sdl_.RenderCopy(renderer_, output_, nullptr, &dest);
@@ -272,11 +289,28 @@ void WindowRenderer::DrawStatusOnGpu(const StatusOverlay& status, const SDL_Rect
     stripArgb_ = strip.argb;
     ++uploads_;
   }
-  const int k = StatusOverlay::Scale(dest.w, dest.h);
+  const int k = status.ScaleOn(dest.w, dest.h);
   const Box box = status.Place(dest.w, dest.h - barHeight);
   const SDL_Rect from{0, 0, (box.w + k - 1) / k, (box.h + k - 1) / k};
   const SDL_Rect to{dest.x + box.x, dest.y + box.y, from.w * k, from.h * k};
   sdl_.RenderCopy(renderer_, strip_, &from, &to);
+}
+
+// A layer on the GPU: its texture, uploaded when the picture it holds moves
+// on, copied over the picture at the layer's place.
+void WindowRenderer::DrawLayerOnGpu(const Layer& layer, const SDL_Rect& dest, int slot) {
+  if (layer.Empty()) return;
+  LayerTexture& held = layerTextures_[slot];
+  bool made = false;
+  if (!Sized(held.texture, layer.at.w, layer.at.h, SDL_TEXTUREACCESS_STATIC, made)) return;
+  if (made || held.layer != &layer || held.version != layer.version) {
+    sdl_.UpdateTexture(held.texture, nullptr, layer.argb.data(), layer.at.w * 4);
+    held.layer = &layer;
+    held.version = layer.version;
+    ++uploads_;
+  }
+  const SDL_Rect to{dest.x + layer.at.x, dest.y + layer.at.y, layer.at.w, layer.at.h};
+  sdl_.RenderCopy(renderer_, held.texture, nullptr, &to);
 }
 
 }  // namespace host

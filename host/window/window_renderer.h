@@ -1,9 +1,10 @@
 // The window's picture on SDL's renderer: the frame through the DAC at 4:3,
 // as large as fits, with sharp scaling (on the GPU where there is one, else
 // in one pass on the CPU), and over it the control bar with the preview
-// above it, and the status line; with vertical sync where the display
-// offers it. The bar's, the preview's and the line's textures are made again
-// only when what they show changes.
+// above it, the status line and the face's layers (the list of steps, a
+// note); with vertical sync where the display offers it. The textures of
+// what lies over the picture are made again only when what they show
+// changes.
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "host/controller/preview.h"
 #include "host/picture/status_overlay.h"
 #include "host/window/control_bar.h"
+#include "host/window/layer.h"
 #include "host/window/preview_picture.h"
 #include "host/window/sharp_scale.h"
 #include "machine/vga.h"
@@ -32,6 +34,8 @@ struct Overlays {
   const StatusOverlay* status = nullptr;   // the status line
   const BarView* bar = nullptr;            // the control bar
   const PreviewFrame* preview = nullptr;   // over the bar's hover label, while it shows
+  const Layer* steps = nullptr;            // the list of steps
+  const Layer* note = nullptr;             // a note at the top
 };
 
 class WindowRenderer {
@@ -47,6 +51,12 @@ class WindowRenderer {
   SDL_Rect PictureRect() const;
   // The renderer's pixels a window point lies on, relative to the picture.
   void ToPicture(int x, int y, int& px, int& py) const;
+  // The display's pixels to one of the window's points, rounded (2 on most
+  // HiDPI screens).
+  int PixelsAPoint() const;
+  // The control bar over the picture as it is now: its glyphs never
+  // smaller than 8 of the window's points.
+  ControlBarLayout BarLayout() const;
   void Draw(const uint8_t* pixels, const machine::Palette& dac, const Overlays& overlays);
 
   bool ScalesOnTheCpu() const { return software_; }
@@ -67,6 +77,7 @@ class WindowRenderer {
   void DrawOnGpu(const uint8_t* pixels, const machine::Palette& dac, const SDL_Rect& dest);
   void DrawBarOnGpu(const SDL_Rect& dest, const ControlBarLayout& layout);
   void DrawStatusOnGpu(const StatusOverlay& status, const SDL_Rect& dest, int barHeight);
+  void DrawLayerOnGpu(const Layer& layer, const SDL_Rect& dest, int slot);
   void DrawBar(const ControlBarLayout& layout, const BarView& view);
   void DrawPreviewOnGpu(const SDL_Rect& dest, const Box& box);
   bool Sized(SDL_Texture*& texture, int width, int height, int access, bool& made);
@@ -98,6 +109,13 @@ class WindowRenderer {
   // The status line's strip as its texture holds it (GPU).
   std::vector<uint32_t> stripArgb_;
   SDL_Texture* strip_ = nullptr;
+  // The layers' textures (GPU), and the picture each holds.
+  struct LayerTexture {
+    SDL_Texture* texture = nullptr;
+    const Layer* layer = nullptr;
+    uint64_t version = 0;
+  };
+  LayerTexture layerTextures_[2];
   uint64_t uploads_ = 0;
 };
 

@@ -138,20 +138,31 @@ size_t WavWriter::NextBlock() const {
 
 // Little-endian on disk, as the host is. At a whole second the header
 // counts it all, so that it never lags more than a second behind.
-void WavWriter::WriteHeld() {
-  if (held_.empty()) return;
-  Reserve(int64_t(HeaderSize + (framesWritten_ + held_.size() / 2) * 4));
-  Put(held_.data(), held_.size() * sizeof(int16_t), -1);
-  framesWritten_ += held_.size() / 2;
-  held_.clear();
+void WavWriter::WriteBlock(const int16_t* samples, size_t count) {
+  if (count == 0) return;
+  Reserve(int64_t(HeaderSize + (framesWritten_ + count / 2) * 4));
+  Put(samples, count * sizeof(int16_t), -1);
+  framesWritten_ += count / 2;
   blockSamples_ = NextBlock();
   if (seekable_ && framesWritten_ % uint64_t(rate_) == 0) WriteHeader(framesWritten_, 0);
 }
 
+void WavWriter::WriteHeld() {
+  WriteBlock(held_.data(), held_.size());
+  held_.clear();
+}
+
+// Whole blocks go straight from the caller's samples; the rest is held.
 void WavWriter::Write(const int16_t* samples, size_t frames) {
   if (fd_ < 0) return;
   frames_ += frames;
   for (size_t left = 2 * frames; left > 0;) {
+    if (held_.empty() && left >= blockSamples_) {
+      const size_t n = blockSamples_;
+      WriteBlock(samples, n);
+      samples += n, left -= n;
+      continue;
+    }
     const size_t n = std::min(left, blockSamples_ - held_.size());
     held_.insert(held_.end(), samples, samples + n);
     samples += n, left -= n;

@@ -36,6 +36,7 @@ class WavWriter final : public SoundOut {
  private:
   void Reserve(int64_t end);
   size_t NextBlock() const;
+  void WriteBlock(const int16_t* samples, size_t count);
   void WriteHeld();
   void WriteHeader(uint64_t frames, int64_t at);
   void Put(const void* data, size_t size, int64_t at);

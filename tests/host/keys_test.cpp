@@ -2,10 +2,15 @@
 // modplay's keys.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "host/modplay/keys.h"
+
+namespace host {
+void PrintTo(const Key& k, std::ostream* os) { *os << "{" << int(k.kind) << ", " << k.channel << "}"; }
+}  // namespace host
 
 namespace {
 
@@ -34,6 +39,16 @@ TEST(Keys, TerminalBytesBecomeKeys) {
       {"Esc then a key", {"\x1bx"}, false, {Key::Quit}},
       {"Esc twice", {"\x1b\x1b[C"}, false, {Key::Quit, Key::Next}},
       {"a cut sequence is nothing", {"\x1b[1;"}, true, {}},
+      {"digits mute", {"1234"}, false, {{Key::Mute, 0}, {Key::Mute, 1}, {Key::Mute, 2}, {Key::Mute, 3}}},
+      {"shifted digits hear one alone", {"!@#$"}, false,
+       {{Key::Solo, 0}, {Key::Solo, 1}, {Key::Solo, 2}, {Key::Solo, 3}}},
+      {"0 brings all back, 5 to 9 are nothing", {"056789"}, false, {Key::AllHeard}},
+      {"F1 to F4 hear one alone", {"\x1bOP\x1bOQ\x1bOR\x1bOS"}, false,
+       {{Key::Solo, 0}, {Key::Solo, 1}, {Key::Solo, 2}, {Key::Solo, 3}}},
+      {"F1 to F4 as a VT220 sends them", {"\x1b[11~\x1b[14~\x1b[12;2~"}, false,
+       {{Key::Solo, 0}, {Key::Solo, 3}, {Key::Solo, 1}}},
+      {"F3 with Shift, in two pieces", {"\x1b[1;2", "R"}, false, {{Key::Solo, 2}}},
+      {"other function keys pass", {"\x1b[15~\x1b[1~\x1b[21~"}, false, {}},
   };
   for (const Case& c : cases) {
     host::KeyDecoder decoder;

@@ -1,5 +1,6 @@
 // Runs modplay as a user would, on small modules built here.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "tests/support/files.h"
 #include "tests/support/run.h"
 #include "tests/support/scratch.h"
+#include "tests/support/wav.h"
 
 namespace fs = std::filesystem;
 using musictest::Note;
@@ -187,7 +189,7 @@ TEST_F(Modplay, RefusesWhatIsNotAModuleInOneLine) {
   }
   const Result missing = Run({"--wav", (dir / "o.wav").string(), (dir / "none.mod").string()});
   EXPECT_EQ(missing.code, 1);
-  EXPECT_EQ(missing.err, "modplay: " + (dir / "none.mod").string() + " cannot be opened\n");
+  EXPECT_EQ(missing.err, "modplay: " + (dir / "none.mod").string() + " cannot be opened: No such file or directory\n");
   EXPECT_FALSE(fs::exists(dir / "o.wav")) << "nothing is written for a refused file";
 }
 
@@ -201,15 +203,15 @@ TEST_F(Modplay, ForcePlaysWhatTheLoaderTakes) {
   eight.signature = "8CHN";
   eight.channels = 8;
   const std::string file = Write("eight.mod", eight.Bytes());
-  const Result refused = Run({"--force", "--wav", wav.string(), file});
+  const Result refused = Run({"--force", "--overwrite", "--wav", wav.string(), file});
   EXPECT_EQ(refused.code, 1);
   EXPECT_EQ(refused.err, "modplay: " + file + " has more than 4 channels\n");
+  EXPECT_EQ(fs::file_size(wav), 44u + 22050 * 4) << "a module refused replaces no WAV";
 }
 
 TEST_F(Modplay, UsageErrorsExitWith64AndOneLine) {
   const std::string file = Write("four.mod", FourRows().Bytes());
   ExpectRefusals(64, {
-      {{}, "modplay: FILE is required"},
       {{"--no-such-option", file}, "modplay: unknown option --no-such-option"},
       {{file, file}, "modplay: unexpected argument " + file},
       {{"--seconds", "abc", file}, "modplay: --seconds: \"abc\" is not a number of seconds"},
@@ -219,7 +221,20 @@ TEST_F(Modplay, UsageErrorsExitWith64AndOneLine) {
       {{"--seconds", "inf", file},
        "modplay: --seconds: \"inf\" is more than the clock can hold (at most 1000000000 seconds)"},
       {{"--rows", "--ticks", file}, "modplay: --rows excludes --ticks"},
+      {{"--stems", (dir / "s").string(), file}, "modplay: --stems writes beside a WAV; give --wav OUT with it"},
+      {{"--fade", "2", file}, "modplay: --fade needs an end to fade towards; give --seconds, --loops or --wav with it"},
+      {{"--loops", "0", file}, "modplay: --loops: \"0\" is not a whole number from 1 to 100000"},
+      {{"--loops", "two", file}, "modplay: --loops: \"two\" is not a whole number from 1 to 100000"},
+      {{"--loops", "2", "--seconds", "3", file}, "modplay: --seconds excludes --loops"},
+      {{"--fade", "-1", "--wav", "o.wav", file}, "modplay: --fade: \"-1\" must be 0 or more"},
+      {{"--mute", "0", file}, "modplay: --mute: \"0\" is not a list of channels 1 to 4, each once, such as 2,4"},
+      {{"--info", "--mute", "2", file}, "modplay: --mute excludes --info"},
+      {{"--wav", (dir / "v.wav").string(), "--stems", (dir / "s").string(), "--info", file},
+       "modplay: --wav excludes --info"},
+      {{"--wav", (dir / "s" / "voice-2.wav").string(), "--stems", (dir / "s").string(), file},
+       "modplay: --wav and --stems name the same file"},
   });
+  EXPECT_FALSE(fs::exists(dir / "s")) << "a refused run makes no folder";
 }
 
 // Into a pipe the header cannot be brought up to date: it is written once,
@@ -270,11 +285,10 @@ TEST_F(Modplay, WithoutASoundDevice) {
 
 TEST_F(Modplay, FailedWritesEndTheRunWithOneLine) {
   const std::string file = Write("four.mod", FourRows().Bytes());
-  const std::string wav = (dir / "o.wav").string();
   ExpectRefusals(1, {
-      {{"--rows", "--seconds", "10", "--wav", wav, file},
+      {{"--rows", "--seconds", "10", "--wav", (dir / "rows.wav").string(), file},
        "modplay: cannot write to standard output: No space left on device", Stream::File("/dev/full")},
-      {{"--ticks", "--seconds", "10", "--wav", wav, file},
+      {{"--ticks", "--seconds", "10", "--wav", (dir / "ticks.wav").string(), file},
        "modplay: cannot write to standard output: No space left on device", Stream::File("/dev/full")},
       {{"--seconds", "1", "--wav", "/dev/full", file}, "modplay: cannot write /dev/full: No space left on device"},
   });
@@ -440,4 +454,140 @@ TEST_F(Modplay, WavOverTheModuleIsRefused) {
     ExpectRefusals(64, {{{"--wav", other, file}, "modplay: --wav " + other + " is the module itself; name another file"}});
     EXPECT_EQ(testsupport::ReadBytes(file), bytes) << other;
   }
+}
+
+// Twice through is twice one pass: the song comes round through its own
+// jumps and goes on as it began. Both begin with the tick before the first
+// row, so they differ by that one tick.
+TEST_F(Modplay, LoopsPlayTheSongThatManyTimes) {
+  const auto once = dir / "once.wav", twice = dir / "twice.wav";
+  ASSERT_EQ(Run({"--wav", once.string(), SONG_FILE}).code, 0);
+  ASSERT_EQ(Run({"--wav", twice.string(), "--loops", "2", SONG_FILE}).code, 0);
+  const auto frames = [](const fs::path& wav) { return int64_t(fs::file_size(wav) - 44) / 4; };
+  ASSERT_GT(frames(once), 100 * 44100);
+  EXPECT_NEAR(double(frames(twice)), 2.0 * double(frames(once)), 44100 / 50.0 + 1);
+  EXPECT_NE(frames(twice), frames(once));
+  const std::vector<uint8_t> first = testsupport::ReadBytes(once), both = testsupport::ReadBytes(twice);
+  EXPECT_TRUE(std::equal(first.begin() + 44, first.end(), both.begin() + 44)) << "the first pass is not the song once";
+}
+
+// The last S seconds fall in a straight line to silence; what comes before
+// is the song as it is.
+TEST_F(Modplay, FadeFallsToSilenceOverItsLastSeconds) {
+  musictest::TestModule m;
+  m.samples[0] = musictest::MakeSample(16, 0, 16, 64, 0, std::vector<uint8_t>(32, 100));   // a constant, looped
+  m.Cell(0, 0, 0, Note(13), 1);
+  const std::string file = Write("constant.mod", m.Bytes());
+  const auto plain = dir / "plain.wav", faded = dir / "faded.wav";
+  ASSERT_EQ(Run({"--seconds", "3", "--wav", plain.string(), file}).code, 0);
+  ASSERT_EQ(Run({"--seconds", "3", "--fade", "2", "--wav", faded.string(), "--stems", dir.string(), file}).code, 0);
+  const std::vector<int16_t> a = testsupport::WavSamples(plain), b = testsupport::WavSamples(faded);
+  ASSERT_EQ(a.size(), b.size());
+  ASSERT_EQ(a.size(), 2u * 3 * 44100);
+  EXPECT_TRUE(std::equal(a.begin(), a.begin() + 2 * 44100, b.begin())) << "the first second changed";
+  const int16_t full = a[2 * 44100 * 2];   // the left side, constant by then
+  ASSERT_GT(full, 3000);
+  for (const double at : {1.0, 1.5, 2.0, 2.5, 2.99}) {
+    const size_t k = size_t(at * 44100);
+    EXPECT_NEAR(b[2 * k], full * (3 - at) / 2, full * 0.01 + 1) << at << " s";
+  }
+  EXPECT_EQ(b[b.size() - 2], 0);
+  // The one channel playing is all of the mix, and its stem fades with it.
+  EXPECT_EQ(testsupport::WavSamples(dir / "voice-1.wav"), b);
+}
+
+// The stems of the show's song add up to its WAV, where it did not clip;
+// a channel muted is a silent stem and a mix without it.
+TEST_F(Modplay, StemsOfTheSongAddUpToItsWav) {
+  for (const bool muted : {false, true}) {
+    SCOPED_TRACE(muted ? "channel 3 muted" : "all heard");
+    const auto stems = dir / (muted ? "muted" : "all");
+    std::vector<std::string> args = {"--wav", (stems / "mix.wav").string(), "--stems", stems.string(), SONG_FILE};
+    if (muted) args.insert(args.begin(), {"--mute", "3"});
+    const Result r = Run(args);
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::vector<int16_t> mix = testsupport::WavSamples(stems / "mix.wav");
+    ASSERT_GT(mix.size(), 2u * 100 * 44100);
+    std::vector<int> sum(mix.size(), 0);
+    for (int c = 1; c <= 4; ++c) {
+      const std::vector<int16_t> stem = testsupport::WavSamples(stems / ("voice-" + std::to_string(c) + ".wav"));
+      ASSERT_EQ(stem.size(), mix.size()) << c;
+      const bool silent = std::all_of(stem.begin(), stem.end(), [](int16_t s) { return s == 0; });
+      EXPECT_EQ(silent, muted && c == 3) << "voice " << c;
+      for (size_t i = 0; i < sum.size(); ++i) sum[i] += stem[i];
+    }
+    for (size_t i = 0; i < mix.size(); ++i) ASSERT_EQ(mix[i], std::clamp(sum[i], -32768, 32767)) << "sample " << i;
+  }
+}
+
+// Without a file, the show's song: the one beside modplay in the build, or
+// installed; where there is none, the line says where it looked.
+TEST_F(Modplay, WithoutAFileItPlaysTheShowsSong) {
+  const Result info = Run({"--info"}), named = Run({"--info", SONG_FILE});
+  ASSERT_EQ(info.code, 0) << info.err;
+  EXPECT_EQ(info.out, named.out);
+  const Result wav = Run({"--seconds", "2", "--wav", "-"}), song = Run({"--seconds", "2", "--wav", "-", SONG_FILE});
+  ASSERT_EQ(wav.code, 0) << wav.err;
+  EXPECT_EQ(wav.out.size(), 44u + 2 * 44100 * 4);
+  EXPECT_EQ(wav.out, song.out);
+
+  const fs::path alone = dir / "bin";
+  fs::create_directories(alone);
+  fs::copy_file(MODPLAY_EXE, alone / "modplay");
+  const Result none = testsupport::RunProgram({.argv = {(alone / "modplay").string(), "--info"}});
+  EXPECT_EQ(none.code, 1);
+  EXPECT_EQ(none.err, "modplay: no FILE given, and the show's song daybreak.mod is in neither " + alone.string() +
+                          " nor " + (dir / "share" / "daybreak").string() + "\n");
+}
+
+// The help names each option's value, and nothing of the parser's notes,
+// which the manual page would carry.
+TEST_F(Modplay, HelpWithoutTheParsersNotes) {
+  const Result help = Run({"--help"});
+  ASSERT_EQ(help.code, 0);
+  for (const char* note : {"REQUIRED", "Excludes", "Needs", "TEXT", "INT", "FLOAT"})
+    EXPECT_EQ(help.out.find(note), std::string::npos) << note << " in:\n" << help.out;
+  for (const char* option : {"--wav OUT ", "--stems DIR ", "--loops N ", "--fade S ", "--mute LIST ", "[FILE]"})
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
+}
+
+// A stem that cannot be written ends the run as a WAV that cannot does: one
+// line and exit code 1, whichever file meets the limit first.
+TEST_F(Modplay, AStemThatCannotBeWrittenEndsTheRun) {
+  const auto stems = dir / "stems";
+  const Result r = testsupport::RunProgram(
+      {.argv = {MODPLAY_EXE, "--wav", (dir / "mix.wav").string(), "--stems", stems.string(), SONG_FILE},
+       .limits = {{RLIMIT_FSIZE, 1 << 20}}});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err.rfind("modplay: cannot write " + dir.string() + "/", 0), 0u) << r.err;
+  EXPECT_NE(r.err.find(".wav: File too large\n"), std::string::npos) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+}
+
+// A WAV or a stem already there is refused without --overwrite; with it,
+// each is replaced once the new one is complete.
+TEST_F(Modplay, WavAndStemsReplaceFilesOnlyWithOverwrite) {
+  const std::string file = Write("four.mod", FourRows().Bytes());
+  const std::string wav = (dir / "o.wav").string(), stems = (dir / "s").string();
+  fs::create_directories(stems);
+  const std::string stem = (dir / "s" / "voice-2.wav").string();
+  std::ofstream(wav) << "a WAV";
+  std::ofstream(stem) << "a stem";
+  const std::string other = (dir / "other.wav").string();
+  ExpectRefusals(64, {
+      {{"--seconds", "1", "--wav", wav, file}, "modplay: --wav: " + wav + " already exists; add --overwrite to replace it"},
+      {{"--seconds", "1", "--wav", other, "--stems", stems, file},
+       "modplay: --stems: " + stem + " already exists; add --overwrite to replace it"},
+      {{"--overwrite", file}, "modplay: --overwrite is for --wav and --stems; give --wav OUT with it"},
+  });
+  EXPECT_EQ(testsupport::ReadText(wav), "a WAV");
+  EXPECT_EQ(testsupport::ReadText(stem), "a stem");
+  EXPECT_FALSE(fs::exists(other));
+
+  const Result r = Run({"--seconds", "1", "--overwrite", "--wav", wav, "--stems", stems, file});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(testsupport::WavSamples(wav).size(), 2u * 44100);
+  EXPECT_EQ(testsupport::WavSamples(stem).size(), 2u * 44100);
+  for (const fs::path& folder : {fs::path(dir), fs::path(stems)})
+    for (const auto& entry : fs::directory_iterator(folder)) EXPECT_NE(entry.path().extension(), ".part") << entry.path();
 }

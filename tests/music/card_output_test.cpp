@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "machine/clock.h"
 #include "machine/machine.h"
 #include "machine/ultrasound.h"
+#include "music/channel_mix.h"
 #include "music/gus.h"
 #include "music/module.h"
 #include "music/player.h"
@@ -23,9 +25,20 @@
 namespace musictest {
 namespace {
 
+// The mix, each channel's own output while they are kept, and the song
+// position at every frame.
 struct Recorder final : machine::Host {
   std::vector<int16_t> samples;
-  void QueueAudio(const int16_t* s, size_t frames) override { samples.insert(samples.end(), s, s + 2 * frames); }
+  std::array<std::vector<int16_t>, ChannelTotal> channels;
+  std::vector<int> positions;
+  void QueueAudio(const int16_t* s, size_t frames) override {
+    samples.insert(samples.end(), s, s + 2 * frames);
+    for (int c = 0; c < ChannelTotal; ++c)
+      channels[size_t(c)].insert(channels[size_t(c)].end(), ChannelOutput(c).begin(), ChannelOutput(c).end());
+  }
+  void ShowFrame(uint64_t, machine::Time, const uint8_t*, const machine::Palette&) override {
+    positions.push_back(CurrentOrder * 64 + CurrentRow);
+  }
 };
 
 std::vector<uint8_t> Bytes(size_t n, uint32_t seed) {
@@ -80,13 +93,12 @@ uint64_t Checksum(const std::vector<int16_t>& samples) {
   return h;
 }
 
-// The song played for 20 s; the card mixes from the end of retrace mixFrom
-// on (from the start without it).
-std::vector<int16_t> PlaySong(std::optional<uint64_t> mixFrom = std::nullopt) {
+// The song played for 20 s into host; the card mixes from the end of
+// retrace mixFrom on (from the start without it).
+void PlaySong(Recorder& host, std::optional<uint64_t> mixFrom) {
   machine::ResetMachine();
   ForgetMusicState();
   machine::AttachSoundCard();
-  Recorder host;
   machine::SetHost(&host);
   GusDetect();
   GusInit();
@@ -106,6 +118,11 @@ std::vector<int16_t> PlaySong(std::optional<uint64_t> mixFrom = std::nullopt) {
   machine::SetHost(nullptr);
   machine::DetachSoundCard();
   ReleasePatterns();
+}
+
+std::vector<int16_t> PlaySong(std::optional<uint64_t> mixFrom = std::nullopt) {
+  Recorder host;
+  PlaySong(host, mixFrom);
   return host.samples;
 }
 
@@ -134,6 +151,39 @@ TEST(CardOutput, MixingSwitchedOnAtARetraceGivesTheStraightRunFromThere) {
         std::mismatch(replay.begin() + ptrdiff_t(from), replay.end(), straight.begin() + ptrdiff_t(from));
     EXPECT_EQ(differs - replay.begin(), replay.end() - replay.begin()) << "the first sample that differs";
   }
+}
+
+// Each channel's own output, summed, is the mix; a channel muted from the
+// start is its own output taken out of the mix, and the player, its song
+// positions and every other channel go on exactly as before.
+TEST(CardOutput, AMutedChannelIsItsOwnOutputTakenOutOfTheMix) {
+  KeepChannelOutputs(true);
+  Recorder whole, muted;
+  PlaySong(whole, std::nullopt);
+  SetMutedChannels(0b0010);
+  PlaySong(muted, std::nullopt);
+  HearAllChannels();
+  KeepChannelOutputs(false);
+  EXPECT_EQ(Checksum(whole.samples), 0x37145c0e3984b72cull) << "keeping the outputs changed the mix";
+  EXPECT_EQ(muted.positions, whole.positions);
+  ASSERT_EQ(muted.samples.size(), whole.samples.size());
+  for (const Recorder* r : {&whole, &muted})
+    for (const std::vector<int16_t>& own : r->channels) ASSERT_EQ(own.size(), whole.samples.size());
+  int32_t peak = 0;
+  for (size_t i = 0; i < whole.samples.size(); ++i) {
+    int32_t all = 0, others = 0;
+    for (size_t c = 0; c < ChannelTotal; ++c) {
+      all += whole.channels[c][i];
+      if (c == 1) continue;
+      others += whole.channels[c][i];
+      ASSERT_EQ(muted.channels[c][i], whole.channels[c][i]) << "channel " << c << ", sample " << i;
+    }
+    ASSERT_EQ(whole.samples[i], std::clamp(all, -32768, 32767)) << "sample " << i;
+    ASSERT_EQ(muted.samples[i], std::clamp(others, -32768, 32767)) << "sample " << i;
+    ASSERT_EQ(muted.channels[1][i], 0) << "sample " << i;
+    peak = std::max(peak, std::abs(int32_t(whole.channels[1][i])));
+  }
+  EXPECT_GT(peak, 4000) << "channel 1 is heard in the whole mix";
 }
 
 }  // namespace

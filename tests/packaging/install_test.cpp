@@ -32,6 +32,7 @@ TEST(Install, InstalledProgramsRunFromAnotherFolder) {
   ASSERT_EQ(install.code, 0) << install.err;
   for (const char* file : {"bin/daybreak", "bin/modplay", "share/daybreak/Pros3.Jaf", "share/daybreak/1.Jaf",
                            "share/daybreak/2.Jaf", "share/daybreak/4.Jaf", "share/daybreak/5.Jaf",
+                           "share/daybreak/daybreak.mod",
                            "share/man/man6/daybreak.6.gz", "share/man/man1/modplay.1.gz", "share/doc/daybreak/README.md",
                            "share/doc/daybreak/not-bugs.md", "share/doc/daybreak/docs/show.png",
                            "share/doc/daybreak/copyright", "share/doc/daybreak/changelog.gz",
@@ -62,6 +63,12 @@ TEST(Install, InstalledProgramsRunFromAnotherFolder) {
   const std::string page = Unzipped(prefix / "share/man/man6/daybreak.6.gz");
   for (const char* part : {".TH DAYBREAK \"6\"", "\\-\\-headless", ".SH FILES", ".SH \"EXIT STATUS\"", ".SH ENVIRONMENT"})
     EXPECT_NE(page.find(part), std::string::npos) << part;
+  // modplay's names its keys and its song, and nothing of the option parser's notes.
+  const std::string modplayPage = Unzipped(prefix / "share/man/man1/modplay.1.gz");
+  for (const char* part : {"hear one channel alone", ".SH FILES", "daybreak.mod", "\\-\\-loops", "\\-\\-stems"})
+    EXPECT_NE(modplayPage.find(part), std::string::npos) << part;
+  for (const char* leftover : {"REQUIRED", "Excludes", "TEXT"})
+    EXPECT_EQ(modplayPage.find(leftover), std::string::npos) << leftover;
   // What software centres list, checked as they read it; and this version
   // is the newest in the changelog and among its releases.
   const Result appstream =
@@ -84,6 +91,10 @@ TEST(Install, InstalledProgramsRunFromAnotherFolder) {
     EXPECT_EQ(r.out, ClosingLines) << exe;
     EXPECT_EQ(r.err, "") << exe;
   }
+  // modplay without a file plays the song installed beside the object files.
+  const Result song = RunProgram({.argv = {(prefix / "bin" / "modplay").string(), "--info"}, .dir = elsewhere});
+  EXPECT_EQ(song.code, 0) << song.err;
+  EXPECT_EQ(song.out.rfind("title      sunrise over vectors\n", 0), 0u) << song.out;
 }
 
 // The folder used is the first that holds all five whole; when the show

@@ -101,6 +101,7 @@ TEST(Package, UnpackedPackagesRunFromAnotherFolder) {
   for (const char* package : {"libsdl2-2.0-0", "libpng16-16", "libstdc++6", "libc6 (>= "})
     EXPECT_NE(depends.find(package), std::string::npos) << package << " in " << depends;
   EXPECT_NE(Field(debs.modplay, "Depends").find("libsdl2-2.0-0"), std::string::npos);
+  EXPECT_EQ(Field(debs.daybreak, "Recommends"), "xdg-user-dirs") << "the pictures folder for the screenshots";
 
   const fs::path root = dir / "root", elsewhere = dir / "elsewhere";
   for (const fs::path& deb : {debs.daybreak, debs.modplay})
@@ -120,6 +121,13 @@ TEST(Package, UnpackedPackagesRunFromAnotherFolder) {
                                   .dir = elsewhere});
   EXPECT_EQ(song.code, 0) << song.err;
   EXPECT_EQ(fs::file_size(elsewhere / "song.wav"), 44u + 2 * 44100 * 4);
+  // The player's package alone brings the show's song, which it plays when
+  // given no file.
+  const fs::path player = dir / "player";
+  ASSERT_EQ(RunProgram({.argv = {"dpkg-deb", "-x", debs.modplay.string(), player.string()}}).code, 0);
+  const Result own = RunProgram({.argv = {(player / "usr/bin/modplay").string(), "--info"}, .dir = elsewhere});
+  EXPECT_EQ(own.code, 0) << own.err;
+  EXPECT_EQ(own.out.rfind("title      sunrise over vectors\n", 0), 0u) << own.out;
 }
 
 // The packager given is the maintainer, in the control files and in the

@@ -1,4 +1,4 @@
-// Reading files whole in tests.
+// Reading and writing files whole in tests.
 #pragma once
 #include <cstdint>
 #include <filesystem>
@@ -18,6 +18,11 @@ inline std::string ReadText(const std::filesystem::path& path) {
 inline std::vector<uint8_t> ReadBytes(const std::filesystem::path& path) {
   const std::string text = ReadText(path);
   return {text.begin(), text.end()};
+}
+
+inline void WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 }  // namespace testsupport
