@@ -43,7 +43,8 @@ class FrameTaker final : public machine::Host {
 }  // namespace
 
 const PreviewFrame* Previews::Find(uint64_t retrace) {
-  const auto at = std::find_if(kept_.begin(), kept_.end(), [&](const PreviewFrame& f) { return f.info.retrace == retrace; });
+  const auto at =
+      std::find_if(kept_.begin(), kept_.end(), [&](const PreviewFrame& f) { return f.info.retrace == retrace; });
   if (at == kept_.end()) return nullptr;
   // The latest asked for is the last to go.
   PreviewFrame found = std::move(*at);

@@ -26,7 +26,8 @@ std::string StatusText(const ViewerStatus& s) {
                      ":" + std::to_string(s.shown.row) + " - seed " + std::to_string(s.seed);
   if (s.loop) text += " - loop";
   if (s.range)
-    text += " - loop " + ClockText(machine::RetraceEnd(s.range->first)) + "-" + ClockText(machine::RetraceEnd(s.range->last));
+    text += " - loop " + ClockText(machine::RetraceEnd(s.range->first)) + "-" +
+            ClockText(machine::RetraceEnd(s.range->last));
   else if (s.rangeStart)
     text += " - loop from " + ClockText(machine::RetraceEnd(*s.rangeStart));
   if (s.speed != PlaySpeed::Normal) text += std::string(" - speed ") + SpeedText(s.speed);

@@ -197,10 +197,12 @@ void WindowRenderer::DrawOnCpu(const uint8_t* pixels, const machine::Palette& da
   }
   // The status line sits on the bar when both show; the preview over both.
   if (overlays.status) overlays.status->BlendInto(out, pitch / 4, dest.w, dest.h - barHeight);
-  if (preview)
+  if (preview) {
+    const size_t w = size_t(std::min(preview->w, dest.w - preview->x));
     for (int y = 0; y < preview->h && preview->y + y < dest.h; ++y)
       std::memcpy(out + size_t(preview->y + y) * size_t(pitch / 4) + size_t(preview->x),
-                  preview_.Argb().data() + size_t(y) * size_t(preview->w), size_t(std::min(preview->w, dest.w - preview->x)) * 4);
+                  preview_.Argb().data() + size_t(y) * size_t(preview->w), w * 4);
+  }
   for (const Layer* layer : {overlays.steps, overlays.note})
     if (layer) BlendLayer(*layer, out, pitch / 4, dest.w, dest.h);
   sdl_.UnlockTexture(output_);

@@ -339,7 +339,8 @@ TEST(PlaySpeed, ReadsWritesAndSteps) {
   }
   EXPECT_EQ(host::ParseSpeed("1/4"), PlaySpeed::Quarter);
   EXPECT_EQ(host::ParseSpeed("1/2"), PlaySpeed::Half);
-  for (const char* bad : {"", "3", "0", "-1", "0.50", "1.5", "half", " 1"}) EXPECT_EQ(host::ParseSpeed(bad), std::nullopt) << bad;
+  for (const char* bad : {"", "3", "0", "-1", "0.50", "1.5", "half", " 1"})
+    EXPECT_EQ(host::ParseSpeed(bad), std::nullopt) << bad;
 }
 
 // The window's bar over a 960x720 picture: the seek bar is its bottom 8%,
@@ -429,7 +430,8 @@ TEST(ControlBarLayout, FitsEveryWindowWithItsGlyphsEightPointsTallOrMore) {
     EXPECT_GE(8 * l.Scale(), 8 * c.pixelsAPoint) << size;
     EXPECT_GT(l.Margin(), 0) << size;
     int right = l.Margin();
-    for (const Control b : {Control::Play, Control::Steps, Control::Speed, Control::Loop, Control::Sound, Control::Fullscreen}) {
+    for (const Control b :
+         {Control::Play, Control::Steps, Control::Speed, Control::Loop, Control::Sound, Control::Fullscreen}) {
       const host::Box& box = l.Button(b);
       if (b != Control::Steps) {
         EXPECT_GE(box.x, right) << size << ": control " << int(b);
