@@ -34,7 +34,7 @@ TEST(KeyTable, BindsNamesWithTheirModifiersOrTheKeyAlone) {
       {"F11", FaceAction::FullScreen},           {"Alt+Enter", FaceAction::FullScreen},
       {"F12", FaceAction::Screenshot},           {"S", FaceAction::StepList},
       {"Shift+S", FaceAction::StepList},         {"Shift+L", ViewerAction::LoopMark},
-      {"R", ViewerAction::LoopStep},
+      {"Alt+L", ViewerAction::LoopStep},
       {"BracketLeft", ViewerAction::Slower},     {"BracketRight", ViewerAction::Faster},
       {"Backspace", ViewerAction::NormalSpeed},  {"Enter", std::nullopt},
       {"Shift+Enter", std::nullopt},             {"Tab", std::nullopt},
