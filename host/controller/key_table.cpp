@@ -13,7 +13,8 @@ constexpr KeyBinding Bindings[] = {
     {"Comma", A::FrameBack},      {"L", A::ToggleLoop},       {"M", A::ToggleMute},    {"Up", A::Louder},
     {"Down", A::Softer},          {"Escape", A::Quit},        {"I", F::StatusLine},    {"F11", F::FullScreen},
     {"Alt+Enter", F::FullScreen}, {"F12", F::Screenshot},
-    {"S", F::StepList},
+    {"S", F::StepList},           {"Shift+L", A::LoopMark},   {"Alt+L", A::LoopStep},  {"BracketLeft", A::Slower},
+    {"BracketRight", A::Faster},  {"Backspace", A::NormalSpeed},
 };
 
 std::optional<KeyAction> Exactly(std::string_view name) {

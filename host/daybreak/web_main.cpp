@@ -24,6 +24,7 @@
 #include "host/controller/run_controller.h"
 #include "host/controller/show_survey.h"
 #include "host/controller/start_options.h"
+#include "host/controller/tape_speed.h"
 #include "host/picture/status_overlay.h"
 #include "host/web/page_calls.h"
 #include "host/web/page_face.h"
@@ -114,13 +115,19 @@ int main(int argc, char** argv) {
   session.seed = options.seed ? *options.seed : machine::ClockSeed();
   session.timeOfDay = machine::HostTimeOfDay();
   session.dir = ObjectDir;
+  session.until = options.to;
+  session.loop = options.loop;
+  if (options.speed) session.speed = *options.speed;
   static host::PageFace face;
   static host::PageSound sound;
+  static host::TapeSpeed heard(sound);   // the sound at the pace the show plays at
   ReadObjectFilesOnce(face);
   std::optional<host::Survey> survey;
   if (options.from) {
-    survey = host::SurveyShow(session, host::KeyframeSpacing{}, &face);
-    const host::Start start = host::CheckStart("from", *options.from, survey->map, std::nullopt);
+    host::Session whole = session;   // the keyframes of the whole show, whatever to= cuts off
+    whole.until.reset();
+    survey = host::SurveyShow(whole, host::KeyframeSpacing{}, &face);
+    const host::Start start = host::CheckStart("from", *options.from, survey->map, options.to, "to");
     if (!start.target) {
       host::page::Refused(start.problem);
       return 64;
@@ -129,7 +136,7 @@ int main(int argc, char** argv) {
   }
 
   for (;;) {
-    host::RunController controller(session, face, sound);
+    host::RunController controller(session, face, heard);
     if (survey) controller.Surveyed(*survey);
     controller.Run();
     // The next run of the session seeks with what this one's survey found,
@@ -137,11 +144,13 @@ int main(int argc, char** argv) {
     survey = controller.SurveyMade();
     // What the viewer set stays set when the show is played again.
     session.loop = controller.Status().loop;
+    session.range = controller.Status().range;
     session.volume = controller.Status().volume;
     session.muted = controller.Status().muted;
+    session.speed = controller.Status().speed;
     WaitForRestart(face, sound);
     // The play clock goes on from where the last run left it: the new run
-    // lands on its first frame there.
-    session.from = host::ShowTarget::At(0);
+    // lands on its first frame there, or on the first of the part that loops.
+    session.from = host::ShowTarget::Frame(session.range ? session.range->first : 0);
   }
 }

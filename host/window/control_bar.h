@@ -1,9 +1,10 @@
 // The window's control bar over the bottom of the scaled picture: a row of
 // controls (play or pause, the time, the step's title, the list of steps,
-// loop, sound, full screen) in the intro's font, and under it the seek bar,
-// the picture's bottom 8%, its x mapping linearly to show time, with a mark
-// where each step begins; above them, while the pointer is on the seek bar,
-// the time and step under it. Its glyphs are blown up by whole pixels as the
+// the pace, loop, sound, full screen) in the intro's font, and under it the
+// seek bar, the picture's bottom 8%, its x mapping linearly to show time,
+// with a mark where each step begins and the part that loops; above them,
+// while the pointer is on the seek bar, the time and step under it (and
+// above that, the preview). Its glyphs are blown up by whole pixels as the
 // picture grows, never below a given scale, and it keeps a margin from the
 // picture's sides. It is drawn over the picture on screen only, never into
 // the emulated screen, a capture or a screenshot.
@@ -41,7 +42,7 @@ class ControlBarLayout {
 
  private:
   int width_, height_, top_, k_, margin_;
-  Box seek_, play_, steps_, loop_, sound_, fullscreen_;
+  Box seek_, play_, steps_, speed_, loop_, sound_, fullscreen_;
 };
 
 // The bar as 0xAARRGGBB, Width() x Height(), rows top first.

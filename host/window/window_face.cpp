@@ -109,6 +109,7 @@ void WindowFace::Draw() {
   const SDL_Rect picture = renderer_->PictureRect();
   overlay_.Fit(picture.w, picture.h, renderer_->PixelsAPoint());
   Overlays overlays{overlayOn_ ? &overlay_ : nullptr, barOnScreen_ ? &*barOnScreen_ : nullptr};
+  if (barOnScreen_ && preview_) overlays.preview = &*preview_;
   stepsOnScreen_.reset();
   if (list_.IsOpen()) {
     const StepListLayout layout = StepsLayout();
@@ -128,6 +129,12 @@ void WindowFace::Draw() {
     overlays.note = &noteLayer_;
   }
   renderer_->Draw(shown_.data(), shownDac_, overlays);
+}
+
+void WindowFace::ShowPreview(const FrameInfo& info, const uint8_t* pixels, const machine::Palette& dac) {
+  if (!bar_.Hover()) return;   // asked for where the pointer no longer is
+  preview_.emplace(PreviewFrame{info, std::vector<uint8_t>(pixels, pixels + FramePixels), dac});
+  damaged_ = true;
 }
 
 // The list's place over the picture as it is now, at the bar's scale,
@@ -253,6 +260,11 @@ void WindowFace::Listen(Requests& requests, std::vector<uint16_t>& keys) {
     if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) renderer_->DisplayChanged();
     if (e.type == SDL_KEYDOWN) Key(e, requests, keys);
     Pointer(e, requests);
+  }
+  // A preview goes with the pointer off the seek bar: the next one there starts afresh.
+  if (!bar_.Hover() && preview_) {
+    preview_.reset();
+    damaged_ = true;
   }
   // The bar comes and goes with the pointer, and the cursor with it; the
   // list of steps follows the show, and a note goes in its time.

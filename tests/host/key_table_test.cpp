@@ -33,7 +33,10 @@ TEST(KeyTable, BindsNamesWithTheirModifiersOrTheKeyAlone) {
       {"Escape", ViewerAction::Quit},            {"I", FaceAction::StatusLine},
       {"F11", FaceAction::FullScreen},           {"Alt+Enter", FaceAction::FullScreen},
       {"F12", FaceAction::Screenshot},           {"S", FaceAction::StepList},
-      {"Shift+S", FaceAction::StepList},         {"Enter", std::nullopt},
+      {"Shift+S", FaceAction::StepList},         {"Shift+L", ViewerAction::LoopMark},
+      {"Alt+L", ViewerAction::LoopStep},
+      {"BracketLeft", ViewerAction::Slower},     {"BracketRight", ViewerAction::Faster},
+      {"Backspace", ViewerAction::NormalSpeed},  {"Enter", std::nullopt},
       {"Shift+Enter", std::nullopt},             {"Tab", std::nullopt},
       {"X", std::nullopt},                       {"Digit1", std::nullopt},
       {"Shift+Digit1", std::nullopt},            {"", std::nullopt},
@@ -50,8 +53,9 @@ TEST(KeyTable, NamesTheModifiersInFront) {
   EXPECT_EQ(host::KeyName("Space", false, false), "Space");
 }
 
-// Every action a user can ask for by key has one; only the seek bar's place
-// is the pointer's alone. No key is bound twice.
+// Every action a user can ask for by key has one; only the seek bar's place,
+// its preview and the speed button's round of the paces are the pointer's
+// alone. No key is bound twice.
 TEST(KeyTable, EveryViewerActionHasAKey) {
   std::set<ViewerAction> bound;
   std::set<std::string> names;
@@ -60,7 +64,8 @@ TEST(KeyTable, EveryViewerActionHasAKey) {
     if (const ViewerAction* a = std::get_if<ViewerAction>(&b.action)) bound.insert(*a);
   }
   for (int a = 0; a <= int(ViewerAction::Quit); ++a) {
-    if (ViewerAction(a) != ViewerAction::Seek) {
+    const ViewerAction action = ViewerAction(a);
+    if (action != ViewerAction::Seek && action != ViewerAction::Preview && action != ViewerAction::NextSpeed) {
       EXPECT_TRUE(bound.count(ViewerAction(a))) << "action " << a;
     }
   }
