@@ -347,7 +347,7 @@ void RunController::WaitUntil(machine::Time t) {
       return;
     }
     PresentDue();
-    Rest(std::min({early, clock_.UntilDue(), NapLimit}));
+    Rest(std::min({early, clock_.UntilDue(), NapLength()}));
   }
 }
 
@@ -360,7 +360,7 @@ bool RunController::Poll(std::vector<uint16_t>& keys) {
     if (quit_) return false;
     // Paused, the machine stands here; a seek still goes where it was asked.
     if (!paused_ || Replaying()) break;
-    Rest(NapLimit);
+    Rest(NapLength());
   }
   keys.insert(keys.end(), keys_.begin(), keys_.end());
   keys_.clear();
@@ -653,6 +653,14 @@ void RunController::MakePreview() {
   }
   previewWanted_.reset();
   if (f) face_.ShowPreview(f->info, f->pixels.data(), f->dac);
+}
+
+// The longest nap: while a preview waits for its time, until then, so that
+// it comes as soon as it may.
+double RunController::NapLength() const {
+  if (!previewWanted_ || seek_ || !survey_.Done() || shownSincePreview_) return NapLimit;
+  const double due = previewAt_ + machine::ToSeconds(machine::FramePeriod) - face_.WallSeconds();
+  return std::clamp(due, 0.0, NapLimit);
 }
 
 }  // namespace host

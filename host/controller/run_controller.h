@@ -135,6 +135,7 @@ class RunController final : public machine::Host, public machine::Monitor {
   // The frame under the pointer.
   void AskPreview(const ShowTarget& target);
   void MakePreview();
+  double NapLength() const;
 
   Session session_;
   Face& face_;
