@@ -78,6 +78,7 @@ BarView ControlBar::View(const ViewerStatus& status) const {
   v.paused = status.paused;
   v.loop = status.loop;
   v.muted = status.muted;
+  v.channelsMuted = status.channelsMuted;
   if (status.length) {
     v.played = SeekBarPlace(status.shown.time, *status.length);
     for (const machine::Time t : status.steps)
@@ -104,8 +105,13 @@ std::optional<ViewerAction> ControlAction(Control control) {
     case Control::Play: return ViewerAction::TogglePause;
     case Control::Loop: return ViewerAction::ToggleLoop;
     case Control::Sound: return ViewerAction::ToggleMute;
+    case Control::Channel1: return ViewerAction::MuteChannel1;
+    case Control::Channel2: return ViewerAction::MuteChannel2;
+    case Control::Channel3: return ViewerAction::MuteChannel3;
+    case Control::Channel4: return ViewerAction::MuteChannel4;
     case Control::Bar:
     case Control::Fullscreen:
+    case Control::Rows:
     case Control::Seek: return std::nullopt;
   }
   return std::nullopt;

@@ -1,6 +1,7 @@
 // The control bar a viewer shows over the bottom of its picture: play and
 // pause, the time, the step, a seek bar across the picture's width with a
-// mark where each step begins, loop, sound and full screen. Each face draws
+// mark where each step begins, loop, sound and full screen; the song's rows
+// and a toggle for each of its channels beside the sound. Each face draws
 // it its own way; when it shows and what the pointer does on it is here.
 #pragma once
 #include <optional>
@@ -14,7 +15,7 @@ namespace host {
 
 // What lies under the pointer: the picture away from the bar, the bar
 // between its controls, or one of them.
-enum class Control { Picture, Bar, Play, Loop, Sound, Fullscreen, Seek };
+enum class Control { Picture, Bar, Play, Loop, Sound, Fullscreen, Seek, Rows, Channel1, Channel2, Channel3, Channel4 };
 
 // Where the pointer is: on one of the bar's controls, on the bar between
 // them or on the picture elsewhere; nothing when it is off the picture. Its
@@ -35,6 +36,8 @@ struct BarView {
   std::vector<double> marks;        // where each step begins on the seek bar
   std::optional<double> hover;      // the pointer's place on the seek bar
   std::string hoverLabel;           // and the time and step there
+  unsigned channelsMuted = 0;       // bit c: channel c + 1's toggle is off
+  bool rows = false;                // the rows show (the face's own, which it sets)
 
   bool operator==(const BarView&) const = default;
 };
@@ -89,8 +92,9 @@ class ControlBar {
 machine::Time SeekBarTime(double fraction, machine::Time length);
 double SeekBarPlace(machine::Time t, machine::Time length);
 
-// What a click or tap on a control asks for; nothing for full screen, which
-// is the face's own, or for the seek bar, which seeks where it is pressed.
+// What a click or tap on a control asks for; nothing for full screen and
+// the rows, which are the face's own, or for the seek bar, which seeks
+// where it is pressed.
 std::optional<ViewerAction> ControlAction(Control control);
 
 // The hover label: the time and the step at a place on the seek bar.

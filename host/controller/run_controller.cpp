@@ -12,6 +12,7 @@
 #include "machine/machine.h"
 #include "machine/snapshot.h"
 #include "machine/ultrasound.h"
+#include "music/channel_mix.h"
 #include "music/player_clock.h"
 
 namespace host {
@@ -53,6 +54,10 @@ RunController::RunController(const Session& session, Face& face, SoundOut& sound
   status_.muted = session.muted;
   status_.seed = session.seed;
   sound_.Level(status_.volume, status_.muted);
+  // The card's mixing of the channels is the host's: a seek, a keyframe
+  // restored or a pass from power-on leaves it as it is.
+  SetMutedChannels(session.channelsMuted);
+  status_.channelsMuted = MutedChannels();
 }
 
 void RunController::Surveyed(const Survey& survey) {
@@ -232,7 +237,7 @@ void RunController::ShowFrame(uint64_t retrace, machine::Time t, const uint8_t* 
     if (!landingRetrace_ || retrace < *landingRetrace_) return;
     Land(t);
   }
-  const FrameInfo info{retrace, t, step_, CurrentOrder, CurrentRow};
+  const FrameInfo info{retrace, t, step_, CurrentOrder, CurrentRow, RowsNear::At(CurrentOrder, CurrentRow)};
   // Off the clock every frame is shown as it comes; on it, the frame a seek
   // landed on and those before the sound can start are shown at once, the
   // rest when their sound is heard.
@@ -362,7 +367,26 @@ void RunController::Apply(const Request& r, std::optional<Landing>& cursor) {
       break;
     case ViewerAction::Louder: SoundChanged(std::min(status_.volume + VolumeStep, 100), status_.muted); break;
     case ViewerAction::Softer: SoundChanged(std::max(status_.volume - VolumeStep, 0), status_.muted); break;
+    case ViewerAction::MuteChannel1: case ViewerAction::MuteChannel2: case ViewerAction::MuteChannel3:
+    case ViewerAction::MuteChannel4: case ViewerAction::SoloChannel1: case ViewerAction::SoloChannel2:
+    case ViewerAction::SoloChannel3: case ViewerAction::SoloChannel4: case ViewerAction::HearAllChannels:
+      if (!r.repeat) ChannelsChanged(r.action);
+      break;
   }
+}
+
+// The card's mixing of a channel changes, and nothing else: the player,
+// the song position and every frame stay what they are.
+void RunController::ChannelsChanged(ViewerAction action) {
+  const int mute = int(action) - int(ViewerAction::MuteChannel1);
+  const int solo = int(action) - int(ViewerAction::SoloChannel1);
+  if (action == ViewerAction::HearAllChannels)
+    HearAllChannels();
+  else if (solo >= 0)
+    SoloChannel(solo);
+  else
+    ToggleChannel(mute);
+  status_.channelsMuted = MutedChannels();
 }
 
 void RunController::SoundChanged(int volume, bool muted) {

@@ -1,8 +1,9 @@
 // What every viewer shows of the run: the step, the show time against the
 // show's length, the song position, the seed, and whether the show loops or
-// is paused; for a second after a change, the sound level. The window's
-// title, its overlay and the page all show this one line:
-//   LandscapeScene - 0:47.2 / 1:15.9 - 8:12 - seed 1234 - loop - paused
+// is paused, the song's channels left out of the sound; for a second after
+// a change, the sound level. The window's title, its overlay and the page
+// all show this one line:
+//   LandscapeScene - 0:47.2 / 1:15.9 - 8:12 - seed 1234 - muted 2,4 - loop - paused
 // The control bars show the same, with a mark on the seek bar where each
 // step begins.
 #pragma once
@@ -26,6 +27,7 @@ struct ViewerStatus {
   int volume = 100;                       // the sound level, in percent, 0 to 100
   bool muted = false;
   bool soundChanged = false;              // the level or mute changed within the last second
+  unsigned channelsMuted = 0;             // the song's channels left out of the sound: bit c for channel c + 1
   uint64_t landings = 0;                  // seeks landed so far: the frame on screen is a landing's when this moves
 
   bool operator==(const ViewerStatus&) const = default;

@@ -35,7 +35,6 @@
 #include "machine/errors.h"
 #include "machine/machine.h"
 #include "machine/runtime.h"
-#include "music/channel_mix.h"
 #include "music/player_clock.h"
 
 namespace {
@@ -94,6 +93,7 @@ host::Session SessionOf(const host::Options& o) {
   s.sound = !o.noSound;
   s.until = o.until;
   s.loop = o.loop;
+  s.channelsMuted = o.mute;
   return s;
 }
 
@@ -204,7 +204,6 @@ int main(int argc, char** argv) {
   host::CatchInterrupts();
   host::Options options;
   if (auto exit = host::ParseOptions(argc, argv, options)) return *exit;
-  SetMutedChannels(options.mute);
   const host::ObjectFileSearch objects = host::SearchObjectFiles(options.dir, host::ExecutableDir());
   options.dir = objects.Folder();
   host::Session session = SessionOf(options);

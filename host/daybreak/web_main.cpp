@@ -111,6 +111,7 @@ int main(int argc, char** argv) {
     session.loop = controller.Status().loop;
     session.volume = controller.Status().volume;
     session.muted = controller.Status().muted;
+    session.channelsMuted = controller.Status().channelsMuted;
     WaitForRestart(face, sound);
     // The play clock goes on from where the last run left it: the new run
     // lands on its first frame there.

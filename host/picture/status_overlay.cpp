@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "host/picture/blend.h"
-
 namespace host {
 
 bool StatusOverlay::SetText(std::string_view text) {
@@ -26,16 +24,7 @@ Box StatusOverlay::Place(int pictureWidth, int pictureHeight) const {
 }
 
 void StatusOverlay::BlendInto(uint32_t* texels, int pitch, int pictureWidth, int pictureHeight) const {
-  const int k = Scale(pictureWidth, pictureHeight);
-  const Box box = Place(pictureWidth, pictureHeight);
-  for (int y = 0; y < box.h; ++y) {
-    const uint32_t* from = strip_.argb.data() + size_t(y / k) * size_t(strip_.width);
-    uint32_t* to = texels + size_t(box.y + y) * size_t(pitch) + box.x;
-    for (int x = 0; x < box.w; ++from) {
-      const uint32_t a = *from >> 24, w = a + (a >> 7);   // 0..255 as 0..256
-      for (const int end = std::min(x + k, box.w); x < end; ++x) to[x] = Blend(to[x], *from, w) | 0xFF000000u;
-    }
-  }
+  BlendStrip(strip_, Place(pictureWidth, pictureHeight), Scale(pictureWidth, pictureHeight), texels, pitch);
 }
 
 }  // namespace host

@@ -11,10 +11,6 @@
 
 namespace host {
 
-struct Box {
-  int x = 0, y = 0, w = 0, h = 0;
-};
-
 class StatusOverlay {
  public:
   // The strip of the longest status line, in pixels with its margins

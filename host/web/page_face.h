@@ -2,7 +2,8 @@
 // picture goes into the page's canvas; the page's keys go through the core's
 // key table, its clicks, drags, taps and the wheel to the core's control bar
 // (the page's HTML shows it over the picture while the pointer moves or
-// after a tap); the page's address follows the show's moment. Every key the
+// after a tap); the page's address follows the show's moment; R and the
+// bar's button show the song's rows as a table of text. Every key the
 // table does not bind reaches the program. Its sound has an output of its
 // own (page_sound.h).
 #pragma once
@@ -14,6 +15,7 @@
 #include "host/controller/controls.h"
 #include "host/controller/face.h"
 #include "host/controller/key_table.h"
+#include "host/picture/rows_view.h"
 #include "host/picture/status_overlay.h"
 #include "host/web/page_calls.h"
 
@@ -41,6 +43,8 @@ class PageFace final : public Face {
   void Do(FaceAction action);
   void Pointer(const page::Event& e, Requests& requests);
   void ShowBar();
+  void ToggleRows();
+  void ShowRows();
 
   std::vector<uint8_t> shown_;      // the frame on screen, empty before the first
   machine::Palette shownDac_{};
@@ -54,6 +58,8 @@ class PageFace final : public Face {
   ControlBar bar_;
   bool barShown_ = false;
   std::optional<page::BarView> row_;   // what the page's bar shows
+  bool rowsOn_ = false;
+  std::optional<RowsShown> rowsTold_;  // what the page's table of the rows shows
   std::vector<double> marks_;
   std::optional<double> hover_;
   std::string hoverLabel_;

@@ -25,6 +25,9 @@ constexpr char PauseGlyph = char(186);      // double vertical line
 constexpr char LoopGlyph = char(236);       // infinity
 constexpr char SoundGlyph = char(14);       // beamed notes
 constexpr char FullGlyph = char(254);       // black square
+constexpr char RowsGlyph = char(240);       // three bars
+
+constexpr Control Channels[] = {Control::Channel1, Control::Channel2, Control::Channel3, Control::Channel4};
 
 bool Inside(const Box& b, int x, int y) { return x >= b.x && x < b.x + b.w && y >= b.y && y < b.y + b.h; }
 
@@ -75,14 +78,18 @@ ControlBarLayout::ControlBarLayout(int pictureWidth, int pictureHeight)
   play_ = Box{0, y, button, row};
   fullscreen_ = Box{width_ - button, y, button, row};
   sound_ = Box{fullscreen_.x - 7 * 8 * k_, y, 7 * 8 * k_, row};   // "♫ 100%" and a margin
-  loop_ = Box{sound_.x - button, y, button, row};
+  // The channels' toggles, 1 to 4, before the sound.
+  for (int c = 0; c < 4; ++c) channels_[c] = Box{sound_.x - (4 - c) * button, y, button, row};
+  loop_ = Box{channels_[0].x - button, y, button, row};
+  rows_ = Box{loop_.x - button, y, button, row};
 }
 
 Control ControlBarLayout::At(int x, int y) const {
   y -= top_;
   if (x < 0 || x >= width_ || y < play_.y || y >= height_) return Control::Picture;
   if (Inside(seek_, x, y)) return Control::Seek;
-  for (const Control c : {Control::Play, Control::Loop, Control::Sound, Control::Fullscreen})
+  for (const Control c : {Control::Play, Control::Loop, Control::Sound, Control::Fullscreen, Control::Rows,
+                          Control::Channel1, Control::Channel2, Control::Channel3, Control::Channel4})
     if (Inside(Button(c), x, y)) return c;
   return Control::Bar;
 }
@@ -94,6 +101,11 @@ const Box& ControlBarLayout::Button(Control c) const {
     case Control::Loop: return loop_;
     case Control::Sound: return sound_;
     case Control::Fullscreen: return fullscreen_;
+    case Control::Rows: return rows_;
+    case Control::Channel1: return channels_[0];
+    case Control::Channel2: return channels_[1];
+    case Control::Channel3: return channels_[2];
+    case Control::Channel4: return channels_[3];
     default: return play_;
   }
 }
@@ -104,21 +116,24 @@ void DrawControlBar(const ControlBarLayout& l, const BarView& view, std::vector<
   const int rowY = l.Button(Control::Play).y;
   c.Fill(0, rowY, l.Width(), l.Height() - rowY, Band);
 
-  // The row: play or pause, the time against the length, the step; loop,
-  // sound and full screen at the right.
+  // The row: play or pause, the time against the length, the step; the
+  // rows, loop, the channels, sound and full screen at the right.
   const int textY = rowY + 2 * k;
   const auto centred = [&](const Box& b, const std::string& text, uint32_t colour) {
     c.Text(b.x + (b.w - int(text.size()) * 8 * k) / 2, textY, k, text, colour);
   };
   centred(l.Button(Control::Play), std::string(1, view.paused ? PlayGlyph : PauseGlyph), Ink);
   const int x = c.Text(l.Button(Control::Play).w, textY, k, view.time, Ink);
-  if (x + 8 * k * 2 < l.Button(Control::Loop).x) {
-    const int room = (l.Button(Control::Loop).x - x) / (8 * k) - 2;
+  if (x + 8 * k * 2 < l.Button(Control::Rows).x) {
+    const int room = (l.Button(Control::Rows).x - x) / (8 * k) - 2;
     std::string step = view.step;
     if (room < int(step.size())) step.resize(size_t(std::max(room, 0)));
     c.Text(x + 16 * k, textY, k, step, Ink);
   }
+  centred(l.Button(Control::Rows), std::string(1, RowsGlyph), view.rows ? Ink : Dim);
   centred(l.Button(Control::Loop), std::string(1, LoopGlyph), view.loop ? Ink : Dim);
+  for (int c = 0; c < 4; ++c)
+    centred(l.Button(Channels[c]), std::string(1, char('1' + c)), view.channelsMuted >> c & 1 ? Dim : Ink);
   centred(l.Button(Control::Sound), std::string(1, SoundGlyph) + " " + view.sound, view.muted ? Dim : Ink);
   centred(l.Button(Control::Fullscreen), std::string(1, FullGlyph), Ink);
 

@@ -1,5 +1,6 @@
 // The window's control bar over the bottom of the scaled picture: a row of
-// controls (play or pause, the time, the step, loop, sound, full screen) in
+// controls (play or pause, the time, the step, the song's rows, loop, a
+// toggle for each of the song's channels, sound, full screen) in
 // the intro's font, and under it the seek bar, the picture's bottom 8%, its
 // x mapping linearly to show time, with a mark where each step begins; above
 // them, while the pointer is on the seek bar, the time and step under it. It
@@ -35,7 +36,8 @@ class ControlBarLayout {
 
  private:
   int width_, height_, top_, k_;
-  Box seek_, play_, loop_, sound_, fullscreen_;
+  Box seek_, play_, loop_, sound_, fullscreen_, rows_;
+  Box channels_[4];
 };
 
 // The bar as 0xAARRGGBB, Width() x Height(), rows top first.

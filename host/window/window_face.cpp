@@ -102,8 +102,31 @@ void WindowFace::Present(const FrameInfo& info, const uint8_t* pixels, const mac
 void WindowFace::Draw() {
   damaged_ = false;
   barOnScreen_.reset();
-  if (BarShown()) barOnScreen_ = bar_.View(viewer_);
-  renderer_->Draw(shown_.data(), shownDac_, Overlays{overlayOn_ ? &overlay_ : nullptr, barOnScreen_ ? &*barOnScreen_ : nullptr});
+  if (BarShown()) barOnScreen_ = BarNow();
+  if (rowsOn_) SetRows();
+  renderer_->Draw(shown_.data(), shownDac_,
+                  Overlays{overlayOn_ ? &overlay_ : nullptr, barOnScreen_ ? &*barOnScreen_ : nullptr,
+                           rowsOn_ ? &rows_ : nullptr});
+}
+
+// What the bar shows now: the status, and whether the rows show.
+BarView WindowFace::BarNow() const {
+  BarView view = bar_.View(viewer_);
+  view.rows = rowsOn_;
+  return view;
+}
+
+// The rows of the frame on screen, for the picture's size now: whether
+// they changed.
+bool WindowFace::SetRows() {
+  const SDL_Rect picture = renderer_->PictureRect();
+  const FrameInfo& f = viewer_.shown;
+  return rows_.Set(RowsShown{f.order, f.row, f.rows, viewer_.channelsMuted}, picture.w, picture.h);
+}
+
+void WindowFace::ToggleRows() {
+  rowsOn_ = !rowsOn_;
+  damaged_ = true;
 }
 
 std::optional<uint64_t> WindowFace::OnScreen() const {
@@ -124,7 +147,8 @@ void WindowFace::ShowStatus(const ViewerStatus& status) {
   viewer_ = status;
   status_ = StatusText(status);
   if (overlayOn_ && overlay_.SetText(status_)) damaged_ = true;
-  if (barOnScreen_ && bar_.View(viewer_) != *barOnScreen_) damaged_ = true;
+  if (rowsOn_ && SetRows()) damaged_ = true;
+  if (barOnScreen_ && BarNow() != *barOnScreen_) damaged_ = true;
   WriteTitle(now);
 }
 
@@ -159,6 +183,7 @@ void WindowFace::Do(FaceAction action) {
       damaged_ = true;
       if (overlayOn_) overlay_.SetText(status_);
       break;
+    case FaceAction::Rows: ToggleRows(); break;
     case FaceAction::FullScreen: ToggleFullscreen(); break;
     case FaceAction::Screenshot: Screenshot(); break;
   }
@@ -191,7 +216,7 @@ void WindowFace::Listen(Requests& requests, std::vector<uint16_t>& keys) {
   if (shown != barOnScreen_.has_value()) {
     damaged_ = true;
     sdl_->ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
-  } else if (shown && bar_.View(viewer_) != *barOnScreen_) {
+  } else if (shown && BarNow() != *barOnScreen_) {
     damaged_ = true;
   }
   if (damaged_ && !shown_.empty()) Draw();
@@ -236,6 +261,7 @@ void WindowFace::Pointer(const SDL_Event& e, Requests& requests) {
   }
   const std::optional<Control> pressed = bar_.PointerPressed(WallSeconds(), at, false, viewer_, requests);
   if (pressed == Control::Fullscreen || (pressed == Control::Picture && e.button.clicks == 2)) ToggleFullscreen();
+  if (pressed == Control::Rows) ToggleRows();
 }
 
 void WindowFace::ToggleFullscreen() {

@@ -1,8 +1,9 @@
 // The show in a window, in real time: a face of the viewer core. It draws
 // through its renderer (window_renderer.h) and listens: the keys go through
-// the core's key table (I shows the status line over the picture, F11 or
-// Alt+Enter and a double-click toggle full screen, F12 writes a screenshot;
-// every key the table does not bind reaches the program), clicks, drags and
+// the core's key table (I shows the status line over the picture, R the
+// song's rows, F11 or Alt+Enter and a double-click toggle full screen, F12
+// writes a screenshot; every key the table does not bind reaches the
+// program), clicks, drags and
 // the wheel go to the core's control bar, which shows over the picture
 // while the pointer moves; the title shows the status. Closing the window
 // ends the show. Its sound has an output of its own (host/sdl/device_out.h).
@@ -57,10 +58,13 @@ class WindowFace final : public Face {
   void Do(FaceAction action);
   void Pointer(const SDL_Event& e, Requests& requests);
   bool BarShown() const;
+  BarView BarNow() const;
   void WriteTitle(bool now);
   void Screenshot();
   void Draw();
   void ToggleFullscreen();
+  void ToggleRows();
+  bool SetRows();
 
   const Sdl* sdl_ = nullptr;
   SDL_Window* window_ = nullptr;
@@ -71,6 +75,8 @@ class WindowFace final : public Face {
   bool damaged_ = false;               // resized, uncovered, or what lies over it changed: draw again
   StatusOverlay overlay_;
   bool overlayOn_ = false;
+  RowsOverlay rows_;
+  bool rowsOn_ = false;
   ViewerStatus viewer_;     // the status last shown
   std::string status_;      // its line
   ControlBar bar_;

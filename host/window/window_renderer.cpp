@@ -13,7 +13,7 @@ namespace host {
 WindowRenderer::WindowRenderer(const Sdl& sdl, SDL_Window* window) : sdl_(sdl), window_(window) {}
 
 WindowRenderer::~WindowRenderer() {
-  for (SDL_Texture* t : {barTexture_, strip_, output_, scaled_, frame_})
+  for (SDL_Texture* t : {barTexture_, strip_, rows_, output_, scaled_, frame_})
     if (t) sdl_.DestroyTexture(t);
   if (renderer_) sdl_.DestroyRenderer(renderer_);
 }
@@ -112,7 +112,12 @@ void WindowRenderer::Draw(const uint8_t* pixels, const machine::Palette& dac, co
   } else {
     DrawOnGpu(pixels, dac, dest);
     if (overlays.bar) DrawBarOnGpu(dest, layout);
-    if (overlays.status) DrawStatusOnGpu(*overlays.status, dest, overlays.bar ? layout.Height() : 0);
+    const int k = StatusOverlay::Scale(dest.w, dest.h);
+    if (overlays.status)
+      DrawStripOnGpu(strip_, stripArgb_, overlays.status->Strip(),
+                     overlays.status->Place(dest.w, dest.h - (overlays.bar ? layout.Height() : 0)), k, dest);
+    if (overlays.rows)
+      DrawStripOnGpu(rows_, rowsArgb_, overlays.rows->Strip(), overlays.rows->Place(dest.w, dest.h), k, dest);
   }
   if (Vsync())
     PresentSynced();
@@ -174,6 +179,7 @@ void WindowRenderer::DrawOnCpu(const uint8_t* pixels, const machine::Palette& da
   }
   // The status line sits on the bar when both show.
   if (overlays.status) overlays.status->BlendInto(out, pitch / 4, dest.w, dest.h - barHeight);
+  if (overlays.rows) overlays.rows->BlendInto(out, pitch / 4, dest.w, dest.h);
   sdl_.UnlockTexture(output_);
   if (borders) sdl_.RenderClear(renderer_);   // black beside the picture
   sdl_.RenderCopy(renderer_, output_, nullptr, &dest);
@@ -232,26 +238,26 @@ void WindowRenderer::DrawBarOnGpu(const SDL_Rect& dest, const ControlBarLayout& 
   sdl_.RenderCopy(renderer_, barTexture_, nullptr, &to);
 }
 
-// The GPU path's status line: a small texture of the strip, blown up over
-// the picture with nearest neighbour; on the bar when both show.
-void WindowRenderer::DrawStatusOnGpu(const StatusOverlay& status, const SDL_Rect& dest, int barHeight) {
-  const TextStrip& strip = status.Strip();
+// The GPU path's status line and rows: a small texture of the strip, blown
+// up over the picture with nearest neighbour, uploaded again only when the
+// strip changed.
+void WindowRenderer::DrawStripOnGpu(SDL_Texture*& texture, std::vector<uint32_t>& uploaded, const TextStrip& strip,
+                                    const Box& box, int k, const SDL_Rect& dest) {
+  if (strip.width == 0) return;
   bool made = false;
-  if (!Sized(strip_, strip.width, strip.height, SDL_TEXTUREACCESS_STATIC, made)) return;
+  if (!Sized(texture, strip.width, strip.height, SDL_TEXTUREACCESS_STATIC, made)) return;
   if (made) {
-    sdl_.SetTextureScaleMode(strip_, SDL_ScaleModeNearest);
-    stripArgb_.clear();
+    sdl_.SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+    uploaded.clear();
   }
-  if (stripArgb_ != strip.argb) {
-    sdl_.UpdateTexture(strip_, nullptr, strip.argb.data(), strip.width * 4);
-    stripArgb_ = strip.argb;
+  if (uploaded != strip.argb) {
+    sdl_.UpdateTexture(texture, nullptr, strip.argb.data(), strip.width * 4);
+    uploaded = strip.argb;
     ++uploads_;
   }
-  const int k = StatusOverlay::Scale(dest.w, dest.h);
-  const Box box = status.Place(dest.w, dest.h - barHeight);
   const SDL_Rect from{0, 0, (box.w + k - 1) / k, (box.h + k - 1) / k};
   const SDL_Rect to{dest.x + box.x, dest.y + box.y, from.w * k, from.h * k};
-  sdl_.RenderCopy(renderer_, strip_, &from, &to);
+  sdl_.RenderCopy(renderer_, texture, &from, &to);
 }
 
 }  // namespace host

@@ -1,6 +1,7 @@
 // The window's picture on SDL's renderer: the frame through the DAC at 4:3,
 // as large as fits, with sharp scaling (on the GPU where there is one, else
-// in one pass on the CPU), and over it the control bar and the status line;
+// in one pass on the CPU), and over it the control bar, the status line and
+// the song's rows;
 // with vertical sync where the display offers it. The bar's and the line's
 // textures are made again only when what they show changes.
 #pragma once
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "host/controller/controls.h"
+#include "host/picture/rows_view.h"
 #include "host/picture/status_overlay.h"
 #include "host/window/control_bar.h"
 #include "host/window/sharp_scale.h"
@@ -28,6 +30,7 @@ struct Sdl;
 struct Overlays {
   const StatusOverlay* status = nullptr;   // the status line
   const BarView* bar = nullptr;            // the control bar
+  const RowsOverlay* rows = nullptr;       // the song's rows
 };
 
 class WindowRenderer {
@@ -62,7 +65,8 @@ class WindowRenderer {
                  const Overlays& overlays);
   void DrawOnGpu(const uint8_t* pixels, const machine::Palette& dac, const SDL_Rect& dest);
   void DrawBarOnGpu(const SDL_Rect& dest, const ControlBarLayout& layout);
-  void DrawStatusOnGpu(const StatusOverlay& status, const SDL_Rect& dest, int barHeight);
+  void DrawStripOnGpu(SDL_Texture*& texture, std::vector<uint32_t>& uploaded, const TextStrip& strip, const Box& box,
+                      int k, const SDL_Rect& dest);
   void DrawBar(const ControlBarLayout& layout, const BarView& view);
   bool Sized(SDL_Texture*& texture, int width, int height, int access, bool& made);
   void PresentSynced();
@@ -86,9 +90,10 @@ class WindowRenderer {
   int barW_ = 0, barH_ = 0;
   SDL_Texture* barTexture_ = nullptr;
   bool barUploaded_ = false;
-  // The status line's strip as its texture holds it (GPU).
-  std::vector<uint32_t> stripArgb_;
+  // The status line's strip and the rows' as their textures hold them (GPU).
+  std::vector<uint32_t> stripArgb_, rowsArgb_;
   SDL_Texture* strip_ = nullptr;
+  SDL_Texture* rows_ = nullptr;
   uint64_t uploads_ = 0;
 };
 

@@ -332,6 +332,7 @@ TEST_F(Window, KeysGoThroughTheCoresTableByTheirNames) {
     const char* name;
     std::optional<host::ViewerAction> asks;
     bool toProgram;
+    SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN;   // the key's place, where it is not the US layout's
   };
   using A = host::ViewerAction;
   for (const Case c : {Case{SDLK_SPACE, 0, "Space", A::TogglePause, false},
@@ -341,7 +342,12 @@ TEST_F(Window, KeysGoThroughTheCoresTableByTheirNames) {
                        Case{SDLK_COMMA, 0, "Comma", A::FrameBack, false}, Case{SDLK_ESCAPE, 0, "Escape", A::Quit, false},
                        Case{SDLK_i, 0, "I", std::nullopt, false}, Case{SDLK_F11, 0, "F11", std::nullopt, false},
                        Case{SDLK_TAB, 0, "Tab", std::nullopt, true}, Case{SDLK_RETURN, 0, "Enter", std::nullopt, true},
-                       Case{SDLK_1, KMOD_RSHIFT, "Shift+Digit1", std::nullopt, true},
+                       Case{SDLK_1, 0, "Digit1", A::MuteChannel1, false},
+                       Case{SDLK_1, KMOD_RSHIFT, "Shift+Digit1", A::SoloChannel1, false},
+                       Case{SDLK_0, 0, "Digit0", A::HearAllChannels, false},
+                       // AZERTY's digit row: the key of 2 reads é unshifted.
+                       Case{0xE9, 0, "Digit2", A::MuteChannel2, false, SDL_SCANCODE_2},
+                       Case{SDLK_r, 0, "R", std::nullopt, false},
                        Case{SDLK_LEFTBRACKET, 0, "BracketLeft", std::nullopt, true},
                        Case{SDLK_BACKSPACE, 0, "Backspace", std::nullopt, true},
                        Case{SDLK_x, 0, "X", std::nullopt, true}}) {
@@ -349,7 +355,7 @@ TEST_F(Window, KeysGoThroughTheCoresTableByTheirNames) {
     e.type = SDL_KEYDOWN;
     e.key.keysym.sym = c.sym;
     e.key.keysym.mod = c.mod;
-    e.key.keysym.scancode = SDL_GetScancodeFromKey(c.sym);
+    e.key.keysym.scancode = c.scancode != SDL_SCANCODE_UNKNOWN ? c.scancode : SDL_GetScancodeFromKey(c.sym);
     EXPECT_EQ(host::KeyNameOf(e.key.keysym), c.name);
     SDL_PushEvent(&e);
     host::Requests requests;
