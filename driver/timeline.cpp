@@ -19,6 +19,9 @@ namespace {
 
 struct Step {
   const char* name;
+  // What the viewers show of it: a few plain words, the README's heading for
+  // the first step under it.
+  const char* title;
   void (*run)();
   // The step from the top of a pass of its loop, where the loop passes
   // machine::ResumePoint; none for the steps short enough to replay whole.
@@ -28,25 +31,25 @@ struct Step {
 // Each step returns when its end condition holds; the next starts from the
 // screen and palette it left.
 constexpr Step Timeline[] = {
-    {"OpeningScene", OpeningScene, OpeningLoop},
-    {"TitleReveal", TitleReveal},
-    {"TitleWait", TitleWait},
-    {"TitleSlide", TitleSlide},
-    {"ParticleRain", ParticleRain},
-    {"DownwardWipe", DownwardWipe},
-    {"Sky", Sky},
-    {"Thicket", Thicket},
-    {"CaptionSetup", CaptionSetup},
-    {"CaptionWait", CaptionWait},
-    {"SunriseCaption", SunriseCaption, SunriseCaption},
-    {"BouncingBars", BouncingBars},
-    {"WireframeScene", WireframeScene, WireframeLoop},
-    {"CurtainWipe", CurtainWipe},
-    {"GreyFade", GreyFade},
-    {"LandscapeScene", LandscapeScene, LandscapeFlight},
-    {"ObjectOverPicture", ObjectOverPicture, OverPictureLoop},
-    {"GreetsScreen", GreetsScreen},
-    {"ObjectParade", ObjectParade, ParadeLoop},
+    {"OpeningScene", "Opening", OpeningScene, OpeningLoop},
+    {"TitleReveal", "Title", TitleReveal},
+    {"TitleWait", "Title waits", TitleWait},
+    {"TitleSlide", "Title slides left", TitleSlide},
+    {"ParticleRain", "Particle rain", ParticleRain},
+    {"DownwardWipe", "Rain swept away", DownwardWipe},
+    {"Sky", "Sky and caption", Sky},
+    {"Thicket", "Thicket", Thicket},
+    {"CaptionSetup", "Caption ready", CaptionSetup},
+    {"CaptionWait", "Caption waits", CaptionWait},
+    {"SunriseCaption", "Sunrise", SunriseCaption, SunriseCaption},
+    {"BouncingBars", "Bouncing bars", BouncingBars},
+    {"WireframeScene", "Wireframe cube", WireframeScene, WireframeLoop},
+    {"CurtainWipe", "Curtain", CurtainWipe},
+    {"GreyFade", "Fade to black", GreyFade},
+    {"LandscapeScene", "Landscape", LandscapeScene, LandscapeFlight},
+    {"ObjectOverPicture", "Object over the picture", ObjectOverPicture, OverPictureLoop},
+    {"GreetsScreen", "Greetings", GreetsScreen},
+    {"ObjectParade", "Parade", ObjectParade, ParadeLoop},
 };
 
 }  // namespace
@@ -54,6 +57,8 @@ constexpr Step Timeline[] = {
 int TimelineSteps() { return int(std::size(Timeline)); }
 
 const char* TimelineStepName(int index) { return Timeline[index].name; }
+
+const char* TimelineStepTitle(int index) { return Timeline[index].title; }
 
 void RunTimeline(int first) {
   for (int i = first; i < TimelineSteps(); ++i) {

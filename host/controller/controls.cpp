@@ -26,6 +26,13 @@ void ControlBar::Tapped(double now, bool paused) {
   }
 }
 
+void ControlBar::Follow(double now, const ViewerStatus& status) {
+  const bool paused = status.paused && !(followed_ && followed_->paused);
+  const bool sound = followed_ && (status.volume != followed_->volume || status.muted != followed_->muted);
+  if (paused || sound) movedAt_ = now;
+  followed_ = Followed{status.paused, status.volume, status.muted};
+}
+
 bool ControlBar::Shown(double now, bool paused) const {
   if (!movedAt_) return false;
   return paused || onBar_ || now - *movedAt_ < HideAfter;
@@ -112,7 +119,8 @@ std::optional<ViewerAction> ControlAction(Control control) {
     case Control::Bar:
     case Control::Fullscreen:
     case Control::Rows:
-    case Control::Seek: return std::nullopt;
+    case Control::Seek:
+    case Control::Steps: return std::nullopt;
   }
   return std::nullopt;
 }

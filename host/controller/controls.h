@@ -1,8 +1,9 @@
 // The control bar a viewer shows over the bottom of its picture: play and
 // pause, the time, the step, a seek bar across the picture's width with a
-// mark where each step begins, loop, sound and full screen; the song's rows
-// and a toggle for each of its channels beside the sound. Each face draws
-// it its own way; when it shows and what the pointer does on it is here.
+// mark where each step begins, the list of steps, loop, sound and full
+// screen; the song's rows and a toggle for each of its channels beside the
+// sound. Each face draws it its own way; when it shows and what the pointer
+// does on it is here.
 #pragma once
 #include <optional>
 #include <string>
@@ -15,7 +16,9 @@ namespace host {
 
 // What lies under the pointer: the picture away from the bar, the bar
 // between its controls, or one of them.
-enum class Control { Picture, Bar, Play, Loop, Sound, Fullscreen, Seek, Rows, Channel1, Channel2, Channel3, Channel4 };
+enum class Control {
+  Picture, Bar, Play, Loop, Sound, Fullscreen, Seek, Steps, Rows, Channel1, Channel2, Channel3, Channel4
+};
 
 // Where the pointer is: on one of the bar's controls, on the bar between
 // them or on the picture elsewhere; nothing when it is off the picture. Its
@@ -54,6 +57,11 @@ class ControlBar {
   // A tap on the picture, away from the bar's controls: shows the bar, or
   // hides it if it showed.
   void Tapped(double now, bool paused);
+  // The status a face was given: what should be seen at a glance shows the
+  // bar, wherever the pointer is. A pause shows it, and it stays while the
+  // show is paused; a change of the sound level or of mute shows it as a
+  // move of the pointer would.
+  void Follow(double now, const ViewerStatus& status);
   bool Shown(double now, bool paused) const;
   // Where the pointer is on the seek bar, as a fraction of its width, while
   // it is over the bar.
@@ -85,6 +93,12 @@ class ControlBar {
   std::optional<double> hover_;
   bool dragging_ = false;
   std::optional<Control> fingerOn_; // the control a finger went down on
+  struct Followed {
+    bool paused;
+    int volume;
+    bool muted;
+  };
+  std::optional<Followed> followed_;   // the status last followed
 };
 
 // The seek bar: a place along it (0 at the left edge, 1 at the right) as a
@@ -93,8 +107,8 @@ machine::Time SeekBarTime(double fraction, machine::Time length);
 double SeekBarPlace(machine::Time t, machine::Time length);
 
 // What a click or tap on a control asks for; nothing for full screen and
-// the rows, which are the face's own, or for the seek bar, which seeks
-// where it is pressed.
+// the list of steps and the rows, which are the face's own, or for the
+// seek bar, which seeks where it is pressed.
 std::optional<ViewerAction> ControlAction(Control control);
 
 // The hover label: the time and the step at a place on the seek bar.

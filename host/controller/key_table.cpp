@@ -13,6 +13,7 @@ constexpr KeyBinding Bindings[] = {
     {"Comma", A::FrameBack},      {"L", A::ToggleLoop},       {"M", A::ToggleMute},    {"Up", A::Louder},
     {"Down", A::Softer},          {"Escape", A::Quit},        {"I", F::StatusLine},    {"F11", F::FullScreen},
     {"Alt+Enter", F::FullScreen}, {"F12", F::Screenshot},
+    {"S", F::StepList},
     {"R", F::Rows},
     {"Digit1", A::MuteChannel1},       {"Digit2", A::MuteChannel2},       {"Digit3", A::MuteChannel3},
     {"Digit4", A::MuteChannel4},       {"Shift+Digit1", A::SoloChannel1}, {"Shift+Digit2", A::SoloChannel2},

@@ -21,6 +21,7 @@ enum class FaceAction {
   Rows,         // the song's rows around the one playing, on or off
   FullScreen,
   Screenshot,   // the frame on screen, as the capture has it
+  StepList,     // the list of steps over the picture, open or closed (step_list.h)
 };
 
 using KeyAction = std::variant<ViewerAction, FaceAction>;

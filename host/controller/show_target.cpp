@@ -4,7 +4,9 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <string_view>
 #include <strings.h>
+#include <vector>
 
 #include "driver/timeline.h"
 
@@ -12,8 +14,52 @@ namespace host {
 
 int StepIndex(const std::string& name) {
   for (int i = 0; i < TimelineSteps(); ++i)
-    if (strcasecmp(name.c_str(), TimelineStepName(i)) == 0) return i;
+    if (strcasecmp(name.c_str(), TimelineStepName(i)) == 0 || strcasecmp(name.c_str(), TimelineStepTitle(i)) == 0)
+      return i;
   return -1;
+}
+
+namespace {
+
+std::string Folded(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = char(std::tolower(uint8_t(c)));
+  return out;
+}
+
+// Levenshtein's distance: the fewest letters put in, left out or changed
+// that make one word the other.
+size_t EditDistance(const std::string& a, const std::string& b) {
+  std::vector<size_t> row(b.size() + 1);
+  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    size_t diagonal = row[0];
+    row[0] = i;
+    for (size_t j = 1; j <= b.size(); ++j) {
+      const size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+}  // namespace
+
+int NearestStep(const std::string& word) {
+  // Far longer than any step's title or name: nothing near, and no time spent.
+  if (word.empty() || word.size() > 64) return -1;
+  const std::string typed = Folded(word);
+  int nearest = -1;
+  size_t best = 0;
+  for (int i = 0; i < TimelineSteps(); ++i)
+    for (const char* known : {TimelineStepTitle(i), TimelineStepName(i)}) {
+      const std::string folded = Folded(known);
+      const size_t d = EditDistance(typed, folded);
+      // Near enough: no more than a third of the letters wrong.
+      if (3 * d <= folded.size() && (nearest < 0 || d < best)) nearest = i, best = d;
+    }
+  return nearest;
 }
 
 namespace {

@@ -24,12 +24,18 @@ struct ShowTarget {
 };
 
 // A time as people type it, "65", "65.5", "1:05" or "1:05.5" (the title's
-// m:ss.t), or a step's name as the trace gives it ("LandscapeScene", in any
-// case); nothing when the text is neither.
+// m:ss.t), or a step by its title or by its name as the trace gives it
+// ("Landscape", "LandscapeScene", in any case); nothing when the text is
+// neither.
 std::optional<ShowTarget> ParseShowTarget(const std::string& text);
 
-// The step of that name, in any case, or -1.
+// The step of that title or name, in any case, or -1.
 int StepIndex(const std::string& name);
+
+// The step whose title or name a mistyped word comes nearest to, in letters
+// put in, left out or changed (any case), when it is near enough to be what
+// was meant; else -1.
+int NearestStep(const std::string& word);
 
 // The first frame displayed at or after show time t.
 uint64_t FirstFrameAtOrAfter(machine::Time t);

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdio>
 
+#include "driver/timeline.h"
 #include "host/controller/clock_text.h"
 
 namespace host {
@@ -26,9 +27,17 @@ std::optional<std::string> SeedProblem(const std::string& text) {
   return Quoted(text) + " is not a whole number from 0 to 4294967295";
 }
 
-std::optional<std::string> FromProblem(const std::string& text) {
+std::optional<std::string> FromProblem(const std::string& text, const std::string& listSteps) {
   if (ParseShowTarget(text)) return std::nullopt;
-  return Quoted(text) + " is neither a time nor a step's name";
+  // What is written like a number was meant for a time.
+  const bool number = text.find_first_of("0123456789") != std::string::npos &&
+                      text.find_first_not_of("0123456789.:eE+-") == std::string::npos;
+  if (number) return Quoted(text) + " is not a time: a time is seconds from 0 (44.5) or m:ss.s (0:44.5)";
+  std::string problem = Quoted(text) + " is neither a time nor a step";
+  const int nearest = NearestStep(text);
+  if (nearest >= 0) problem += std::string("; the nearest step is \"") + TimelineStepTitle(nearest) + "\"";
+  if (!listSteps.empty()) problem += (nearest >= 0 ? ", and " : "; ") + listSteps + " lists them all";
+  return problem;
 }
 
 Start CheckStart(const std::string& option, const std::string& text, const ShowMap& map,

@@ -18,8 +18,10 @@ namespace host {
 std::optional<uint32_t> ParseSeed(const std::string& text);
 std::optional<std::string> SeedProblem(const std::string& text);
 
-// A time or a step's name (ParseShowTarget); or why not.
-std::optional<std::string> FromProblem(const std::string& text);
+// A time or a step (ParseShowTarget); or why not, naming the step a
+// mistyped word comes nearest to. listSteps: the option that lists them
+// all, where there is one ("--list-steps"), for the message to name.
+std::optional<std::string> FromProblem(const std::string& text, const std::string& listSteps = "");
 
 // Whether a run can start at that place, against the map of the show: a
 // time after the last frame or a frame after `until` has nothing to show.

@@ -6,7 +6,7 @@
 
 namespace host {
 
-const char* StepLabel(int step) { return step >= 0 && step < TimelineSteps() ? TimelineStepName(step) : "start"; }
+const char* StepLabel(int step) { return step >= 0 && step < TimelineSteps() ? TimelineStepTitle(step) : "start"; }
 
 int ViewerStatus::StepAt(machine::Time t) const {
   int step = -1;
@@ -28,7 +28,12 @@ std::string StatusText(const ViewerStatus& s) {
   if (s.channelsMuted) text += " - muted " + ChannelListText(s.channelsMuted);
   if (s.loop) text += " - loop";
   if (s.paused) text += " - paused";
-  if (s.soundChanged) text += s.muted ? " - muted" : " - sound " + std::to_string(s.volume) + "%";
+  // Muted for as long as it lasts, so that a muted show never looks like one
+  // with sound; the level while it changes.
+  if (s.muted)
+    text += " - muted";
+  else if (s.soundChanged)
+    text += " - sound " + std::to_string(s.volume) + "%";
   return text;
 }
 

@@ -1,9 +1,9 @@
-// What every viewer shows of the run: the step, the show time against the
-// show's length, the song position, the seed, and whether the show loops or
-// is paused, the song's channels left out of the sound; for a second after
-// a change, the sound level. The window's title, its overlay and the page
-// all show this one line:
-//   LandscapeScene - 0:47.2 / 1:15.9 - 8:12 - seed 1234 - muted 2,4 - loop - paused
+// What every viewer shows of the run: the step's title, the show time
+// against the show's length, the song position, the seed, the song's
+// channels left out of the sound, whether the show loops, is paused or
+// muted, and for a second after a change, the sound level. The window's
+// title, its overlay and the page all show this one line:
+//   Landscape - 0:47.2 / 1:15.9 - 8:12 - seed 1234 - muted 2,4 - loop - paused - muted
 // The control bars show the same, with a mark on the seek bar where each
 // step begins.
 #pragma once
@@ -37,7 +37,8 @@ struct ViewerStatus {
   int StepAt(machine::Time t) const;
 };
 
-// The step's name as the trace gives it, or "start" before the first.
+// The step's title ("Landscape"), or "start" before the first; the trace
+// keeps the names.
 const char* StepLabel(int step);
 
 // The show time against the show's length: "0:47.2 / 1:15.9".

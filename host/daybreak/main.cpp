@@ -111,13 +111,21 @@ int ListSteps(const host::Session& session) {
     std::printf("%s\n", machine::RunErrorLine(machine::LastRunError()).c_str());
     return survey.code;
   }
-  const auto line = [](const char* number, const char* name, const host::StepMark& m) {
-    std::printf("%2s  %-18s %7.3f s  retrace %5llu  song %u:%u\n", number, name, machine::ToSeconds(m.time),
-                static_cast<unsigned long long>(m.retrace), m.order, m.row);
+  // The title last: a script that splits the line at its spaces finds the
+  // name, the time and the retrace where they always were.
+  const auto line = [](const std::string& number, const char* name, const host::StepMark& m, const char* title) {
+    const std::string song = std::to_string(m.order) + ":" + std::to_string(m.row);
+    char text[160];
+    std::snprintf(text, sizeof text, "%2s  %-18s %7.3f s  retrace %5llu  song %-5s  %s", number.c_str(), name,
+                  machine::ToSeconds(m.time), static_cast<unsigned long long>(m.retrace), song.c_str(), title);
+    std::string out = text;
+    out.erase(out.find_last_not_of(' ') + 1);
+    std::printf("%s\n", out.c_str());
   };
   for (int i = 0; i < TimelineSteps(); ++i)
-    if (const auto& mark = survey.map.Step(i)) line(std::to_string(i + 1).c_str(), TimelineStepName(i), *mark);
-  if (const auto& end = survey.map.End()) line("", "end", *end);
+    if (const auto& mark = survey.map.Step(i))
+      line(std::to_string(i + 1), TimelineStepName(i), *mark, TimelineStepTitle(i));
+  if (const auto& end = survey.map.End()) line("", "end", *end, "");
   if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
   host::Complain("cannot write to standard output: %s", std::strerror(errno));
   return 1;

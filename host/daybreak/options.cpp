@@ -20,7 +20,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
       "  Home                 start over\n"
       "  L                    loop on or off\n"
       "  M; Up, Down          sound off or on; its level 10% up / down\n"
-      "  F12                  screenshot: daybreak-NNNNNN.png in the current folder\n"
+      "  F12                  screenshot: daybreak-NNNNNN.png in the pictures folder\n"
+      "  S                    the list of steps: Up, Down, Enter jumps, Esc closes\n"
       "  I                    the status line over the picture, on or off\n"
       "  F11, Alt+Enter       full screen\n"
       "  Esc, closing         end\n"
@@ -53,11 +54,11 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
   app.add_option("--until", o.until, "End the show after SECONDS of show time")
       ->type_name("SECONDS")
       ->check(SecondsCheck());
-  app.add_option("--from", o.from, "Start the run at a time (seconds or m:ss.s) or at a step (as in --list-steps)")
+  app.add_option("--from", o.from, "Start the run at a time (seconds or m:ss.s) or a step, by its title or name (--list-steps)")
       ->type_name("TIME|STEP")
-      ->check(CLI::Validator([](std::string& text) { return FromProblem(text).value_or(""); }, ""));
+      ->check(CLI::Validator([](std::string& text) { return FromProblem(text, "--list-steps").value_or(""); }, ""));
   app.add_flag("--loop", o.loop, "In the window, start over after the end");
-  app.add_flag("--list-steps", o.listSteps, "Print where each step of the show begins, then exit");
+  app.add_flag("--list-steps", o.listSteps, "Print where each step of the show begins, with its name and title, then exit");
   app.add_option("--trace", o.trace, "Write one line per event to FILE (- for standard error)")->type_name("FILE");
   app.add_flag("--trace-clock", o.traceClock, "With --trace, also trace every timer tick and every retrace end");
   app.add_option("--dir", o.dir,

@@ -10,6 +10,7 @@
 // server does not send. The sound plays on the audio thread, from a queue.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cctype>
 #include <optional>
 #include <string>
@@ -66,9 +67,11 @@ void WaitForRestart(host::PageFace& face, host::PageSound& sound) {
 
 }  // namespace
 
-// The status line's blow-up over a picture of that size, as in the window.
-extern "C" EMSCRIPTEN_KEEPALIVE int web_status_scale(int pictureWidth, int pictureHeight) {
-  return host::StatusOverlay::Scale(pictureWidth, pictureHeight);
+// The status line's blow-up over a picture of that size in the display's
+// pixels, as in the window; at least minScale, the display's pixels to a CSS
+// pixel.
+extern "C" EMSCRIPTEN_KEEPALIVE int web_status_scale(int pictureWidth, int pictureHeight, int minScale) {
+  return std::max(minScale, host::StatusOverlay::Scale(pictureWidth, pictureHeight));
 }
 
 int main(int argc, char** argv) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "host/picture/status_overlay.h"
 #include "music/row_text.h"
 
 namespace host {
@@ -76,41 +75,27 @@ std::vector<std::string> RowsViewLines(const RowsShown& shown, int columns) {
   return f ? Lines(shown, *f) : std::vector<std::string>{};
 }
 
-bool RowsOverlay::Set(const RowsShown& shown, int pictureWidth, int pictureHeight) {
-  const int columns = pictureWidth / (Glyph * StatusOverlay::Scale(pictureWidth, pictureHeight)) - 2;
-  if (shown == shown_ && columns == columns_) return false;
-  shown_ = shown;
-  columns_ = columns;
-  strip_ = TextStrip{};
-  const Form* f = FormFor(columns);
-  if (!f) return true;
+TextStrip RowsStrip(const RowsShown& shown, int columns) {
+  TextStrip strip;
+  const Form* f = FormFor(columns - 2);
+  if (!f) return strip;
   const std::vector<std::string> lines = Lines(shown, *f);
-  strip_.width = Glyph * int(Width(*f) + 2);
-  strip_.height = 2 * Border + Line * int(lines.size());
-  strip_.argb.assign(size_t(strip_.width) * size_t(strip_.height), Band);
+  strip.width = Glyph * int(Width(*f) + 2);
+  strip.height = 2 * Border + Line * int(lines.size());
+  strip.argb.assign(size_t(strip.width) * size_t(strip.height), Band);
   const size_t playing = 1 + RowsNear::Around;
   for (size_t i = 0; i < lines.size(); ++i) {
     const int top = Border + Line * int(i);
     if (i == playing && !lines[i].empty())
-      std::fill_n(strip_.argb.begin() + long(top) * strip_.width, Line * strip_.width, Playing);
+      std::fill_n(strip.argb.begin() + long(top) * strip.width, Line * strip.width, Playing);
     for (size_t j = 0; j < lines[i].size(); ++j) {
       uint32_t ink = i == 0 ? Heading : Ink;
       for (int c = 0; c < ChannelTotal; ++c)
         if (shown.muted >> c & 1 && j >= CellStart(*f, c) && j < CellStart(*f, c) + f->cell) ink = Dim;
-      DrawGlyph(strip_, Glyph * int(j + 1), top + 1, lines[i][j], ink);
+      DrawGlyph(strip, Glyph * int(j + 1), top + 1, lines[i][j], ink);
     }
   }
-  return true;
-}
-
-Box RowsOverlay::Place(int pictureWidth, int pictureHeight) const {
-  const int k = StatusOverlay::Scale(pictureWidth, pictureHeight);
-  return Box{0, 0, std::min(strip_.width * k, pictureWidth), std::min(strip_.height * k, pictureHeight)};
-}
-
-void RowsOverlay::BlendInto(uint32_t* texels, int pitch, int pictureWidth, int pictureHeight) const {
-  BlendStrip(strip_, Place(pictureWidth, pictureHeight), StatusOverlay::Scale(pictureWidth, pictureHeight), texels,
-             pitch);
+  return strip;
 }
 
 }  // namespace host

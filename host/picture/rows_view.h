@@ -7,11 +7,10 @@
 //     13 | C-3 05 A0F | --- 00 000 | --- 00 000 | --- 00 000
 //   > 17 | --- 00 000 | E-2 01 C20 | --- 00 000 | --- 00 000
 //
-// In the intro's font, blown up as the status line is, at the picture's top
-// left; in the widest of three forms that the picture has room for (with
-// the bars between the columns, without them, or without the effects). It
-// is drawn by the window over the scaled picture only, never into the
-// emulated screen, a capture or a screenshot.
+// In the widest of three forms that the picture has room for (with the bars
+// between the columns, without them, or without the effects). The window
+// draws it over the scaled picture only, never into the emulated screen, a
+// capture or a screenshot.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -37,23 +36,10 @@ struct RowsShown {
 // none. Nothing when not even the narrowest form fits.
 std::vector<std::string> RowsViewLines(const RowsShown& shown, int columns);
 
-class RowsOverlay {
- public:
-  // What it shows, on a picture of that size; false when it shows that
-  // already.
-  bool Set(const RowsShown& shown, int pictureWidth, int pictureHeight);
-  const TextStrip& Strip() const { return strip_; }
-
-  // Where the strip goes on the picture, relative to its top left corner, at
-  // the status line's blow-up; the part outside the picture is cut.
-  Box Place(int pictureWidth, int pictureHeight) const;
-  // Blends it over a picture in 0x..RRGGBB texels (pitch in pixels).
-  void BlendInto(uint32_t* texels, int pitch, int pictureWidth, int pictureHeight) const;
-
- private:
-  RowsShown shown_;
-  int columns_ = -1;   // the room it was drawn for
-  TextStrip strip_;
-};
+// The view in the intro's font, white on the status line's dark band, the
+// row playing on a blue one and a muted channel's column dim, in the widest
+// form that `columns` glyphs hold (with a glyph's margin at each side);
+// empty when not even the narrowest fits.
+TextStrip RowsStrip(const RowsShown& shown, int columns);
 
 }  // namespace host

@@ -191,7 +191,7 @@ class Screen {
     if (!Module.calledRun || !this.strip.width) return;
     const ratio = window.devicePixelRatio || 1;
     const k = Module._web_status_scale(Math.round(this.canvas.clientWidth * ratio),
-      Math.round(this.canvas.clientHeight * ratio));
+      Math.round(this.canvas.clientHeight * ratio), Math.max(1, Math.round(ratio)));
     this.strip.style.width = `${this.strip.width * k / ratio}px`;
     this.strip.style.height = `${this.strip.height * k / ratio}px`;
   }
@@ -253,7 +253,10 @@ class Bar {
     const view = this.view;
     if (!view || view === this.drawn) return;
     this.drawn = view;
-    this.time.textContent = view.time;
+    // The show's length gives way first on a narrow screen.
+    const [now, length] = view.time.split(' / ');
+    this.time.firstChild.textContent = now;
+    this.time.lastChild.textContent = ` / ${length}`;
     this.step.textContent = view.step;
     this.level.textContent = view.sound;
     const play = this.find('play');
@@ -306,6 +309,80 @@ class Bar {
     this.shared.textContent = word;
     clearTimeout(this.sayTimer);
     this.sayTimer = setTimeout(() => { this.shared.textContent = ''; }, 3000);
+  }
+}
+
+// The list of steps, as the show gives it: a list of buttons, one a step
+// with its title and the time it begins, the one being shown marked, for
+// Tab, the arrows and a screen reader as much as for the pointer. A button
+// asks the show to jump there and closes the list, as Esc does.
+class Steps {
+  constructor(panel, toggle, page) {
+    this.panel = panel;
+    this.list = panel.querySelector('ul');
+    this.toggleButton = toggle;
+    this.page = page;
+    this.entries = '';
+    panel.addEventListener('click', (e) => {
+      const button = e.target.closest('button[data-step]');
+      if (!button) return;
+      page.events.push({ kind: 'jump', step: Number(button.dataset.step) });
+      this.close();
+    });
+    panel.addEventListener('keydown', (e) => this.keyDown(e));
+  }
+  get open() { return !this.panel.hidden; }
+  set(entries, shown) {
+    const text = JSON.stringify(entries);
+    if (text !== this.entries) {
+      this.entries = text;
+      this.list.replaceChildren(...entries.map((entry) => {
+        const item = document.createElement('li');
+        const button = document.createElement('button');
+        button.type = 'button';
+        button.dataset.step = entry.step;
+        const time = document.createElement('span');
+        time.textContent = entry.time;
+        button.append(entry.title, time);
+        item.append(button);
+        return item;
+      }));
+    }
+    this.buttons().forEach((button, i) => {
+      if (i === shown) button.setAttribute('aria-current', 'true');
+      else button.removeAttribute('aria-current');
+    });
+  }
+  buttons() { return [...this.list.querySelectorAll('button')]; }
+  // Opened with the keyboard's focus on the step being shown.
+  toggle() {
+    if (this.open) {
+      this.close();
+      return;
+    }
+    this.panel.hidden = false;
+    this.toggleButton.setAttribute('aria-expanded', 'true');
+    const buttons = this.buttons();
+    (buttons.find((b) => b.hasAttribute('aria-current')) || buttons[0] || this.panel).focus();
+  }
+  // The focus goes back to the bar's button, if it was in the list.
+  close() {
+    if (!this.open) return;
+    const inside = this.panel.contains(document.activeElement);
+    this.panel.hidden = true;
+    this.toggleButton.setAttribute('aria-expanded', 'false');
+    if (inside) this.toggleButton.focus();
+  }
+  // The arrows, Home and End move between the steps; Esc closes the list.
+  keyDown(e) {
+    const buttons = this.buttons();
+    const at = buttons.indexOf(document.activeElement);
+    const to = { ArrowUp: at - 1, ArrowDown: at + 1, Home: 0, End: buttons.length - 1 }[e.code];
+    if (e.code === 'Escape') this.close();
+    else if (to !== undefined) buttons[Math.min(Math.max(to, 0), buttons.length - 1)]?.focus();
+    else return;
+    e.preventDefault();
+    e.stopPropagation();
   }
 }
 
@@ -387,6 +464,8 @@ class Page {
     this.view = document.getElementById('view');
     this.bar = new Bar(document.getElementById('bar'));
     this.rows = new Rows(document.getElementById('rows'));
+    this.steps = new Steps(document.getElementById('steps'), this.bar.find('steps'), this);
+    this.note = document.getElementById('note');
     this.notice = document.getElementById('notice');
     this.said = document.getElementById('said');
     this.events = [];
@@ -412,7 +491,7 @@ class Page {
     // The way past the opening's flashes keeps the seed and whatever else came.
     document.getElementById('past-flashes').href =
       `?${[...this.search.replace(/^\?/, '').split('&').filter((part) => part && optionName(part) !== 'from'),
-        'from=TitleReveal'].join('&')}`;
+        'from=Title'].join('&')}`;
   }
 
   // The sound starts only from a user's gesture, unless the browser allows it.
@@ -435,6 +514,9 @@ class Page {
     const below = !document.body.classList.contains('filled') &&
       window.innerHeight - this.view.offsetHeight >= 2 * this.bar.element.offsetHeight;
     document.body.classList.toggle('bar-below', below);
+    const ratio = window.devicePixelRatio || 1;
+    this.pictureSize = [Math.round(this.screen.canvas.clientWidth * ratio),
+      Math.round(this.screen.canvas.clientHeight * ratio), Math.max(1, Math.round(ratio))];
     this.screen.placeStrip();
   }
 
@@ -445,12 +527,12 @@ class Page {
   }
 
   // The control under a point of an event, as the show names it; none
-  // outside the picture and its bar. The share button is the page's own: to
-  // the show it is the bar.
+  // outside the picture and its bar. The share and steps buttons are the
+  // page's own: to the show they are the bar.
   under(target) {
     const control = target instanceof Element && this.view.contains(target) && target.closest('[data-control]');
     if (!control) return '';
-    return control.dataset.control === 'share' ? 'bar' : control.dataset.control;
+    return ['share', 'steps'].includes(control.dataset.control) ? 'bar' : control.dataset.control;
   }
   pointer(kind, e, target = e.target) {
     this.events.push({ kind, under: this.under(target), place: this.bar.place(e) });
@@ -462,6 +544,15 @@ class Page {
     this.view.addEventListener('mousedown', (e) => {
       if (e.button !== 0) return;
       e.preventDefault();
+      if (e.target.closest('[data-control="steps"]')) {
+        this.steps.toggle();
+        return;
+      }
+      // A press beside the open list closes it, and does nothing else.
+      if (this.steps.open) {
+        this.steps.close();
+        return;
+      }
       if (this.under(e.target) === 'fullscreen') toggleFullscreen();
       if (e.target.closest('[data-control="share"]')) this.share();
       this.pointer('press', e);
@@ -483,6 +574,10 @@ class Page {
     this.view.addEventListener('touchstart', (e) => {
       e.preventDefault();
       if (this.touch) return;
+      if (this.steps.open && !e.target.closest('[data-control="steps"]')) {
+        this.steps.close();
+        return;
+      }
       const t = e.changedTouches[0];
       this.touch = { id: t.identifier, target: e.target };
       this.pointer('touch', t, e.target);
@@ -498,8 +593,10 @@ class Page {
       e.preventDefault();
       // Sharing needs the gesture, which a finger gives as it lifts (the show
       // asks for full screen then, as the finger leaves its button).
-      if (e.type === 'touchend' && document.body.dataset.controls === 'shown' &&
-          this.touch.target.closest('[data-control="share"]')) this.share();
+      if (e.type === 'touchend' && document.body.dataset.controls === 'shown') {
+        if (this.touch.target.closest('[data-control="share"]')) this.share();
+        if (this.touch.target.closest('[data-control="steps"]')) this.steps.toggle();
+      }
       this.touch = null;
       this.pointer(e.type, t, e.target);
     };
@@ -519,19 +616,28 @@ class Page {
         if (keys[control]) this.ask(keys[control]);
         else if (control === 'fullscreen') toggleFullscreen();
         else if (control === 'share') this.share();
+        else if (control === 'steps') this.steps.toggle();
       });
     }
   }
 
   // Tab moves between the controls and F11, Alt+Enter, F12 and I are the
   // page's; Space and Enter press the button the keyboard is on; the seek
-  // slider takes the arrows, Home and End; every other key goes to the
-  // show, whose viewer keys are those of the window.
+  // slider takes the arrows, Home and End, the open list of steps its own
+  // keys and Esc; every other key goes to the show, whose viewer keys are
+  // those of the window (S among them, which the show answers by opening
+  // the list).
   keyDown(e) {
     if (e.ctrlKey || e.metaKey || (e.altKey && e.code !== 'Enter')) return;   // the browser's own
     let code = e.code;
     const on = document.activeElement;
     if (code === 'Tab') return;
+    // Esc closes the open list of steps before it ends the show.
+    if (code === 'Escape' && this.steps.open) {
+      this.steps.close();
+      e.preventDefault();
+      return;
+    }
     if ((code === 'Space' || code === 'Enter') && on && on.matches('button, a') && !this.sound.waitsForUser()) return;
     if (on === this.bar.seek) {
       code = SliderKeys[code] || code;
@@ -663,8 +769,14 @@ class Page {
     // Never a CRC of an earlier frame beside this one's retrace.
     if (this.crcAsked()) data.frameCrc = crc >= 0 ? crc.toString(16).padStart(8, '0') : '';
   }
+  // The file goes to the browser's downloads; its name shows for two
+  // seconds over the picture, never in the file.
   screenshot() {
-    if (this.screenshotName) this.screen.screenshot(this.screenshotName);
+    if (!this.screenshotName) return;
+    this.screen.screenshot(this.screenshotName);
+    this.note.textContent = `saved ${this.screenshotName}`;
+    clearTimeout(this.noteTimer);
+    this.noteTimer = setTimeout(() => { this.note.textContent = ''; }, 2000);
   }
   // Whoever wants the frames' CRCs sets dataset.frameCrc (to anything): it
   // costs a pass over every frame.

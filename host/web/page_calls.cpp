@@ -26,6 +26,22 @@ EM_JS(bool, page_crc_asked, (), { return Module.page.crcAsked(); });
 EM_JS(void, page_status, (const char* text, const uint32_t* argb, int width, int height), {
   Module.page.status(UTF8ToString(text), HEAPU32.subarray(argb >> 2, (argb >> 2) + width * height), width, height);
 });
+EM_JS(bool, page_picture_size, (int* out), {
+  const size = Module.page.pictureSize;
+  if (!size) return false;
+  HEAP32[out >> 2] = size[0];
+  HEAP32[(out >> 2) + 1] = size[1];
+  HEAP32[(out >> 2) + 2] = size[2];
+  return true;
+});
+EM_JS(void, page_toggle_steps, (), { Module.page.steps.toggle(); });
+// Each entry a line: its step's index, title and time, between tabs.
+EM_JS(void, page_steps, (const char* entries, int shown), {
+  Module.page.steps.set(UTF8ToString(entries).split("\n").filter((line) => line).map((line) => {
+    const [step, title, time] = line.split("\t");
+    return { step: Number(step), title, time };
+  }), shown);
+});
 EM_JS(void, page_over, (bool over), { Module.page.over(over); });
 EM_JS(void, page_refused, (const char* message), { Module.page.refused(UTF8ToString(message)); });
 EM_JS(void, page_toggle_status, (), { Module.page.screen.toggleStatus(); });
@@ -51,13 +67,15 @@ EM_JS(void, page_hover, (bool shown, double place, const char* label), {
 });
 // The kinds in the order of page::Event::Kind; the code and the control
 // under the pointer as text, the rest in the bits returned.
-EM_JS(int, page_next_event, (char* code, int codeSize, char* under, int underSize, double* place), {
+EM_JS(int, page_next_event, (char* code, int codeSize, char* under, int underSize, double* place, int* step), {
   const event = Module.page.nextEvent();
   if (!event) return -1;
-  const kinds = ["key", "move", "leave", "press", "release", "wheel", "touch", "touchmove", "touchend", "touchcancel"];
+  const kinds = ["key", "move", "leave", "press", "release", "wheel", "touch", "touchmove", "touchend", "touchcancel",
+                 "jump"];
   stringToUTF8(event.code || "", code, codeSize);
   stringToUTF8(event.under || "", under, underSize);
   HEAPF64[place >> 3] = event.place || 0;
+  HEAP32[step >> 2] = Number.isInteger(event.step) ? event.step : -1;
   return kinds.indexOf(event.kind) | (event.repeat ? 16 : 0) | (event.up ? 32 : 0) | (event.shift ? 64 : 0) |
          (event.alt ? 128 : 0) | ((event.ascii || 0) << 8);
 });
@@ -97,6 +115,20 @@ bool CrcAsked() { return page_crc_asked(); }
 void Status(const std::string& text, const uint32_t* argb, int width, int height) {
   page_status(text.c_str(), argb, width, height);
 }
+bool PictureSize(int& width, int& height, int& pixelsAPoint) {
+  int size[3] = {};
+  if (!page_picture_size(size)) return false;
+  width = size[0];
+  height = size[1];
+  pixelsAPoint = std::max(size[2], 1);
+  return width > 0 && height > 0;
+}
+void ToggleSteps() { page_toggle_steps(); }
+void Steps(const std::vector<StepEntry>& entries, int shown) {
+  std::string lines;
+  for (const StepEntry& e : entries) lines += std::to_string(e.step) + "\t" + e.title + "\t" + e.time + "\n";
+  page_steps(lines.c_str(), shown);
+}
 void Over(bool over) { page_over(over); }
 void Refused(const std::string& message) { page_refused(message.c_str()); }
 void ToggleStatus() { page_toggle_status(); }
@@ -119,7 +151,8 @@ void Hover(std::optional<double> place, const std::string& label) {
 bool NextEvent(Event& event) {
   char code[32] = {}, under[16] = {};
   double place = 0;
-  const int bits = page_next_event(code, sizeof code, under, sizeof under, &place);
+  int step = -1;
+  const int bits = page_next_event(code, sizeof code, under, sizeof under, &place, &step);
   if (bits < 0) return false;
   event.kind = Event::Kind(bits & 15);
   event.code = code;
@@ -130,6 +163,7 @@ bool NextEvent(Event& event) {
   event.ascii = char(bits >> 8 & 0x7F);
   event.under = ControlNamed(under);
   event.place = std::clamp(place, 0.0, 1.0);
+  event.step = step;
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/controller/controls.h"
+#include "host/controller/step_list.h"
 
 namespace host::page {
 
@@ -29,9 +30,9 @@ void PauseSound(bool paused);
 // The level it is heard at, after the worklet: the samples stay the show's.
 void Volume(int percent, bool muted);
 
-// The frame on screen: 320x200 RGBA; its retrace, step, song position
-// ("6:17") and CRC (once asked for) for the page's dataset, and the name its
-// screenshot gets.
+// The frame on screen: 320x200 RGBA; its retrace, step (by its name, as the
+// trace has it), song position ("6:17") and CRC (once asked for) for the
+// page's dataset, and the name its screenshot gets.
 void Draw(const uint8_t* rgba);
 void Shown(uint64_t retrace, const char* step, const std::string& position, std::optional<uint32_t> crc,
            const std::string& screenshot);
@@ -39,6 +40,9 @@ void Shown(uint64_t retrace, const char* step, const std::string& position, std:
 bool CrcAsked();
 // The status line, as text and as its strip in the intro's font (ARGB).
 void Status(const std::string& text, const uint32_t* argb, int width, int height);
+// The picture's size in the display's pixels, once the page has laid it
+// out, and the display's pixels to a CSS pixel, rounded.
+bool PictureSize(int& width, int& height, int& pixelsAPoint);
 // The run is over: the page says so and offers to start it again; or a new
 // run has begun.
 void Over(bool over);
@@ -54,6 +58,10 @@ void Screenshot();
 // row near ("17|C-3 05 A0F|--- 00 000|...", empty where the pattern has
 // none), the one playing in the middle.
 void Rows(bool shown, unsigned order, unsigned row, unsigned muted, const std::string& lines);
+// The list of steps: opened or closed, and what it lists (the step being
+// shown is entry `shown`, -1 for none).
+void ToggleSteps();
+void Steps(const std::vector<StepEntry>& entries, int shown);
 // The address to hold: the seed, and the place to start from unless empty.
 void Address(uint32_t seed, const std::string& from);
 
@@ -95,6 +103,7 @@ struct Event {
     TouchMove,
     TouchEnd,     // lifted
     TouchCancel,  // taken away by the browser
+    Jump,         // to a step picked from the list of steps
   } kind = Kind::Key;
   std::string code;
   char ascii = 0;
@@ -102,6 +111,7 @@ struct Event {
   std::optional<Control> under;
   double place = 0;
   bool up = false;   // Wheel
+  int step = -1;     // Jump: the timeline's index, as the page was given it
 };
 bool NextEvent(Event& event);
 

@@ -6,8 +6,10 @@
 #include <string_view>
 #include <variant>
 
+#include "driver/timeline.h"
 #include "host/controller/channel_list.h"
 #include "host/controller/start_options.h"
+#include "host/controller/step_list.h"
 #include "host/picture/crc32.h"
 #include "host/picture/frame.h"
 #include "music/row_text.h"
@@ -43,9 +45,12 @@ void PageFace::Present(const FrameInfo& info, const uint8_t* pixels, const machi
   TellShown();
 }
 
+// The dataset names the step as the trace does.
 void PageFace::TellShown() {
+  const int step = shownInfo_.step;
   const std::string position = std::to_string(shownInfo_.order) + ":" + std::to_string(shownInfo_.row);
-  page::Shown(shownInfo_.retrace, StepLabel(shownInfo_.step), position, Crc(), ScreenshotFileName(shownInfo_.retrace));
+  page::Shown(shownInfo_.retrace, step >= 0 && step < TimelineSteps() ? TimelineStepName(step) : "start", position,
+              Crc(), ScreenshotFileName(shownInfo_.retrace));
 }
 
 // The CRC of the frame on screen costs a pass over its bytes, made only
@@ -68,6 +73,7 @@ void PageFace::ShowStatus(const ViewerStatus& status) {
     const TextStrip& strip = overlay_.Strip();
     page::Status(text, strip.argb.data(), strip.width, strip.height);
   }
+  bar_.Follow(WallSeconds(), status);
   const bool paused = status.paused && (!toldOnce_ || !viewer_.paused);
   const bool landed = toldOnce_ && status.landings != viewer_.landings;
   if (paused || landed)
@@ -115,6 +121,7 @@ void PageFace::Do(FaceAction action) {
     case FaceAction::Rows: ToggleRows(); break;
     case FaceAction::FullScreen: page::ToggleFullscreen(); break;
     case FaceAction::Screenshot: page::Screenshot(); break;
+    case FaceAction::StepList: page::ToggleSteps(); break;
   }
 }
 
@@ -144,7 +151,19 @@ void PageFace::Listen(Requests& requests, std::vector<uint16_t>& keys) {
       Pointer(e, requests);
   }
   if (!crc_ && Crc()) TellShown();   // asked for while the frame stands
+  FitStatus();
   ShowBar();
+}
+
+// The status line in as many lines as the picture's width needs.
+void PageFace::FitStatus() {
+  int w = 0, h = 0, pixelsAPoint = 1;
+  if (!page::PictureSize(w, h, pixelsAPoint) || (w == pictureW_ && h == pictureH_)) return;
+  pictureW_ = w;
+  pictureH_ = h;
+  if (!overlay_.Fit(w, h, pixelsAPoint)) return;
+  const TextStrip& strip = overlay_.Strip();
+  page::Status(StatusText(viewer_), strip.argb.data(), strip.width, strip.height);
 }
 
 // The mouse and a finger go to the core's control bar, as the window's
@@ -174,6 +193,10 @@ void PageFace::Pointer(const page::Event& e, Requests& requests) {
       if (bar_.PointerReleased(true) == Control::Fullscreen) page::ToggleFullscreen();
       break;
     case Kind::TouchCancel: bar_.PointerReleased(true); break;
+    // The page names the step by the index it was given.
+    case Kind::Jump:
+      if (e.step >= 0 && e.step < TimelineSteps()) requests.push_back(SeekTo(ShowTarget::Step(e.step)));
+      break;
   }
 }
 
@@ -207,6 +230,12 @@ void PageFace::ShowBar() {
   if (view.marks != marks_) {
     marks_ = view.marks;
     page::Marks(marks_);
+  }
+  std::vector<StepEntry> entries = StepEntries(viewer_);
+  const int shownEntry = ShownEntry(entries, viewer_);
+  if (!steps_ || steps_->first != entries || steps_->second != shownEntry) {
+    page::Steps(entries, shownEntry);
+    steps_.emplace(std::move(entries), shownEntry);
   }
   if (!shown) return;
   if (view.hover != hover_ || view.hoverLabel != hoverLabel_) {

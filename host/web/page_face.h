@@ -2,14 +2,15 @@
 // picture goes into the page's canvas; the page's keys go through the core's
 // key table, its clicks, drags, taps and the wheel to the core's control bar
 // (the page's HTML shows it over the picture while the pointer moves or
-// after a tap); the page's address follows the show's moment; R and the
-// bar's button show the song's rows as a table of text. Every key the
-// table does not bind reaches the program. Its sound has an output of its
-// own (page_sound.h).
+// after a tap); the page's list of steps asks for its jumps; the page's
+// address follows the show's moment; R and the bar's button show the song's
+// rows as a table of text. Every key the table does not bind reaches the
+// program. Its sound has an output of its own (page_sound.h).
 #pragma once
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/controller/controls.h"
@@ -45,6 +46,7 @@ class PageFace final : public Face {
   void ShowBar();
   void ToggleRows();
   void ShowRows();
+  void FitStatus();
 
   std::vector<uint8_t> shown_;      // the frame on screen, empty before the first
   machine::Palette shownDac_{};
@@ -63,6 +65,8 @@ class PageFace final : public Face {
   std::vector<double> marks_;
   std::optional<double> hover_;
   std::string hoverLabel_;
+  std::optional<std::pair<std::vector<StepEntry>, int>> steps_;   // what the page's list shows, and the step shown
+  int pictureW_ = 0, pictureH_ = 0;   // in the display's pixels, once the page has said
 };
 
 }  // namespace host

@@ -4,8 +4,9 @@
 #include <cmath>
 #include <string>
 
-#include "assets/assets.h"
 #include "host/picture/blend.h"
+#include "host/picture/text_wrap.h"
+#include "host/window/canvas.h"
 
 namespace host {
 
@@ -25,79 +26,59 @@ constexpr char PauseGlyph = char(186);      // double vertical line
 constexpr char LoopGlyph = char(236);       // infinity
 constexpr char SoundGlyph = char(14);       // beamed notes
 constexpr char FullGlyph = char(254);       // black square
-constexpr char RowsGlyph = char(240);       // three bars
+constexpr char StepsGlyph = char(240);      // three bars: a list
+constexpr char RowsGlyph = char(206);       // a grid: the song's pattern
 
 constexpr Control Channels[] = {Control::Channel1, Control::Channel2, Control::Channel3, Control::Channel4};
 
 bool Inside(const Box& b, int x, int y) { return x >= b.x && x < b.x + b.w && y >= b.y && y < b.y + b.h; }
 
-class Canvas {
- public:
-  Canvas(std::vector<uint32_t>& argb, int width, int height) : argb_(argb), w_(width), h_(height) {
-    argb_.assign(size_t(w_) * size_t(h_), 0);
-  }
-  // Paints over what is there, blending by the colour's alpha.
-  void Fill(int x, int y, int w, int h, uint32_t colour) {
-    const int x0 = std::max(x, 0), y0 = std::max(y, 0), x1 = std::min(x + w, w_), y1 = std::min(y + h, h_);
-    const uint32_t a = colour >> 24, weight = a + (a >> 7);
-    for (int j = y0; j < y1; ++j)
-      for (int i = x0; i < x1; ++i) {
-        uint32_t& p = argb_[size_t(j) * size_t(w_) + size_t(i)];
-        const uint32_t under = p >> 24;
-        p = (Blend(p, colour, weight) & 0xFFFFFF) | std::max(under, a) << 24;
-      }
-  }
-  // Text in the intro's font, k pixels a font pixel, its top left at x, y.
-  int Text(int x, int y, int k, const std::string& text, uint32_t colour) {
-    for (const char c : text) {
-      const uint8_t* glyph = Font8x8Image + 8 * uint8_t(c);
-      for (int row = 0; row < 8; ++row)
-        for (int col = 0; col < 8; ++col)
-          if (glyph[row] & (0x80 >> col)) Fill(x + col * k, y + row * k, k, k, colour);
-      x += 8 * k;
-    }
-    return x;
-  }
-
- private:
-  std::vector<uint32_t>& argb_;
-  int w_, h_;
-};
-
 }  // namespace
 
-ControlBarLayout::ControlBarLayout(int pictureWidth, int pictureHeight)
-    : width_(pictureWidth), k_(StatusOverlay::Scale(pictureWidth, pictureHeight)) {
+bool ChannelsOnBar(const BarView& view) { return view.rows || view.channelsMuted; }
+
+ControlBarLayout::ControlBarLayout(int pictureWidth, int pictureHeight, int minScale, bool channels)
+    : width_(pictureWidth), k_(std::max(minScale, StatusOverlay::Scale(pictureWidth, pictureHeight))) {
   const int seekHeight = std::max(int(std::lround(pictureHeight * 0.08)), 4);
   const int row = 12 * k_;   // a line of glyphs with their margins
   // Above the controls, a row for the label of the place under the pointer.
   height_ = std::min(seekHeight + 2 * row, pictureHeight);
   top_ = pictureHeight - height_;
-  seek_ = Box{0, height_ - seekHeight, width_, seekHeight};
+  // Clear of the picture's sides, which are the window's in a narrow window.
+  margin_ = std::min(8 * k_, width_ / 16);
+  seek_ = Box{margin_, height_ - seekHeight, std::max(width_ - 2 * margin_, 1), seekHeight};
   const int y = seek_.y - row, button = row + 4 * k_;
-  play_ = Box{0, y, button, row};
-  fullscreen_ = Box{width_ - button, y, button, row};
+  play_ = Box{margin_, y, button, row};
+  fullscreen_ = Box{width_ - margin_ - button, y, button, row};
   sound_ = Box{fullscreen_.x - 7 * 8 * k_, y, 7 * 8 * k_, row};   // "♫ 100%" and a margin
-  // The channels' toggles, 1 to 4, before the sound.
-  for (int c = 0; c < 4; ++c) channels_[c] = Box{sound_.x - (4 - c) * button, y, button, row};
-  loop_ = Box{channels_[0].x - button, y, button, row};
+  // The channels' toggles, 1 to 4, before the sound, where they leave the
+  // time ("0:47.2 / 1:15.9") its room; they take the step's title's.
+  const int timeEnd = play_.x + play_.w + 15 * 8 * k_;
+  channels = channels && sound_.x - 7 * button >= timeEnd;
+  for (int c = 0; c < 4; ++c) channels_[c] = channels ? Box{sound_.x - (4 - c) * button, y, button, row} : Box{};
+  loop_ = Box{(channels ? channels_[0].x : sound_.x) - button, y, button, row};
   rows_ = Box{loop_.x - button, y, button, row};
+  steps_ = Box{rows_.x - button, y, button, row};
 }
 
 Control ControlBarLayout::At(int x, int y) const {
   y -= top_;
   if (x < 0 || x >= width_ || y < play_.y || y >= height_) return Control::Picture;
-  if (Inside(seek_, x, y)) return Control::Seek;
-  for (const Control c : {Control::Play, Control::Loop, Control::Sound, Control::Fullscreen, Control::Rows,
-                          Control::Channel1, Control::Channel2, Control::Channel3, Control::Channel4})
+  // The seek bar's row, margins and all: a press by an edge goes to its end.
+  if (y >= seek_.y) return Control::Seek;
+  for (const Control c : {Control::Play, Control::Steps, Control::Rows, Control::Loop, Control::Channel1,
+                          Control::Channel2, Control::Channel3, Control::Channel4, Control::Sound, Control::Fullscreen})
     if (Inside(Button(c), x, y)) return c;
   return Control::Bar;
 }
 
-double ControlBarLayout::Place(int x) const { return width_ > 1 ? std::clamp(double(x) / double(width_ - 1), 0.0, 1.0) : 0; }
+double ControlBarLayout::Place(int x) const {
+  return seek_.w > 1 ? std::clamp(double(x - seek_.x) / double(seek_.w - 1), 0.0, 1.0) : 0;
+}
 
 const Box& ControlBarLayout::Button(Control c) const {
   switch (c) {
+    case Control::Steps: return steps_;
     case Control::Loop: return loop_;
     case Control::Sound: return sound_;
     case Control::Fullscreen: return fullscreen_;
@@ -117,34 +98,35 @@ void DrawControlBar(const ControlBarLayout& l, const BarView& view, std::vector<
   c.Fill(0, rowY, l.Width(), l.Height() - rowY, Band);
 
   // The row: play or pause, the time against the length, the step; the
-  // rows, loop, the channels, sound and full screen at the right.
+  // list of steps, the rows, loop, the channels, sound and full screen at
+  // the right.
   const int textY = rowY + 2 * k;
   const auto centred = [&](const Box& b, const std::string& text, uint32_t colour) {
     c.Text(b.x + (b.w - int(text.size()) * 8 * k) / 2, textY, k, text, colour);
   };
-  centred(l.Button(Control::Play), std::string(1, view.paused ? PlayGlyph : PauseGlyph), Ink);
-  const int x = c.Text(l.Button(Control::Play).w, textY, k, view.time, Ink);
-  if (x + 8 * k * 2 < l.Button(Control::Rows).x) {
-    const int room = (l.Button(Control::Rows).x - x) / (8 * k) - 2;
-    std::string step = view.step;
-    if (room < int(step.size())) step.resize(size_t(std::max(room, 0)));
-    c.Text(x + 16 * k, textY, k, step, Ink);
-  }
+  const Box& play = l.Button(Control::Play);
+  centred(play, std::string(1, view.paused ? PlayGlyph : PauseGlyph), Ink);
+  const int x = c.Text(play.x + play.w, textY, k, view.time, Ink);
+  // The step's title in the room left, in whole words.
+  const int room = (l.Button(Control::Steps).x - x) / (8 * k) - 3;
+  if (room > 0) c.Text(x + 16 * k, textY, k, ShortenAtWord(view.step, size_t(room)), Ink);
+  centred(l.Button(Control::Steps), std::string(1, StepsGlyph), Ink);
   centred(l.Button(Control::Rows), std::string(1, RowsGlyph), view.rows ? Ink : Dim);
   centred(l.Button(Control::Loop), std::string(1, LoopGlyph), view.loop ? Ink : Dim);
-  for (int c = 0; c < 4; ++c)
-    centred(l.Button(Channels[c]), std::string(1, char('1' + c)), view.channelsMuted >> c & 1 ? Dim : Ink);
+  for (int ch = 0; ch < 4; ++ch)
+    if (l.Button(Channels[ch]).w > 0)
+      centred(l.Button(Channels[ch]), std::string(1, char('1' + ch)), view.channelsMuted >> ch & 1 ? Dim : Ink);
   centred(l.Button(Control::Sound), std::string(1, SoundGlyph) + " " + view.sound, view.muted ? Dim : Ink);
   centred(l.Button(Control::Fullscreen), std::string(1, FullGlyph), Ink);
 
   // The seek bar: the track, the part played, the steps' marks, the knob.
   const Box& s = l.SeekBar();
   const int trackH = std::max(s.h / 5, 2), trackY = s.y + (s.h - trackH) / 2;
-  c.Fill(0, trackY, s.w, trackH, Track);
+  c.Fill(s.x, trackY, s.w, trackH, Track);
   if (view.played) {
-    const auto xOf = [&](double place) { return int(std::lround(place * (s.w - 1))); };
+    const auto xOf = [&](double place) { return s.x + int(std::lround(place * (s.w - 1))); };
     const int played = xOf(*view.played);
-    c.Fill(0, trackY, played, trackH, Played);
+    c.Fill(s.x, trackY, played - s.x, trackH, Played);
     const int markW = std::max(k, 2);
     for (const double place : view.marks) c.Fill(xOf(place) - markW / 2, s.y + s.h / 4, markW, s.h / 2, Mark);
     const int knob = std::max(trackH * 3, 6);
@@ -154,7 +136,8 @@ void DrawControlBar(const ControlBarLayout& l, const BarView& view, std::vector<
   if (view.hover) {
     const std::string& label = view.hoverLabel;
     const int w = (int(label.size()) + 2) * 8 * k;
-    const int lx = std::clamp(int(std::lround(*view.hover * (s.w - 1))) - w / 2, 0, std::max(s.w - w, 0));
+    const int lx = std::clamp(s.x + int(std::lround(*view.hover * (s.w - 1))) - w / 2, s.x,
+                              std::max(s.x + s.w - w, s.x));
     c.Fill(lx, 0, w, 12 * k, Label);
     c.Text(lx + 8 * k, 2 * k, k, label, Ink);
   }

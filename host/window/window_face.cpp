@@ -3,21 +3,24 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <stdexcept>
 #include <variant>
 
 #include "host/messages.h"
 #include "host/picture/frame.h"
-#include "host/png/png_file.h"
 #include "host/sdl/quiet_stderr.h"
 #include "host/sdl/sdl_library.h"
 #include "host/signals.h"
 #include "host/wall_clock.h"
 #include "host/window/key_names.h"
+#include "host/window/note.h"
+#include "host/window/screenshot.h"
 
 namespace host {
 
 namespace {
+
+// A screenshot's note shows this long.
+constexpr double NoteSeconds = 2;
 
 // What the program reads of a key it is given: scan code and character.
 uint16_t KeyCode(const SDL_Keysym& k) {
@@ -103,10 +106,37 @@ void WindowFace::Draw() {
   damaged_ = false;
   barOnScreen_.reset();
   if (BarShown()) barOnScreen_ = BarNow();
-  if (rowsOn_) SetRows();
-  renderer_->Draw(shown_.data(), shownDac_,
-                  Overlays{overlayOn_ ? &overlay_ : nullptr, barOnScreen_ ? &*barOnScreen_ : nullptr,
-                           rowsOn_ ? &rows_ : nullptr});
+  const SDL_Rect picture = renderer_->PictureRect();
+  overlay_.Fit(picture.w, picture.h, renderer_->PixelsAPoint());
+  Overlays overlays{overlayOn_ ? &overlay_ : nullptr, barOnScreen_ ? &*barOnScreen_ : nullptr};
+  if (rowsOn_) {
+    const RowsDrawn now = RowsNow();
+    if (now != rowsDrawn_) {
+      const int k = now.scale, margin = renderer_->BarLayout().Margin();
+      LayerFromStrip(RowsStrip(now.shown, (picture.w - 2 * margin) / (8 * k)), margin, margin, k, rowsLayer_);
+      rowsDrawn_ = now;
+    }
+    if (!rowsLayer_.Empty()) overlays.rows = &rowsLayer_;
+  }
+  stepsOnScreen_.reset();
+  if (list_.IsOpen()) {
+    const StepListLayout layout = StepsLayout();
+    const StepListView view = StepsView();
+    if (view != stepsDrawn_ || layout.Panel() != stepsLayer_.at) DrawStepList(layout, view, stepsLayer_);
+    stepsDrawn_ = view;
+    stepsOnScreen_ = view;
+    overlays.steps = &stepsLayer_;
+  }
+  noteOnScreen_ = !note_.empty() && WallSeconds() < noteUntil_;
+  if (noteOnScreen_) {
+    if (noteFor_ != std::pair(picture.w, picture.h)) {
+      const ControlBarLayout bar = renderer_->BarLayout();
+      DrawNote(note_, picture.w, bar.Scale(), bar.Margin(), noteLayer_);
+      noteFor_ = {picture.w, picture.h};
+    }
+    overlays.note = &noteLayer_;
+  }
+  renderer_->Draw(shown_.data(), shownDac_, overlays);
 }
 
 // What the bar shows now: the status, and whether the rows show.
@@ -116,17 +146,31 @@ BarView WindowFace::BarNow() const {
   return view;
 }
 
-// The rows of the frame on screen, for the picture's size now: whether
-// they changed.
-bool WindowFace::SetRows() {
-  const SDL_Rect picture = renderer_->PictureRect();
+// The rows of the frame on screen and the channels muted, for the
+// picture's width now, at the bar's scale.
+WindowFace::RowsDrawn WindowFace::RowsNow() const {
   const FrameInfo& f = viewer_.shown;
-  return rows_.Set(RowsShown{f.order, f.row, f.rows, viewer_.channelsMuted}, picture.w, picture.h);
+  return RowsDrawn{RowsShown{f.order, f.row, f.rows, viewer_.channelsMuted}, renderer_->PictureRect().w,
+                   renderer_->BarLayout().Scale()};
 }
 
-void WindowFace::ToggleRows() {
-  rowsOn_ = !rowsOn_;
-  damaged_ = true;
+// The list's place over the picture as it is now, at the bar's scale,
+// clear of the bar and of the status line above it.
+StepListLayout WindowFace::StepsLayout() const {
+  const SDL_Rect picture = renderer_->PictureRect();
+  const ControlBarLayout bar = renderer_->BarLayout();
+  const int line = overlayOn_ ? overlay_.Place(picture.w, picture.h).h : 0;
+  return StepListLayout(picture.w, picture.h, bar.Scale(), bar.Height() + line, bar.Margin(),
+                        int(StepEntries(viewer_).size()));
+}
+
+StepListView WindowFace::StepsView() {
+  StepListView v;
+  v.entries = StepEntries(viewer_);
+  v.chosen = list_.Chosen();
+  v.shown = ShownEntry(v.entries, viewer_);
+  v.first = list_.FirstShown(StepsLayout().Rows(), int(v.entries.size()));
+  return v;
 }
 
 std::optional<uint64_t> WindowFace::OnScreen() const {
@@ -144,11 +188,12 @@ void WindowFace::Nap(double seconds) { sdl_->Delay(uint32_t(std::clamp(seconds *
 // second at most, as a title change costs the window system.
 void WindowFace::ShowStatus(const ViewerStatus& status) {
   const bool now = status.paused != viewer_.paused;
+  bar_.Follow(WallSeconds(), status);
   viewer_ = status;
   status_ = StatusText(status);
   if (overlayOn_ && overlay_.SetText(status_)) damaged_ = true;
-  if (rowsOn_ && SetRows()) damaged_ = true;
   if (barOnScreen_ && BarNow() != *barOnScreen_) damaged_ = true;
+  if (rowsOn_ && RowsNow() != rowsDrawn_) damaged_ = true;
   WriteTitle(now);
 }
 
@@ -163,18 +208,32 @@ void WindowFace::WriteTitle(bool now) {
   sdl_->SetWindowTitle(window_, title_.c_str());
 }
 
+// Into the pictures folder, looked up at the first screenshot; what became
+// of it is said over the picture, for whoever started the show from a menu
+// and sees no terminal, and on standard error.
 void WindowFace::Screenshot() {
   if (shown_.empty()) return;
-  const std::string name = ScreenshotFileName(shownInfo_.retrace);
+  if (!picturesFolder_) picturesFolder_ = PicturesFolder();
   std::vector<uint8_t> rgb(FramePixels * 3);
   FrameToRgb24(shown_.data(), shownDac_, rgb.data());
-  try {
-    WritePngRgb(name, FrameWidth, FrameHeight, rgb.data());
-    Complain("screenshot %s", name.c_str());
-  } catch (const std::runtime_error& e) {
-    Complain("%s", e.what());
+  const SavedShot shot = SaveScreenshot(*picturesFolder_, shownInfo_.retrace, rgb.data());
+  if (shot.problem.empty()) {
+    Complain("screenshot %s", shot.path.c_str());
+    ShowNote("saved " + shot.name);
+  } else {
+    Complain("screenshot not saved: %s", shot.problem.c_str());
+    ShowNote("screenshot not saved: " + shot.problem);
   }
 }
+
+void WindowFace::ShowNote(const std::string& text) {
+  note_ = text;
+  noteUntil_ = WallSeconds() + NoteSeconds;
+  noteFor_ = {0, 0};
+  damaged_ = true;
+}
+
+std::string WindowFace::Note() const { return noteOnScreen_ ? note_ : ""; }
 
 void WindowFace::Do(FaceAction action) {
   switch (action) {
@@ -183,16 +242,29 @@ void WindowFace::Do(FaceAction action) {
       damaged_ = true;
       if (overlayOn_) overlay_.SetText(status_);
       break;
-    case FaceAction::Rows: ToggleRows(); break;
+    case FaceAction::Rows:
+      rowsOn_ = !rowsOn_;
+      damaged_ = true;
+      break;
     case FaceAction::FullScreen: ToggleFullscreen(); break;
     case FaceAction::Screenshot: Screenshot(); break;
+    case FaceAction::StepList:
+      list_.Toggle(viewer_);
+      damaged_ = true;
+      break;
   }
 }
 
-// A key the table binds asks the core or the window for what it does (a
-// held key repeats the core's moves only); any other goes to the program.
+// The open list of steps takes its keys first. A key the table binds asks
+// the core or the window for what it does (a held key repeats the core's
+// moves only); any other goes to the program.
 void WindowFace::Key(const SDL_Event& e, Requests& requests, std::vector<uint16_t>& keys) {
-  const std::optional<KeyAction> action = KeyBound(KeyNameOf(e.key.keysym));
+  const std::string name = KeyNameOf(e.key.keysym);
+  if (list_.Key(name, viewer_, requests)) {
+    damaged_ = true;
+    return;
+  }
+  const std::optional<KeyAction> action = KeyBound(name);
   if (!action) {
     keys.push_back(KeyCode(e.key.keysym));
   } else if (const ViewerAction* viewer = std::get_if<ViewerAction>(&*action)) {
@@ -211,13 +283,16 @@ void WindowFace::Listen(Requests& requests, std::vector<uint16_t>& keys) {
     if (e.type == SDL_KEYDOWN) Key(e, requests, keys);
     Pointer(e, requests);
   }
-  // The bar comes and goes with the pointer, and the cursor with it.
+  // The bar comes and goes with the pointer, and the cursor with it; the
+  // list of steps follows the show, and a note goes in its time.
   const bool shown = BarShown();
-  if (shown != barOnScreen_.has_value()) {
+  if (shown != barOnScreen_.has_value() || (shown && BarNow() != *barOnScreen_)) damaged_ = true;
+  if (list_.IsOpen() != stepsOnScreen_.has_value() || (stepsOnScreen_ && StepsView() != *stepsOnScreen_))
     damaged_ = true;
-    sdl_->ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
-  } else if (shown && BarNow() != *barOnScreen_) {
-    damaged_ = true;
+  if (noteOnScreen_ && WallSeconds() >= noteUntil_) damaged_ = true;
+  if (const bool cursor = shown || list_.IsOpen(); cursor != cursorShown_) {
+    cursorShown_ = cursor;
+    sdl_->ShowCursor(cursor ? SDL_ENABLE : SDL_DISABLE);
   }
   if (damaged_ && !shown_.empty()) Draw();
   WriteTitle(false);
@@ -240,16 +315,23 @@ void WindowFace::Pointer(const SDL_Event& e, Requests& requests) {
   else if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) x = e.button.x, y = e.button.y;
   else if (e.type != SDL_MOUSEWHEEL) return;
   if (e.type == SDL_MOUSEWHEEL) {
-    if (e.wheel.y != 0) requests.push_back(Asked(e.wheel.y > 0 ? ViewerAction::Forward : ViewerAction::Back));
+    if (e.wheel.y == 0) return;
+    if (list_.IsOpen()) {
+      list_.Choose(list_.Chosen() + (e.wheel.y > 0 ? -1 : 1), viewer_);
+      damaged_ = true;
+    } else {
+      requests.push_back(Asked(e.wheel.y > 0 ? ViewerAction::Forward : ViewerAction::Back));
+    }
     return;
   }
   int px = 0, py = 0;
   renderer_->ToPicture(x, y, px, py);
   const SDL_Rect picture = renderer_->PictureRect();
-  const ControlBarLayout layout(picture.w, picture.h);
+  const ControlBarLayout layout = renderer_->BarLayout(barOnScreen_ ? &*barOnScreen_ : nullptr);
   const bool onPicture = px >= 0 && py >= 0 && px < picture.w && py < picture.h;
   PointerAt at{std::nullopt, layout.Place(px)};
   if (onPicture) at.under = layout.At(px, py);
+  if (list_.IsOpen() && OnStepList(e, px, py, at.under.value_or(Control::Picture), requests)) return;
   if (e.type == SDL_MOUSEMOTION) {
     bar_.PointerMoved(WallSeconds(), at, viewer_, requests);
     return;
@@ -261,7 +343,39 @@ void WindowFace::Pointer(const SDL_Event& e, Requests& requests) {
   }
   const std::optional<Control> pressed = bar_.PointerPressed(WallSeconds(), at, false, viewer_, requests);
   if (pressed == Control::Fullscreen || (pressed == Control::Picture && e.button.clicks == 2)) ToggleFullscreen();
-  if (pressed == Control::Rows) ToggleRows();
+  if (pressed == Control::Steps) Do(FaceAction::StepList);
+  if (pressed == Control::Rows) Do(FaceAction::Rows);
+}
+
+// While the list of steps is open, the pointer over a row chooses it and a
+// click jumps there (the wheel chooses too, wherever it turns). A click away
+// from the list and from the bar's controls closes it and does nothing
+// else. True when the list took the event.
+bool WindowFace::OnStepList(const SDL_Event& e, int px, int py, Control under, Requests& requests) {
+  if (!stepsOnScreen_) return false;
+  const StepListLayout layout = StepsLayout();
+  const int row = layout.RowAt(px, py);
+  const int entry = row < 0 ? -1 : stepsOnScreen_->first + row;
+  const bool onList = layout.OnPanel(px, py);
+  if (e.type == SDL_MOUSEMOTION) {
+    if (entry >= 0 && entry != list_.Chosen()) {
+      list_.Choose(entry, viewer_);
+      damaged_ = true;
+    }
+    return onList;
+  }
+  if (e.type != SDL_MOUSEBUTTONDOWN || e.button.button != SDL_BUTTON_LEFT) return onList;
+  if (onList) {
+    if (entry >= 0) {
+      list_.Jump(entry, viewer_, requests);
+      damaged_ = true;
+    }
+    return true;
+  }
+  if (under != Control::Picture) return false;
+  list_.Close();
+  damaged_ = true;
+  return true;
 }
 
 void WindowFace::ToggleFullscreen() {

@@ -13,7 +13,8 @@ namespace host {
 WindowRenderer::WindowRenderer(const Sdl& sdl, SDL_Window* window) : sdl_(sdl), window_(window) {}
 
 WindowRenderer::~WindowRenderer() {
-  for (SDL_Texture* t : {barTexture_, strip_, rows_, output_, scaled_, frame_})
+  for (SDL_Texture* t : {barTexture_, strip_, output_, scaled_, frame_, layerTextures_[0].texture,
+                         layerTextures_[1].texture, layerTextures_[2].texture})
     if (t) sdl_.DestroyTexture(t);
   if (renderer_) sdl_.DestroyRenderer(renderer_);
 }
@@ -99,12 +100,24 @@ void WindowRenderer::ToPicture(int x, int y, int& px, int& py) const {
   py = y * outH / std::max(winH, 1) - picture.y;
 }
 
+int WindowRenderer::PixelsAPoint() const {
+  int winW = 1, winH = 1, outW = 1, outH = 1;
+  sdl_.GetWindowSize(window_, &winW, &winH);
+  sdl_.GetRendererOutputSize(renderer_, &outW, &outH);
+  return std::max(1, (outW + winW / 2) / std::max(winW, 1));
+}
+
+ControlBarLayout WindowRenderer::BarLayout(const BarView* view) const {
+  const SDL_Rect picture = PictureRect();
+  return ControlBarLayout(picture.w, picture.h, PixelsAPoint(), view && ChannelsOnBar(*view));
+}
+
 void WindowRenderer::Draw(const uint8_t* pixels, const machine::Palette& dac, const Overlays& overlays) {
   ++draws_;
   int outW = 0, outH = 0;
   sdl_.GetRendererOutputSize(renderer_, &outW, &outH);
   const SDL_Rect dest = PictureRect();
-  const ControlBarLayout layout(dest.w, dest.h);
+  const ControlBarLayout layout = BarLayout(overlays.bar);
   if (overlays.bar) DrawBar(layout, *overlays.bar);
   sdl_.SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   if (software_) {
@@ -112,12 +125,10 @@ void WindowRenderer::Draw(const uint8_t* pixels, const machine::Palette& dac, co
   } else {
     DrawOnGpu(pixels, dac, dest);
     if (overlays.bar) DrawBarOnGpu(dest, layout);
-    const int k = StatusOverlay::Scale(dest.w, dest.h);
-    if (overlays.status)
-      DrawStripOnGpu(strip_, stripArgb_, overlays.status->Strip(),
-                     overlays.status->Place(dest.w, dest.h - (overlays.bar ? layout.Height() : 0)), k, dest);
-    if (overlays.rows)
-      DrawStripOnGpu(rows_, rowsArgb_, overlays.rows->Strip(), overlays.rows->Place(dest.w, dest.h), k, dest);
+    if (overlays.status) DrawStatusOnGpu(*overlays.status, dest, overlays.bar ? layout.Height() : 0);
+    if (overlays.rows) DrawLayerOnGpu(*overlays.rows, dest, 2);
+    if (overlays.steps) DrawLayerOnGpu(*overlays.steps, dest, 0);
+    if (overlays.note) DrawLayerOnGpu(*overlays.note, dest, 1);
   }
   if (Vsync())
     PresentSynced();
@@ -173,13 +184,14 @@ void WindowRenderer::DrawOnCpu(const uint8_t* pixels, const machine::Palette& da
   scaler_.Scale(pixels, dac, out, pitch / 4);
   int barHeight = 0;
   if (overlays.bar) {
-    const ControlBarLayout layout(dest.w, dest.h);
+    const ControlBarLayout layout = BarLayout(overlays.bar);
     BlendControlBar(barArgb_, layout, out, pitch / 4);
     barHeight = layout.Height();
   }
   // The status line sits on the bar when both show.
   if (overlays.status) overlays.status->BlendInto(out, pitch / 4, dest.w, dest.h - barHeight);
-  if (overlays.rows) overlays.rows->BlendInto(out, pitch / 4, dest.w, dest.h);
+  for (const Layer* layer : {overlays.rows, overlays.steps, overlays.note})
+    if (layer) BlendLayer(*layer, out, pitch / 4, dest.w, dest.h);
   sdl_.UnlockTexture(output_);
   if (borders) sdl_.RenderClear(renderer_);   // black beside the picture
   sdl_.RenderCopy(renderer_, output_, nullptr, &dest);
@@ -238,26 +250,43 @@ void WindowRenderer::DrawBarOnGpu(const SDL_Rect& dest, const ControlBarLayout& 
   sdl_.RenderCopy(renderer_, barTexture_, nullptr, &to);
 }
 
-// The GPU path's status line and rows: a small texture of the strip, blown
-// up over the picture with nearest neighbour, uploaded again only when the
-// strip changed.
-void WindowRenderer::DrawStripOnGpu(SDL_Texture*& texture, std::vector<uint32_t>& uploaded, const TextStrip& strip,
-                                    const Box& box, int k, const SDL_Rect& dest) {
-  if (strip.width == 0) return;
+// The GPU path's status line: a small texture of the strip, blown up over
+// the picture with nearest neighbour; on the bar when both show.
+void WindowRenderer::DrawStatusOnGpu(const StatusOverlay& status, const SDL_Rect& dest, int barHeight) {
+  const TextStrip& strip = status.Strip();
   bool made = false;
-  if (!Sized(texture, strip.width, strip.height, SDL_TEXTUREACCESS_STATIC, made)) return;
+  if (!Sized(strip_, strip.width, strip.height, SDL_TEXTUREACCESS_STATIC, made)) return;
   if (made) {
-    sdl_.SetTextureScaleMode(texture, SDL_ScaleModeNearest);
-    uploaded.clear();
+    sdl_.SetTextureScaleMode(strip_, SDL_ScaleModeNearest);
+    stripArgb_.clear();
   }
-  if (uploaded != strip.argb) {
-    sdl_.UpdateTexture(texture, nullptr, strip.argb.data(), strip.width * 4);
-    uploaded = strip.argb;
+  if (stripArgb_ != strip.argb) {
+    sdl_.UpdateTexture(strip_, nullptr, strip.argb.data(), strip.width * 4);
+    stripArgb_ = strip.argb;
     ++uploads_;
   }
+  const int k = status.ScaleOn(dest.w, dest.h);
+  const Box box = status.Place(dest.w, dest.h - barHeight);
   const SDL_Rect from{0, 0, (box.w + k - 1) / k, (box.h + k - 1) / k};
   const SDL_Rect to{dest.x + box.x, dest.y + box.y, from.w * k, from.h * k};
-  sdl_.RenderCopy(renderer_, texture, &from, &to);
+  sdl_.RenderCopy(renderer_, strip_, &from, &to);
+}
+
+// A layer on the GPU: its texture, uploaded when the picture it holds moves
+// on, copied over the picture at the layer's place.
+void WindowRenderer::DrawLayerOnGpu(const Layer& layer, const SDL_Rect& dest, int slot) {
+  if (layer.Empty()) return;
+  LayerTexture& held = layerTextures_[slot];
+  bool made = false;
+  if (!Sized(held.texture, layer.at.w, layer.at.h, SDL_TEXTUREACCESS_STATIC, made)) return;
+  if (made || held.layer != &layer || held.version != layer.version) {
+    sdl_.UpdateTexture(held.texture, nullptr, layer.argb.data(), layer.at.w * 4);
+    held.layer = &layer;
+    held.version = layer.version;
+    ++uploads_;
+  }
+  const SDL_Rect to{dest.x + layer.at.x, dest.y + layer.at.y, layer.at.w, layer.at.h};
+  sdl_.RenderCopy(renderer_, held.texture, nullptr, &to);
 }
 
 }  // namespace host

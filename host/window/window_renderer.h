@@ -1,9 +1,9 @@
 // The window's picture on SDL's renderer: the frame through the DAC at 4:3,
 // as large as fits, with sharp scaling (on the GPU where there is one, else
 // in one pass on the CPU), and over it the control bar, the status line and
-// the song's rows;
-// with vertical sync where the display offers it. The bar's and the line's
-// textures are made again only when what they show changes.
+// the face's layers (the song's rows, the list of steps, a note); with
+// vertical sync where the display offers it. The textures of what lies over
+// the picture are made again only when what they show changes.
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "host/controller/controls.h"
-#include "host/picture/rows_view.h"
 #include "host/picture/status_overlay.h"
 #include "host/window/control_bar.h"
+#include "host/window/layer.h"
 #include "host/window/sharp_scale.h"
 #include "machine/vga.h"
 
@@ -30,7 +30,9 @@ struct Sdl;
 struct Overlays {
   const StatusOverlay* status = nullptr;   // the status line
   const BarView* bar = nullptr;            // the control bar
-  const RowsOverlay* rows = nullptr;       // the song's rows
+  const Layer* rows = nullptr;             // the song's rows, at the top
+  const Layer* steps = nullptr;            // the list of steps
+  const Layer* note = nullptr;             // a note at the top
 };
 
 class WindowRenderer {
@@ -46,6 +48,12 @@ class WindowRenderer {
   SDL_Rect PictureRect() const;
   // The renderer's pixels a window point lies on, relative to the picture.
   void ToPicture(int x, int y, int& px, int& py) const;
+  // The display's pixels to one of the window's points, rounded (2 on most
+  // HiDPI screens).
+  int PixelsAPoint() const;
+  // The control bar over the picture as it is now, showing that: its
+  // glyphs never smaller than 8 of the window's points.
+  ControlBarLayout BarLayout(const BarView* view = nullptr) const;
   void Draw(const uint8_t* pixels, const machine::Palette& dac, const Overlays& overlays);
 
   bool ScalesOnTheCpu() const { return software_; }
@@ -65,8 +73,8 @@ class WindowRenderer {
                  const Overlays& overlays);
   void DrawOnGpu(const uint8_t* pixels, const machine::Palette& dac, const SDL_Rect& dest);
   void DrawBarOnGpu(const SDL_Rect& dest, const ControlBarLayout& layout);
-  void DrawStripOnGpu(SDL_Texture*& texture, std::vector<uint32_t>& uploaded, const TextStrip& strip, const Box& box,
-                      int k, const SDL_Rect& dest);
+  void DrawStatusOnGpu(const StatusOverlay& status, const SDL_Rect& dest, int barHeight);
+  void DrawLayerOnGpu(const Layer& layer, const SDL_Rect& dest, int slot);
   void DrawBar(const ControlBarLayout& layout, const BarView& view);
   bool Sized(SDL_Texture*& texture, int width, int height, int access, bool& made);
   void PresentSynced();
@@ -90,10 +98,16 @@ class WindowRenderer {
   int barW_ = 0, barH_ = 0;
   SDL_Texture* barTexture_ = nullptr;
   bool barUploaded_ = false;
-  // The status line's strip and the rows' as their textures hold them (GPU).
-  std::vector<uint32_t> stripArgb_, rowsArgb_;
+  // The status line's strip as its texture holds it (GPU).
+  std::vector<uint32_t> stripArgb_;
   SDL_Texture* strip_ = nullptr;
-  SDL_Texture* rows_ = nullptr;
+  // The layers' textures (GPU), and the picture each holds.
+  struct LayerTexture {
+    SDL_Texture* texture = nullptr;
+    const Layer* layer = nullptr;
+    uint64_t version = 0;
+  };
+  LayerTexture layerTextures_[3];
   uint64_t uploads_ = 0;
 };
 

@@ -42,6 +42,39 @@ TEST(ControlBar, ShowsOnAMoveAndHidesTwoSecondsLaterUnlessPausedOrHeld) {
   EXPECT_FALSE(left.Shown(12.1, false)) << "the pointer left: it hides as after any move";
 }
 
+// A pause shows the bar wherever the pointer is, and it stays while the
+// show is paused; a change of the sound shows it as a move would. A tap
+// still hides it, until the next pause.
+TEST(ControlBar, APauseOrAChangeOfTheSoundShowsIt) {
+  host::ViewerStatus status;
+  ControlBar bar;
+  bar.Follow(1, status);
+  EXPECT_FALSE(bar.Shown(1, false)) << "the first status is no change";
+  status.paused = true;
+  bar.Follow(2, status);
+  EXPECT_TRUE(bar.Shown(60, true)) << "paused, with the pointer never on the picture";
+  bar.Tapped(61, true);
+  EXPECT_FALSE(bar.Shown(61.5, true)) << "tapped away";
+  bar.Follow(62, status);
+  EXPECT_FALSE(bar.Shown(62.5, true)) << "still the same pause";
+  status.paused = false;
+  bar.Follow(63, status);
+  EXPECT_FALSE(bar.Shown(63.5, false));
+  status.paused = true;
+  bar.Follow(64, status);
+  EXPECT_TRUE(bar.Shown(64.5, true)) << "the next pause";
+  status.paused = false;
+  bar.Follow(65, status);
+  EXPECT_FALSE(bar.Shown(66.5, false)) << "playing, it hides in its time";
+  for (const auto change : {+[](host::ViewerStatus& s) { s.volume = 90; }, +[](host::ViewerStatus& s) { s.muted = true; },
+                            +[](host::ViewerStatus& s) { s.muted = false; }}) {
+    change(status);
+    bar.Follow(70, status);
+    EXPECT_TRUE(bar.Shown(71, false));
+    EXPECT_FALSE(bar.Shown(72.1, false));
+  }
+}
+
 TEST(ControlBar, ATapShowsItAndAnotherHidesIt) {
   ControlBar bar;
   bar.Tapped(1, false);
@@ -154,7 +187,7 @@ TEST(ControlBar, ShowsTheStatusAndThePlaceUnderThePointer) {
   bar.PointerMoved(1, {Control::Seek, 0.75}, status, none);
   host::BarView v = bar.View(status);
   EXPECT_EQ(v.time, "0:20.0 / -:--.-");
-  EXPECT_EQ(v.step, TimelineStepName(4));
+  EXPECT_EQ(v.step, "Particle rain");
   EXPECT_EQ(v.sound, "70%");
   EXPECT_TRUE(v.loop);
   EXPECT_FALSE(v.played || v.hover) << "no place on the seek bar before the length is known";
@@ -165,7 +198,7 @@ TEST(ControlBar, ShowsTheStatusAndThePlaceUnderThePointer) {
   EXPECT_EQ(v.played, 0.25);
   EXPECT_EQ(v.marks, std::vector<double>{0.5});
   EXPECT_EQ(v.hover, 0.75);
-  EXPECT_EQ(v.hoverLabel, std::string("1:00.0 ") + TimelineStepName(2));
+  EXPECT_EQ(v.hoverLabel, "1:00.0 Title waits");
   status.muted = true;
   EXPECT_EQ(bar.View(status).sound, "off");
 }
@@ -186,11 +219,11 @@ TEST(SeekBar, MapsItsWidthLinearlyOntoTheShow) {
   status.steps.assign(size_t(TimelineSteps()), -1);
   status.steps[15] = machine::FromSeconds(44.571);   // LandscapeScene
   status.steps[16] = machine::FromSeconds(58.561);
-  EXPECT_EQ(host::SeekBarLabel(0.7, status), "0:53.1 LandscapeScene");
+  EXPECT_EQ(host::SeekBarLabel(0.7, status), "0:53.1 Landscape");
   EXPECT_EQ(host::SeekBarLabel(0.1, status), "0:07.5 start") << "before any step known to have begun";
 }
 
-TEST(StatusText, NamesTheSeedAndSaysLoopPausedAndTheSoundLevel) {
+TEST(StatusText, NamesTheStepAndTheSeedAndSaysLoopPausedMutedAndTheSoundLevel) {
   host::ViewerStatus s;
   s.shown.step = 15;
   s.shown.time = machine::FromSeconds(47.25);
@@ -198,41 +231,109 @@ TEST(StatusText, NamesTheSeedAndSaysLoopPausedAndTheSoundLevel) {
   s.shown.row = 12;
   s.length = machine::FromSeconds(75.93);
   s.seed = 1234;
-  EXPECT_EQ(host::StatusText(s), "LandscapeScene - 0:47.2 / 1:15.9 - 8:12 - seed 1234");
+  EXPECT_EQ(host::StatusText(s), "Landscape - 0:47.2 / 1:15.9 - 8:12 - seed 1234");
   s.loop = s.paused = true;
-  EXPECT_EQ(host::StatusText(s), "LandscapeScene - 0:47.2 / 1:15.9 - 8:12 - seed 1234 - loop - paused");
+  EXPECT_EQ(host::StatusText(s), "Landscape - 0:47.2 / 1:15.9 - 8:12 - seed 1234 - loop - paused");
   s.loop = s.paused = false;
   s.volume = 70;
   s.soundChanged = true;
-  EXPECT_EQ(host::StatusText(s), "LandscapeScene - 0:47.2 / 1:15.9 - 8:12 - seed 1234 - sound 70%");
+  EXPECT_EQ(host::StatusText(s), "Landscape - 0:47.2 / 1:15.9 - 8:12 - seed 1234 - sound 70%");
   s.muted = true;
-  EXPECT_EQ(host::StatusText(s), "LandscapeScene - 0:47.2 / 1:15.9 - 8:12 - seed 1234 - muted");
+  EXPECT_EQ(host::StatusText(s), "Landscape - 0:47.2 / 1:15.9 - 8:12 - seed 1234 - muted");
   s.soundChanged = false;
+  EXPECT_EQ(host::StatusText(s), "Landscape - 0:47.2 / 1:15.9 - 8:12 - seed 1234 - muted")
+      << "muted for as long as it lasts";
+  s.muted = false;
+  EXPECT_EQ(host::StatusText(s), "Landscape - 0:47.2 / 1:15.9 - 8:12 - seed 1234") << "the level only as it changes";
   s.length.reset();
-  EXPECT_EQ(host::StatusText(s), "LandscapeScene - 0:47.2 / -:--.- - 8:12 - seed 1234");
+  s.shown.step = -1;
+  EXPECT_EQ(host::StatusText(s), "start - 0:47.2 / -:--.- - 8:12 - seed 1234");
 }
 
 // The window's bar over a 960x720 picture: the seek bar is its bottom 8%,
-// the buttons above it, the picture elsewhere.
+// the buttons above it, the picture elsewhere; a margin of a glyph's width
+// at each side, where a press on the seek bar's row goes to its end.
 TEST(ControlBarLayout, TheSeekBarIsThePicturesBottomStrip) {
   const host::ControlBarLayout l(960, 720);
   EXPECT_EQ(l.SeekBar().h, 58);
   EXPECT_EQ(l.Top() + l.Height(), 720);
+  EXPECT_EQ(l.Margin(), 16);
   struct Case {
     int x, y;
     Control under;
   };
   for (const Case c : {Case{480, 719, Control::Seek}, Case{0, 663, Control::Seek}, Case{959, 700, Control::Seek},
-                       Case{480, 300, Control::Picture}, Case{10, 650, Control::Play},
-                       Case{950, 650, Control::Fullscreen}, Case{480, 650, Control::Bar}, Case{-1, 700, Control::Picture},
+                       Case{480, 300, Control::Picture}, Case{26, 650, Control::Play}, Case{10, 650, Control::Bar},
+                       Case{940, 650, Control::Fullscreen}, Case{950, 650, Control::Bar},
+                       Case{480, 650, Control::Bar}, Case{-1, 700, Control::Picture},
                        Case{480, 720, Control::Picture}}) {
     EXPECT_EQ(int(l.At(c.x, c.y)), int(c.under)) << c.x << "," << c.y;
   }
-  EXPECT_EQ(int(l.At(l.Button(Control::Loop).x + 1, 650)), int(Control::Loop));
-  EXPECT_EQ(int(l.At(l.Button(Control::Sound).x + 1, 650)), int(Control::Sound));
+  for (const Control c : {Control::Steps, Control::Loop, Control::Sound})
+    EXPECT_EQ(int(l.At(l.Button(c).x + 1, 650)), int(c));
   EXPECT_DOUBLE_EQ(l.Place(0), 0);
+  EXPECT_DOUBLE_EQ(l.Place(16), 0);
+  EXPECT_DOUBLE_EQ(l.Place(943), 1);
   EXPECT_DOUBLE_EQ(l.Place(959), 1);
   EXPECT_NEAR(l.Place(480), 0.5, 0.001);
+}
+
+// The bar in the windows people use, from a phone's width to full HD: its
+// glyphs blown up by whole pixels and never under 8 of the display's points
+// tall, its controls clear of the picture's sides and of each other.
+TEST(ControlBarLayout, FitsEveryWindowWithItsGlyphsEightPointsTallOrMore) {
+  struct Case {
+    int w, h, pixelsAPoint, scale;
+  };
+  for (const Case c : {Case{390, 292, 1, 1}, Case{320, 240, 1, 1}, Case{640, 480, 1, 1}, Case{960, 720, 1, 2},
+                       Case{1440, 1080, 1, 3}, Case{780, 585, 2, 2}, Case{1170, 877, 3, 3}, Case{2880, 2160, 2, 6}}) {
+    const host::ControlBarLayout l(c.w, c.h, c.pixelsAPoint);
+    const std::string size = std::to_string(c.w) + "x" + std::to_string(c.h);
+    EXPECT_EQ(l.Scale(), c.scale) << size;
+    EXPECT_GE(8 * l.Scale(), 8 * c.pixelsAPoint) << size;
+    EXPECT_GT(l.Margin(), 0) << size;
+    int right = l.Margin();
+    for (const Control b : {Control::Play, Control::Steps, Control::Loop, Control::Sound, Control::Fullscreen}) {
+      const host::Box& box = l.Button(b);
+      if (b != Control::Steps) {
+        EXPECT_GE(box.x, right) << size << ": control " << int(b);
+      }
+      right = box.x + box.w;
+    }
+    EXPECT_LE(right, c.w - l.Margin()) << size;
+    EXPECT_GE(l.SeekBar().x, l.Margin()) << size;
+    EXPECT_LE(l.SeekBar().x + l.SeekBar().w, c.w - l.Margin()) << size;
+  }
+}
+
+// The bar's row, drawn: the step's title in whole words in the room left
+// beside the time, and nothing of a word that does not fit whole.
+TEST(ControlBarLayout, ShowsTheStepsTitleInWholeWords) {
+  host::BarView view;
+  view.time = "0:58.6 / 1:15.9";
+  view.step = "Object over the picture";
+  view.sound = "100%";
+  const auto inked = [&](int w) {
+    const host::ControlBarLayout l(w, w * 3 / 4);
+    std::vector<uint32_t> argb;
+    host::DrawControlBar(l, view, argb);
+    // The glyph columns lit on the row of the controls, between the time and the list's button.
+    const int k = l.Scale(), y = l.Button(Control::Play).y + 2 * k;
+    const int from = l.Button(Control::Play).x + l.Button(Control::Play).w + 17 * 8 * k;
+    int columns = 0;
+    for (int x = from; x < l.Button(Control::Steps).x; x += 8 * k) {
+      bool lit = false;
+      for (int dy = 0; dy < 8 * k && !lit; ++dy)
+        for (int dx = 0; dx < 8 * k && !lit; ++dx)
+          lit = argb[size_t(y + dy) * size_t(w) + size_t(x + dx)] == 0xFFFFFFFF;
+      columns = lit ? (x - from) / (8 * k) + 1 : columns;
+    }
+    return columns;
+  };
+  EXPECT_EQ(inked(960), 23) << "the whole title";
+  EXPECT_EQ(inked(640), 23) << "the whole title";
+  EXPECT_EQ(inked(390), 9) << "\"Object...\"";
+  EXPECT_EQ(inked(320), 0) << "no room for a word and its dots";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Runs that start elsewhere than at the beginning, as a user makes them:
 // --from with a capture and a WAV gives the tail of a full run's files, by
-// name and by sample; --list-steps says what the trace's begin lines say.
+// name and by sample; --list-steps says what the trace's begin lines say,
+// with each step's title.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/timeline.h"
 #include "tests/support/files.h"
 #include "tests/support/run.h"
 #include "tests/support/scratch.h"
@@ -90,11 +92,16 @@ TEST(FromRun, ListStepsSaysWhatTheTraceSays) {
     const bool begin = t.event.rfind("begin ", 0) == 0;
     if (!begin && t.event != "end") continue;
     ASSERT_TRUE(std::getline(in, line)) << "no line for " << t.event;
-    char expected[128];
-    std::snprintf(expected, sizeof expected, "%2s  %-18s %7.3f s  retrace %5llu  song %u:%u",
-                  begin ? std::to_string(++step).c_str() : "", begin ? t.event.substr(6).c_str() : "end", t.seconds,
-                  static_cast<unsigned long long>(t.retrace), t.order, t.row);
-    EXPECT_EQ(line, expected);
+    // The title last, after the song's position and two spaces.
+    const std::string song = std::to_string(t.order) + ":" + std::to_string(t.row);
+    if (begin) ++step;
+    char expected[160];
+    std::snprintf(expected, sizeof expected, "%2s  %-18s %7.3f s  retrace %5llu  song %-5s  %s",
+                  begin ? std::to_string(step).c_str() : "", begin ? t.event.substr(6).c_str() : "end", t.seconds,
+                  static_cast<unsigned long long>(t.retrace), song.c_str(), begin ? TimelineStepTitle(int(step) - 1) : "");
+    std::string want = expected;
+    want.erase(want.find_last_not_of(' ') + 1);
+    EXPECT_EQ(line, want);
   }
   EXPECT_EQ(step, 19u);
   EXPECT_FALSE(std::getline(in, line)) << "nothing after the end: " << line;

@@ -37,6 +37,12 @@ TEST(ShowTarget, ATimeAsPeopleTypeItOrAStepsName) {
       {"0:00", 0.0, nullptr},
       {"LandscapeScene", std::nullopt, "LandscapeScene"},
       {"landscapescene", std::nullopt, "LandscapeScene"},
+      {"Landscape", std::nullopt, "LandscapeScene"},   // its title
+      {"landscape", std::nullopt, "LandscapeScene"},
+      {"particle RAIN", std::nullopt, "ParticleRain"},
+      {"Object over the picture", std::nullopt, "ObjectOverPicture"},
+      {"Sky", std::nullopt, "Sky"},                   // a name that is its title's first word
+      {"sky and caption", std::nullopt, "Sky"},
       {"", std::nullopt, nullptr},
       {"-1", std::nullopt, nullptr},
       {"+1", std::nullopt, nullptr},
@@ -48,7 +54,8 @@ TEST(ShowTarget, ATimeAsPeopleTypeItOrAStepsName) {
       {"inf", std::nullopt, nullptr},
       {"nan", std::nullopt, nullptr},
       {"12s", std::nullopt, nullptr},
-      {"Landscape", std::nullopt, nullptr},
+      {"Landscape ", std::nullopt, nullptr},
+      {"landscpe", std::nullopt, nullptr},
       {"1:5", std::nullopt, nullptr},      // two digits of seconds
       {"1:60", std::nullopt, nullptr},
       {":05", std::nullopt, nullptr},
@@ -70,6 +77,35 @@ TEST(ShowTarget, ATimeAsPeopleTypeItOrAStepsName) {
       EXPECT_FALSE(target) << '"' << c.text << '"';
     }
   }
+}
+
+// Every title tells its step apart: none is another step's title or name,
+// however it is written, and each is a few plain words.
+TEST(StepTitles, AreShortPlainAndEachTheirOwnStep) {
+  for (int i = 0; i < TimelineSteps(); ++i) {
+    const std::string title = TimelineStepTitle(i);
+    EXPECT_EQ(host::StepIndex(title), i) << title;
+    EXPECT_LE(title.size(), 24u) << title;
+    EXPECT_EQ(title.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz "), std::string::npos)
+        << title << ": letters and spaces only, so that a status line's \" - \" and a slider's comma part it";
+  }
+}
+
+// A mistyped word names the step it comes nearest to, when it is near.
+TEST(NearestStep, IsTheStepAMistypedWordComesNearestTo) {
+  struct Case {
+    const char* typed;
+    const char* step;   // nullptr: none near enough
+  };
+  for (const Case c : {Case{"landscpe", "LandscapeScene"}, Case{"Landscape scene", "LandscapeScene"},
+                       Case{"LANDSCAPESCEEN", "LandscapeScene"}, Case{"parade", "ObjectParade"},
+                       Case{"parasol", nullptr}, Case{"greetngs", "GreetsScreen"}, Case{"curtian", "CurtainWipe"},
+                       Case{"Bouncing bar", "BouncingBars"}, Case{"nowhere", nullptr}, Case{"abc", nullptr},
+                       Case{"", nullptr}, Case{"x", nullptr}}) {
+    const int nearest = host::NearestStep(c.typed);
+    EXPECT_EQ(nearest < 0 ? "none" : TimelineStepName(nearest), std::string(c.step ? c.step : "none")) << c.typed;
+  }
+  EXPECT_EQ(host::NearestStep(std::string(100000, 'a')), -1) << "no time spent on a word no step is near";
 }
 
 // The map of the real show, from a fast pass.
@@ -121,7 +157,14 @@ TEST(CheckStart, LandsWithinTheShowOrSaysWhyNot) {
       // The first frame at or after 10.001 s is displayed after 10.005 s.
       {"10.001", 10.005, std::nullopt, "--from 10.001 is past --until"},
       {"10", 10.0, 699, nullptr},
-      {"soon", std::nullopt, std::nullopt, "--from soon: \"soon\" is neither a time nor a step's name"},
+      {"soon", std::nullopt, std::nullopt, "--from soon: \"soon\" is neither a time nor a step"},
+      {"Landscape", std::nullopt, 3120, nullptr},
+      {"lanDSCape", std::nullopt, 3120, nullptr},
+      {"LandscapeScene", std::nullopt, 3120, nullptr},
+      {"landscpe", std::nullopt, std::nullopt,
+       "--from landscpe: \"landscpe\" is neither a time nor a step; the nearest step is \"Landscape\""},
+      {"-3", std::nullopt, std::nullopt,
+       "--from -3: \"-3\" is not a time: a time is seconds from 0 (44.5) or m:ss.s (0:44.5)"},
   };
   for (const Case& c : cases) {
     const host::Start start = host::CheckStart("--from", c.text, Map(), c.until);
@@ -156,7 +199,10 @@ TEST(AddressOptions, TheCommandLinesChecksInTheSameWords) {
       {{{"seed", std::string("1\0junk", 6)}}, std::nullopt, nullptr, "seed: the value holds a NUL byte"},
       {{{"seed", "1"}, {"seed", "2"}}, std::nullopt, nullptr, "seed is given more than once"},
       {{{"from", "1"}, {"from", "1"}}, std::nullopt, nullptr, "from is given more than once"},
-      {{{"from", "soon"}}, std::nullopt, nullptr, "from: \"soon\" is neither a time nor a step's name"},
+      {{{"from", "soon"}}, std::nullopt, nullptr, "from: \"soon\" is neither a time nor a step"},
+      {{{"from", "Particle rain"}}, std::nullopt, "Particle rain", nullptr},
+      {{{"from", "particle rian"}}, std::nullopt, nullptr,
+       "from: \"particle rian\" is neither a time nor a step; the nearest step is \"Particle rain\""},
       // Another site's tags are left alone, whatever they hold.
       {{{"fbclid", "IwAR0abc"}, {"seed", "7"}, {"utm_source", ""}, {"x", std::string("\0", 1)}, {"x", "2"}},
        7u, nullptr, nullptr},
@@ -174,6 +220,13 @@ TEST(AddressOptions, TheCommandLinesChecksInTheSameWords) {
     EXPECT_EQ(o.seed, c.seed) << name;
     EXPECT_EQ(o.from.value_or(""), c.from ? c.from : "") << name;
   }
+  // The command line names what lists the steps.
+  EXPECT_EQ(host::FromProblem("landscpe", "--list-steps").value_or(""),
+            "\"landscpe\" is neither a time nor a step; the nearest step is \"Landscape\", and --list-steps lists them "
+            "all");
+  EXPECT_EQ(host::FromProblem("soon", "--list-steps").value_or(""),
+            "\"soon\" is neither a time nor a step; --list-steps lists them all");
+  EXPECT_FALSE(host::FromProblem("Landscape", "--list-steps"));
   // Where the page starts is checked as the command line's --from is.
   EXPECT_EQ(host::CheckStart("from", "76", Map(), std::nullopt).problem, "from 76 is past the end of the show, at 1:15.928");
 }

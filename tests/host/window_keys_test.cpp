@@ -22,6 +22,7 @@
 #include "tests/support/files.h"
 #include "tests/support/run.h"
 #include "tests/support/scratch.h"
+#include "tests/support/user_dirs.h"
 
 namespace fs = std::filesystem;
 
@@ -40,18 +41,21 @@ bool WaitFor(const std::function<bool()>& done, double seconds = Patience) {
 
 bool OnPath(const char* program) { return !testsupport::FindOnPath(program).empty(); }
 
-// daybreak in a window on the display, with the seed, running in dir and
-// writing its errors to dir/stderr.
+// daybreak in a window on the display, with the seed, running in dir,
+// writing its errors to dir/stderr and its screenshots into dir, its
+// pictures folder.
 testsupport::Program Daybreak(const testsupport::Display& display, const fs::path& dir, const std::string& seed) {
   return testsupport::Program({.argv = {DAYBREAK_EXE, "--seed", seed},
-                               .env = {{"DISPLAY", display.Name()}, {"SDL_AUDIODRIVER", "dummy"}},
+                               .env = {{"DISPLAY", display.Name()},
+                                       {"SDL_AUDIODRIVER", "dummy"},
+                                       {"PATH", testsupport::PicturesIn(dir / "user-dirs", dir)}},
                                .dir = dir,
                                .out = testsupport::Stream::Null(),
                                .err = testsupport::Stream::File(dir / "stderr")});
 }
 
 // The window title's status:
-// "Daybreak - Step - m:ss.t / m:ss.t - order:row - seed N[ - loop][ - paused][ - sound N%| - muted]".
+// "Daybreak - Step title - m:ss.t / m:ss.t - order:row - seed N[ - loop][ - paused][ - sound N%| - muted]".
 struct Status {
   std::string step;
   double seconds = 0;
@@ -66,16 +70,18 @@ std::optional<Status> ParseTitle(std::string title) {
   int minutes = 0, end = -1;
   double seconds = 0;
   unsigned order = 0, row = 0, seed = 0;
-  if (std::sscanf(title.c_str(), "Daybreak - %63[A-Za-z] - %d:%lf / %*d:%*f - %u:%u - seed %u%n", step, &minutes,
+  if (std::sscanf(title.c_str(), "Daybreak - %63[A-Za-z ] - %d:%lf / %*d:%*f - %u:%u - seed %u%n", step, &minutes,
                   &seconds, &order, &row, &seed, &end) != 6 || end < 0)
     return std::nullopt;
+  std::string name = step;
+  name.erase(name.find_last_not_of(' ') + 1);
   std::string rest = title.substr(size_t(end));
   const auto take = [&rest](const std::string& part) {
     if (rest.rfind(part, 0) != 0) return false;
     rest.erase(0, part.size());
     return true;
   };
-  Status s{step, minutes * 60 + seconds, false, false, seed};
+  Status s{name, minutes * 60 + seconds, false, false, seed};
   s.loop = take(" - loop");
   s.paused = take(" - paused");
   if (!take(" - muted") && rest.rfind(" - sound ", 0) == 0) rest.clear();
@@ -197,7 +203,8 @@ TEST(WindowKeys, PauseSeekStepAndScreenshotInARealWindow) {
   EXPECT_EQ(end.code, 0);
   ASSERT_FALSE(shot.empty()) << testsupport::ReadText(dir / "stderr");
   const std::string name = shot.filename().string();
-  EXPECT_NE(testsupport::ReadText(dir / "stderr").find("screenshot " + name + "\n"), std::string::npos) << "one line names it";
+  EXPECT_NE(testsupport::ReadText(dir / "stderr").find("screenshot " + shot.string() + "\n"), std::string::npos)
+      << "one line names it";
 
   // Its pixels are the capture's frame of that retrace.
   const int retrace = std::stoi(name.substr(9, 6));
@@ -216,14 +223,14 @@ TEST(WindowKeys, PauseSeekStepAndScreenshotInARealWindow) {
   EXPECT_TRUE(got.rgb == want.rgb) << name << " differs from the capture's frame";
 }
 
-// The screenshot F12 writes now, by the line that names it; empty if none
-// comes.
+// The name of the screenshot F12 writes now, by the line that names it;
+// empty if none comes.
 std::string NextScreenshot(Viewer& viewer, const fs::path& stderrFile) {
   const auto names = [&] {
     std::vector<std::string> found;
     std::istringstream lines(testsupport::ReadText(stderrFile));
     for (std::string line; std::getline(lines, line);)
-      if (line.rfind("daybreak: screenshot ", 0) == 0) found.push_back(line.substr(21));
+      if (line.rfind("daybreak: screenshot ", 0) == 0) found.push_back(fs::path(line.substr(21)).filename().string());
     return found;
   };
   const size_t before = names().size();
@@ -280,6 +287,20 @@ TEST(WindowKeys, TheSeekBarFrameStepsLoopAndSeedInARealWindow) {
   EXPECT_EQ(RetraceOf(back), RetraceOf(at));
   EXPECT_TRUE(host::ReadPngRgb((dir / back).string()).rgb == atPixels.rgb) << "the frame back is the frame again";
   EXPECT_TRUE(viewer.Read() && viewer.Read()->paused);
+
+  // S opens the list of steps on the step shown (the cube, at half the
+  // show); Down and Enter jump to the step after it, by its title.
+  const auto before = viewer.Read();
+  ASSERT_TRUE(before);
+  EXPECT_EQ(before->step, "Wireframe cube");
+  viewer.Press("s");
+  viewer.Press("Down");
+  viewer.Press("Return");
+  const auto jumped = viewer.Await([](const Status& s) { return s.step != "Wireframe cube"; });
+  ASSERT_TRUE(jumped);
+  EXPECT_EQ(jumped->step, "Curtain");
+  EXPECT_NEAR(jumped->seconds, 43.3, 0.1);
+  EXPECT_TRUE(jumped->paused);
 
   viewer.Press("Escape");
   const testsupport::Result end = daybreak.Wait(Patience);

@@ -1,14 +1,18 @@
 // The window's face on SDL's dummy video driver: a frame already on screen
 // is not drawn again, unless the window was uncovered or resized meanwhile;
 // the frame on screen follows the sound a stand-in device is said to have
-// taken; the status line lies over the picture on screen only; the keys go
-// through the core's table by their names.
+// taken; the status line, the bar, the list of steps and a screenshot's
+// note lie over the picture on screen only; the keys go through the core's
+// table by their names.
 #include <SDL.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -16,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/timeline.h"
 #include "host/controller/key_table.h"
 #include "host/controller/play_clock.h"
 #include "host/picture/frame.h"
@@ -24,8 +29,10 @@
 #include "host/sdl/device_out.h"
 #include "host/window/key_names.h"
 #include "host/window/renderer_choice.h"
+#include "host/window/step_list_view.h"
 #include "host/window/window_face.h"
 #include "tests/support/scratch.h"
+#include "tests/support/user_dirs.h"
 
 namespace {
 
@@ -277,16 +284,6 @@ TEST_F(Window, ILaysTheStatusLineOverThePictureOnScreenOnly) {
   EXPECT_GT(ink, 20 * k) << "white glyphs";
   EXPECT_GT(band, w / 4) << "on a dark band";
 
-  // A screenshot holds the frame as the show drew it, line or no line.
-  const testsupport::ScratchDir dir;
-  const fs::path before = fs::current_path();
-  fs::current_path(dir);
-  Press(SDLK_F12);
-  fs::current_path(before);
-  std::vector<uint8_t> rgb(host::FramePixels * 3);
-  host::FrameToRgb24(pixels.data(), dac, rgb.data());
-  EXPECT_EQ(host::ReadPngRgb((dir / "daybreak-004242.png").string()).rgb, rgb);
-
   // The line follows the show: another time shows another line.
   info.time = 20 * machine::UnitsPerSecond;
   status.shown = info;
@@ -300,7 +297,7 @@ TEST_F(Window, ILaysTheStatusLineOverThePictureOnScreenOnly) {
   EXPECT_EQ(Screen(window, w, h), plain) << "and I again takes it away";
 }
 
-TEST_F(Window, SpaceAsksToPauseAndTheLineSaysPaused) {
+TEST_F(Window, SpaceAsksToPauseAndThePauseShowsTheBarAndTheLine) {
   host::ViewerStatus status;
   window.Present(status.shown, pixels.data(), dac);
   window.ShowStatus(status);
@@ -314,11 +311,115 @@ TEST_F(Window, SpaceAsksToPauseAndTheLineSaysPaused) {
   status.paused = true;
   window.ShowStatus(status);
   Look();
-  EXPECT_NE(Screen(window, w, h), playing) << "paused is written on the line";
-  status.paused = false;
-  window.ShowStatus(status);
+  const auto paused = Screen(window, w, h);
+  const host::ControlBarLayout bar = window.Renderer().BarLayout();
+  const int line = bar.Top() - 12 * host::StatusOverlay::Scale(w, h);
+  EXPECT_FALSE(Same(playing, paused, w, Region{bar.Top(), h})) << "the bar shows, the pointer never on the window";
+  EXPECT_FALSE(Same(playing, paused, w, Region{line, bar.Top()})) << "the line sits on the bar";
+  EXPECT_TRUE(Same(playing, paused, w, Region{0, line})) << "the picture above them is the frame";
+}
+
+// F12 writes the frame on screen into the pictures folder, a file of its
+// own at each press, and says so over the picture for two seconds; the
+// files hold the frame alone.
+TEST_F(Window, F12SavesEachPressAsAFileOfItsOwnAndSaysSoForTwoSeconds) {
+  const testsupport::ScratchDir dir;
+  const fs::path pictures = dir / "Pictures";
+  fs::create_directories(pictures);
+  const testsupport::ScopedPath path(testsupport::PicturesIn(dir, pictures));
+  host::FrameInfo info;
+  info.retrace = 2202;
+  window.Present(info, pixels.data(), dac);
+  int w = 0, h = 0;
+  const auto plain = Screen(window, w, h);
+  Press(SDLK_F12);
+  EXPECT_EQ(window.Note(), "saved daybreak-002202.png");
+  const auto noted = Screen(window, w, h);
+  const int k = window.Renderer().BarLayout().Scale();
+  EXPECT_FALSE(Same(plain, noted, w, Region{0, 40 * k})) << "the note at the top";
+  EXPECT_TRUE(Same(plain, noted, w, Region{40 * k, h})) << "and nowhere else";
+  Press(SDLK_F12);
+  EXPECT_EQ(window.Note(), "saved daybreak-002202-2.png");
+  std::vector<uint8_t> rgb(host::FramePixels * 3);
+  host::FrameToRgb24(pixels.data(), dac, rgb.data());
+  for (const char* name : {"daybreak-002202.png", "daybreak-002202-2.png"})
+    EXPECT_EQ(host::ReadPngRgb((pictures / name).string()).rgb, rgb) << name;
+  EXPECT_EQ(std::distance(fs::directory_iterator(pictures), fs::directory_iterator()), 2);
+  SDL_Delay(2100);
   Look();
-  EXPECT_EQ(Screen(window, w, h), playing);
+  EXPECT_EQ(window.Note(), "");
+  EXPECT_EQ(Screen(window, w, h), plain) << "the note is gone";
+}
+
+TEST_F(Window, AFolderThatTakesNoScreenshotSaysWhyOverThePicture) {
+  const testsupport::ScratchDir dir;
+  const testsupport::ScopedPath path(testsupport::PicturesIn(dir, "/sys"));
+  ASSERT_LT(open("/sys/daybreak-probe.png", O_WRONLY | O_CREAT | O_EXCL, 0666), 0);
+  const std::string reason = std::strerror(errno);
+  window.Present(host::FrameInfo{}, pixels.data(), dac);
+  int w = 0, h = 0;
+  const auto plain = Screen(window, w, h);
+  Press(SDLK_F12);
+  EXPECT_EQ(window.Note(), "screenshot not saved: /sys: " + reason);
+  EXPECT_FALSE(Same(plain, Screen(window, w, h), w, Region{0, 40})) << "said over the picture";
+}
+
+// S opens the list of steps over the picture; the arrows and the pointer
+// choose, Enter or a click jumps, Esc or a click beside it closes it.
+TEST_F(Window, TheListOfStepsOpensChoosesAndJumps) {
+  host::ViewerStatus status;
+  status.steps.assign(size_t(TimelineSteps()), -1);
+  for (const int i : {0, 4, 15}) status.steps[size_t(i)] = machine::FromSeconds(10 * i + 1);
+  status.shown.step = 4;
+  window.ShowStatus(status);
+  window.Present(status.shown, pixels.data(), dac);
+  int w = 0, h = 0;
+  const auto plain = Screen(window, w, h);
+  EXPECT_TRUE(Press(SDLK_s).empty());
+  ASSERT_TRUE(window.StepListOpen());
+  const auto open = Screen(window, w, h);
+  EXPECT_NE(open, plain);
+  EXPECT_TRUE(Press(SDLK_DOWN).empty()) << "Down chooses, and leaves the sound level alone";
+  EXPECT_NE(Screen(window, w, h), open) << "another row lit";
+  host::Requests asked = Press(SDLK_RETURN);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].action, host::ViewerAction::Seek);
+  EXPECT_EQ(asked[0].target.step, 15) << "the one after the step shown";
+  EXPECT_FALSE(window.StepListOpen());
+  EXPECT_EQ(Screen(window, w, h), plain);
+
+  Press(SDLK_s);
+  asked = Press(SDLK_ESCAPE);
+  EXPECT_TRUE(asked.empty()) << "Esc closes the list and does not end the show";
+  EXPECT_FALSE(window.StepListOpen());
+
+  // The pointer: a click on the first row jumps there; a click on the
+  // picture beside the list closes it and does not pause.
+  const auto click = [&](int x, int y) {
+    for (const Uint32 type : {Uint32(SDL_MOUSEBUTTONDOWN), Uint32(SDL_MOUSEBUTTONUP)}) {
+      SDL_Event e{};
+      e.type = type;
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.clicks = 1;
+      e.button.x = x;
+      e.button.y = y;
+      SDL_PushEvent(&e);
+    }
+    return Look();
+  };
+  Press(SDLK_s);
+  const host::ControlBarLayout bar = window.Renderer().BarLayout();
+  const SDL_Rect picture = window.Renderer().PictureRect();
+  const host::StepListLayout list(picture.w, picture.h, bar.Scale(), bar.Height(), bar.Margin(), 3);
+  int row = -1, y = list.Panel().y;
+  while (row != 0) row = list.RowAt(list.Panel().x + 20, ++y);
+  asked = click(picture.x + list.Panel().x + 20, picture.y + y);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].target.step, 0);
+  EXPECT_FALSE(window.StepListOpen());
+  Press(SDLK_s);
+  EXPECT_TRUE(click(picture.x + 5, picture.y + 5).empty()) << "beside the list: no pause";
+  EXPECT_FALSE(window.StepListOpen());
 }
 
 // SDL's keys by the key table's names, and what the window does with them:

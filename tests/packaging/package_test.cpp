@@ -101,6 +101,7 @@ TEST(Package, UnpackedPackagesRunFromAnotherFolder) {
   for (const char* package : {"libsdl2-2.0-0", "libpng16-16", "libstdc++6", "libc6 (>= "})
     EXPECT_NE(depends.find(package), std::string::npos) << package << " in " << depends;
   EXPECT_NE(Field(debs.modplay, "Depends").find("libsdl2-2.0-0"), std::string::npos);
+  EXPECT_EQ(Field(debs.daybreak, "Recommends"), "xdg-user-dirs") << "the pictures folder for the screenshots";
 
   const fs::path root = dir / "root", elsewhere = dir / "elsewhere";
   for (const fs::path& deb : {debs.daybreak, debs.modplay})

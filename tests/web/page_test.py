@@ -149,10 +149,11 @@ class Song:
 
 
 def steps():
-    """Where each step begins for the seed: (retrace, name) in the show's order."""
+    """Where each step begins for the seed: (retrace, name, title) in the show's order."""
     out = subprocess.run([Daybreak, '--list-steps', '--seed', str(Seed)], check=True, capture_output=True,
                          text=True).stdout
-    return [(int(m[2]), m[1]) for m in re.finditer(r'^\s*\d+\s+(\w+)\s+\S+ s\s+retrace\s+(\d+)', out, re.M)]
+    return [(int(m[2]), m[1], m[3]) for m in
+            re.finditer(r'^\s*\d+\s+(\w+)\s+\S+ s\s+retrace\s+(\d+)\s+song \S+\s+(.+)$', out, re.M)]
 
 
 class PageTest(unittest.TestCase):
@@ -172,11 +173,15 @@ class PageTest(unittest.TestCase):
         cls.middle.close()
 
     def begin(self, name):
-        return next(r for r, n in self.steps if n == name)
+        return next(r for r, n, _ in self.steps if n == name)
 
     def step_at(self, retrace):
-        """The step that draws that frame: the last to have begun by then."""
-        return [n for r, n in self.steps if r <= retrace][-1]
+        """The step that draws that frame, by its name: the last to have begun by then."""
+        return [n for r, n, _ in self.steps if r <= retrace][-1]
+
+    def title_at(self, retrace):
+        """Its title, as the viewers show it."""
+        return [t for r, _, t in self.steps if r <= retrace][-1]
 
     def open(self, query, autoplay=True, before=None, screen=None, mobile=False):
         """The page at that address; `before` runs in it ahead of its own scripts; on a
@@ -324,9 +329,13 @@ class PageTest(unittest.TestCase):
         # The command line's checks, in its words.
         cases = [
             (f'seed={Seed}&from=LandscapeScene', 'LandscapeScene', None),
+            (f'seed={Seed}&from=Landscape', 'LandscapeScene', None),
+            (f'seed={Seed}&from=landscape', 'LandscapeScene', None),
             (f'seed={Seed}&from=44.6', 'LandscapeScene', None),
             (f'seed={Seed}&from=0:44.6', 'LandscapeScene', None),
-            (f'seed={Seed}&from=abc', None, 'from: "abc" is neither a time nor a step\'s name'),
+            (f'seed={Seed}&from=abc', None, 'from: "abc" is neither a time nor a step'),
+            (f'seed={Seed}&from=landscpe', None,
+             'from: "landscpe" is neither a time nor a step; the nearest step is "Landscape"'),
             (f'seed={Seed}&from=76', None, 'from 76 is past the end of the show, at 1:15.928'),
             ('seed=-1', None, 'seed: "-1" is not a whole number from 0 to 4294967295'),
             (f'seed={Seed}&seed=2', None, 'seed is given more than once'),
@@ -383,7 +392,7 @@ class PageTest(unittest.TestCase):
         # The warning comes first, with a way past the flashes that keeps the seed.
         self.assertLess(notice.index('Flashing light.'), notice.index('Space, a click'))
         self.assertEqual(browser.evaluate("document.getElementById('past-flashes').href"),
-                         f'{self.server.url}index.html?seed={Seed}&from=TitleReveal')
+                         f'{self.server.url}index.html?seed={Seed}&from=Title')
         for kind in ('mousePressed', 'mouseReleased'):
             browser.send('Input.dispatchMouseEvent', type=kind, x=320, y=240, button='left', clickCount=1)
         data = self.wait_for(browser, lambda d: int(d['retrace']) > 35)
@@ -463,9 +472,13 @@ class PageTest(unittest.TestCase):
         self.assertEqual((bar['left'], bar['width']), (0, 390))
         self.assertGreaterEqual(bar['top'], picture['top'] + picture['height'] / 2)
         self.assertLessEqual(bar['top'] + bar['height'], 844)
-        for control in ('play', 'loop', 'rows', 'channel-1', 'channel-4', 'sound', 'fullscreen', 'seek'):
+        for control in ('play', 'steps', 'share', 'loop', 'rows', 'channel-1', 'channel-4', 'sound', 'fullscreen',
+                        'seek'):
             with self.subTest(control):
-                self.assertGreaterEqual(browser.rect(f'[data-control="{control}"]')['height'], 44)
+                rect = browser.rect(f'[data-control="{control}"]')
+                self.assertGreaterEqual(rect['height'], 44)
+                self.assertGreaterEqual(rect['left'], 0)
+                self.assertLessEqual(rect['left'] + rect['width'], 390, 'on the screen')
 
         # A tap on the picture shows the controls; it does not pause.
         browser.tap(195, picture['top'] + 100)
@@ -535,10 +548,12 @@ class PageTest(unittest.TestCase):
         browser.mouse('mouseMoved', x, y)
         self.wait_for(browser, lambda d: browser.evaluate("!document.getElementById('hover').hidden"), timeout=1)
         self.assertEqual(browser.evaluate("document.getElementById('hover').textContent"),
-                         f'0:37.9 {self.step_at(Middle)}')
+                         f'0:37.9 {self.title_at(Middle)}')
         browser.click(x, y)
         self.wait_for(browser, lambda d: Middle <= int(d['retrace']) < Middle + 35, timeout=1)
-        self.assertEqual(frame_at(self.wait_for_address(browser, lambda a: 'from' in a)['from']), Middle)
+        # The address follows the landing (from=20, as typed, until then).
+        landed = self.wait_for_address(browser, lambda a: frame_at(a['from']) != frame_at('20'))
+        self.assertEqual(frame_at(landed['from']), Middle)
 
         # A click on the picture pauses; the keys step frames and set the sound.
         browser.click(480, 200)
@@ -592,13 +607,13 @@ class PageTest(unittest.TestCase):
         held = int(self.pause(browser)['retrace'])
         # The phone's media controls know the step and that it is paused.
         self.assertEqual(browser.evaluate('[navigator.mediaSession.metadata.title, navigator.mediaSession.playbackState]'),
-                         ['ParticleRain', 'paused'])
+                         ['Particle rain', 'paused'])
         order = []
-        for _ in range(11):
+        for _ in range(12):
             browser.key('Tab', 'Tab', 9)
             order.append(browser.evaluate('document.activeElement.dataset.control'))
-        self.assertEqual(order, ['play', 'share', 'loop', 'rows', 'channel-1', 'channel-2', 'channel-3', 'channel-4',
-                                 'sound', 'fullscreen', 'seek'])
+        self.assertEqual(order, ['play', 'steps', 'share', 'loop', 'rows', 'channel-1', 'channel-2', 'channel-3',
+                                 'channel-4', 'sound', 'fullscreen', 'seek'])
         self.wait_for(browser, lambda d: self.controls_seen(browser), timeout=1)
         self.assertTrue(browser.evaluate("document.getElementById('status').hidden"), 'Tab is not the status line')
 
@@ -608,7 +623,7 @@ class PageTest(unittest.TestCase):
                                     "(document.activeElement)")
 
         seconds = (held + 1) // 70
-        self.assertEqual(slider(), ['slider', '0', '76', str(seconds), f'0:{seconds:02} of 1:16, ParticleRain'])
+        self.assertEqual(slider(), ['slider', '0', '76', str(seconds), f'0:{seconds:02} of 1:16, Particle rain'])
         # The arrows move 5 s, Home and End go to the ends.
         moves = [('ArrowRight', 39, held + 350), ('ArrowUp', 38, held + 700), ('ArrowLeft', 37, held + 350),
                  ('Home', 36, 0), ('End', 35, 5314)]
@@ -616,7 +631,7 @@ class PageTest(unittest.TestCase):
             with self.subTest(code):
                 browser.key(code, code, key_code)
                 data = self.wait_for(browser, lambda d: int(d['retrace']) == lands, timeout=3)
-                self.assertEqual(slider()[4].split(',')[1].strip(), self.step_at(lands) if lands else 'start')
+                self.assertEqual(slider()[4].split(',')[1].strip(), self.title_at(lands) if lands else 'start')
                 self.assertEqual(slider()[3], str((lands + 1) // 70))
         self.assertEqual(data['retrace'], '5314', 'the last frame, paused')
 
@@ -729,9 +744,18 @@ class PageTest(unittest.TestCase):
         self.assertGreater(frame_at(dict(options)['from']), int(data['retrace']), 'the moment, not the start')
         self.assertNotIn('paused', browser.evaluate('document.title'), 'sharing leaves the show playing')
 
-    def test_axe_finds_nothing_with_the_bar_and_the_rows_shown_and_paused(self):
+    def axe_violations(self, browser):
+        """What axe-core finds on the page as it is."""
         if not os.path.exists(Axe):
             self.fail(f'no {Axe}: scripts/setup.sh test installs it (npm ci in tests/web)')
+        if not browser.evaluate("typeof axe !== 'undefined'"):
+            with open(Axe) as f:
+                browser.evaluate(f.read())
+        self.assertTrue(browser.evaluate('axe.version'))
+        return browser.evaluate("axe.run(document).then((r) => r.violations.map((v) => "
+                                "`${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`))")
+
+    def test_axe_finds_nothing_with_the_bar_and_the_rows_shown_and_paused(self):
         browser = self.open(f'seed={Seed}&from=20', screen=(960, 720))
         self.wait_for(browser, lambda d: d['step'] == 'ParticleRain')
         browser.key('KeyR', 'r', 82)
@@ -739,12 +763,102 @@ class PageTest(unittest.TestCase):
         self.wait_for(browser, lambda d: not browser.evaluate("document.getElementById('rows').hidden"), timeout=1)
         browser.mouse('mouseMoved', 480, 300)
         self.wait_for(browser, lambda d: d['controls'] == 'shown' and self.controls_seen(browser), timeout=1)
-        with open(Axe) as f:
-            browser.evaluate(f.read())
-        found = browser.evaluate("axe.run(document).then((r) => r.violations.map((v) => "
-                                 "`${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`))")
-        self.assertEqual(found, [])
-        self.assertTrue(browser.evaluate('axe.version'))
+        self.assertEqual(self.axe_violations(browser), [])
+
+    def steps_shown(self, browser):
+        """The list of steps as a screen reader meets it: [title, time, current] a button, or None while closed."""
+        return browser.evaluate("""document.getElementById('steps').hidden ? null :
+            [...document.querySelectorAll('#steps ul > li > button')].map((b) =>
+              [b.firstChild.textContent, b.querySelector('span').textContent, b.getAttribute('aria-current') === 'true'])""")
+
+    def focused_step(self, browser):
+        return browser.evaluate("document.activeElement.closest('#steps') ? document.activeElement.firstChild.textContent"
+                                " : document.activeElement.dataset.control")
+
+    def test_the_list_of_steps_by_the_pointer_the_keys_and_a_screen_reader(self):
+        browser = self.open(f'seed={Seed}&from=20', screen=(960, 720))
+        self.wait_for(browser, lambda d: d['step'] == 'ParticleRain')
+        browser.mouse('mouseMoved', 480, 300)
+        self.wait_for(browser, lambda d: d['controls'] == 'shown', timeout=1)
+        toggle = browser.rect('[data-control="steps"]')
+        browser.click(round(toggle['left'] + toggle['width'] / 2), round(toggle['top'] + toggle['height'] / 2))
+        shown = self.steps_shown(browser)
+        self.assertEqual(len(shown), 19)
+        self.assertEqual([(t, n) for _, n, t in self.steps],
+                         [(t, n) for (t, _, _), (_, n, _) in zip(shown, self.steps)])
+        self.assertEqual([t for t, _, current in shown if current], ['Particle rain'], 'the step on screen')
+        self.assertEqual(shown[4][1], '0:19.1')
+        self.assertEqual(browser.evaluate("document.querySelector('[data-control=\"steps\"]').ariaExpanded"), 'true')
+        self.assertEqual(self.focused_step(browser), 'Particle rain', 'the keyboard is on the step shown')
+        self.assertEqual(self.axe_violations(browser), [], 'the list open')
+
+        # The arrows move between the steps, Enter jumps to one.
+        for code, key_code, focused in [('ArrowDown', 40, 'Rain swept away'), ('ArrowDown', 40, 'Sky and caption'),
+                                        ('ArrowUp', 38, 'Rain swept away'), ('End', 35, 'Parade'),
+                                        ('Home', 36, 'Opening'), ('ArrowDown', 40, 'Title')]:
+            browser.key(code, code, key_code)
+            self.assertEqual(self.focused_step(browser), focused, code)
+        browser.key('Enter', 'Enter', 13, text='\r')
+        data = self.wait_for(browser, lambda d: d['step'] == 'TitleReveal', timeout=2)
+        self.assertEqual(int(data['retrace']), self.begin('TitleReveal'))
+        self.assertEqual(data['frameCrc'], self.capture.crc(int(data['retrace'])))
+        self.assertIsNone(self.steps_shown(browser), 'a jump closes the list')
+        self.assertEqual(self.focused_step(browser), 'steps', 'and the keyboard is back on its button')
+
+        # S opens it too; Esc closes it and the show goes on.
+        browser.key('KeyS', 's', 83, text='s')
+        self.wait_for(browser, lambda d: self.steps_shown(browser) is not None, timeout=1)
+        browser.key('Escape', 'Escape', 27)
+        self.assertIsNone(self.steps_shown(browser))
+        at = int(browser.dataset()['retrace'])
+        self.wait_for(browser, lambda d: int(d['retrace']) > at + 20, timeout=2)
+        self.assertTrue(browser.evaluate("document.getElementById('notice').hidden"), 'Esc did not end the show')
+
+        # A click on a step jumps there; a click beside the list closes it and does not pause.
+        browser.key('KeyS', 's', 83, text='s')
+        self.wait_for(browser, lambda d: self.steps_shown(browser) is not None, timeout=1)
+        browser.evaluate("document.querySelector('#steps li:nth-child(16) button').scrollIntoView({block: 'nearest'})")
+        landscape = browser.rect('#steps li:nth-child(16) button')
+        browser.click(round(landscape['left'] + 20), round(landscape['top'] + landscape['height'] / 2))
+        data = self.wait_for(browser, lambda d: d['step'] == 'LandscapeScene', timeout=2)
+        self.assertEqual(int(data['retrace']), self.begin('LandscapeScene'))
+        browser.key('KeyS', 's', 83, text='s')
+        self.wait_for(browser, lambda d: self.steps_shown(browser) is not None, timeout=1)
+        browser.click(40, 40)
+        self.assertIsNone(self.steps_shown(browser))
+        time.sleep(0.3)
+        self.assertNotIn('paused', browser.evaluate('document.title'))
+
+    def test_seen_at_a_glance_a_pause_by_key_mute_and_a_screenshots_name(self):
+        browser = self.open(f'seed={Seed}&from=20', screen=(960, 720))
+        self.wait_for(browser, lambda d: d['step'] == 'ParticleRain')
+        self.assertEqual(browser.dataset()['controls'], 'hidden')
+        # Space with the pointer nowhere on the page: the bar shows, and stays.
+        self.pause(browser)
+        self.assertEqual(browser.dataset()['controls'], 'shown')
+        time.sleep(2.5)
+        self.assertEqual(browser.dataset()['controls'], 'shown', 'while paused')
+        # Muted, the title says so for as long as it lasts.
+        browser.key('KeyM', 'm', 77)
+        self.wait_for(browser, lambda d: d['muted'] == 'true', timeout=1)
+        time.sleep(1.5)
+        self.assertTrue(browser.evaluate('document.title').endswith(' - paused - muted'), browser.evaluate('document.title'))
+        # F12 names the file over the picture for two seconds.
+        retrace = int(browser.dataset()['retrace'])
+        browser.key('F12', 'F12', 123)
+        self.assertEqual(browser.evaluate("document.getElementById('note').textContent"),
+                         f'saved daybreak-{retrace:06d}.png')
+        time.sleep(2.3)
+        self.assertEqual(browser.evaluate("document.getElementById('note').textContent"), '')
+
+    def test_the_status_line_breaks_between_words_on_a_phone(self):
+        browser = self.open(f'seed={Seed}&from=59', screen=(390, 844), mobile=True)
+        self.wait_for(browser, lambda d: d['step'] == 'ObjectOverPicture')
+        browser.key('KeyI', 'i', 73, text='i')
+        strip, picture = browser.rect('#status'), browser.rect('#view')
+        self.assertLessEqual(strip['width'], picture['width'])
+        lines = (browser.evaluate("document.getElementById('status').height") - 2) // 10
+        self.assertGreaterEqual(lines, 2, 'one line would not fit: "Object over the picture - 0:59.0 / 1:15.9 - ..."')
 
     def test_a_second_visit_plays_without_the_network_and_a_new_build_replaces_the_old(self):
         site = tempfile.mkdtemp(prefix='daybreak-site-')
