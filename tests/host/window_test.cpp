@@ -1,8 +1,8 @@
 // The window's face on SDL's dummy video driver: a frame already on screen
 // is not drawn again, unless the window was uncovered or resized meanwhile;
 // the frame on screen follows the sound a stand-in device is said to have
-// taken; the status line, the bar, the list of steps and a screenshot's
-// note lie over the picture on screen only; the keys go through the core's
+// taken; the status line, the bar, the song's rows, the list of steps and
+// a screenshot's note lie over the picture on screen only; the keys go through the core's
 // table by their names.
 #include <SDL.h>
 #include <fcntl.h>
@@ -24,6 +24,7 @@
 #include "host/controller/key_table.h"
 #include "host/controller/play_clock.h"
 #include "host/picture/frame.h"
+#include "host/picture/rows_view.h"
 #include "host/picture/status_overlay.h"
 #include "host/png/png_file.h"
 #include "host/sdl/device_out.h"
@@ -420,6 +421,82 @@ TEST_F(Window, TheListOfStepsOpensChoosesAndJumps) {
   Press(SDLK_s);
   EXPECT_TRUE(click(picture.x + 5, picture.y + 5).empty()) << "beside the list: no pause";
   EXPECT_FALSE(window.StepListOpen());
+}
+
+// R lays the song's rows of the frame on screen over the picture's top, on
+// screen only: a screenshot holds the frame alone. While they show, the bar
+// has a toggle for each channel, which asks the core to mute it; a channel
+// muted shows dim in them.
+TEST_F(Window, RLaysTheRowsOverThePictureOnScreenOnlyAndTheBarGainsTheChannelsToggles) {
+  const testsupport::ScratchDir dir;
+  const fs::path pictures = dir / "Pictures";
+  fs::create_directories(pictures);
+  const testsupport::ScopedPath path(testsupport::PicturesIn(dir, pictures));
+  host::ViewerStatus status;
+  status.shown.retrace = 3000;
+  status.shown.order = 6;
+  status.shown.row = 2;
+  for (int i = 0; i < host::RowsNear::Count; ++i) {
+    SongRow r;
+    r.order = 6;
+    r.row = unsigned(i);
+    r.cells[0] = PatternCell{214, 25, 5, 0xA, 0x0F};
+    status.shown.rows.rows[size_t(i)] = r;
+  }
+  window.ShowStatus(status);
+  window.Present(status.shown, pixels.data(), dac);
+  int w = 0, h = 0;
+  const auto plain = Screen(window, w, h);
+  const host::ControlBarLayout bar = window.Renderer().BarLayout();
+  const int k = bar.Scale(), below = bar.Margin() + k * (4 + 10 * (1 + host::RowsNear::Count));
+
+  EXPECT_TRUE(Press(SDLK_r).empty()) << "the window's own";
+  const auto rows = Screen(window, w, h);
+  EXPECT_FALSE(Same(plain, rows, w, Region{0, below})) << "the rows at the top";
+  EXPECT_TRUE(Same(plain, rows, w, Region{below, h})) << "and nothing below them";
+  Press(SDLK_F12);
+  std::vector<uint8_t> rgb(host::FramePixels * 3);
+  host::FrameToRgb24(pixels.data(), dac, rgb.data());
+  EXPECT_EQ(host::ReadPngRgb((pictures / "daybreak-003000.png").string()).rgb, rgb) << "the frame alone";
+
+  // Paused, the bar shows, with the channels' toggles beside the sound.
+  status.paused = true;
+  window.ShowStatus(status);
+  Look();
+  host::BarView view;
+  view.rows = true;
+  const host::ControlBarLayout withToggles = window.Renderer().BarLayout(&view);
+  const SDL_Rect picture = window.Renderer().PictureRect();
+  const auto click = [&](const host::Box& b) {
+    for (const Uint32 type : {Uint32(SDL_MOUSEBUTTONDOWN), Uint32(SDL_MOUSEBUTTONUP)}) {
+      SDL_Event e{};
+      e.type = type;
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.clicks = 1;
+      e.button.x = picture.x + b.x + b.w / 2;
+      e.button.y = picture.y + withToggles.Top() + b.y + b.h / 2;
+      SDL_PushEvent(&e);
+    }
+    return Look();
+  };
+  const host::Box toggle = withToggles.Button(host::Control::Channel2);
+  ASSERT_GT(toggle.w, 0);
+  host::Requests asked = click(toggle);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].action, host::ViewerAction::MuteChannel2);
+  const auto before = Screen(window, w, h);
+  status.channelsMuted = 0b0001;
+  window.ShowStatus(status);
+  Look();
+  EXPECT_FALSE(Same(before, Screen(window, w, h), w, Region{0, below})) << "channel 1 dim in the rows";
+
+  // R again: the rows go, and with them the toggles, a channel muted or not
+  // but none here.
+  status.channelsMuted = 0;
+  window.ShowStatus(status);
+  Press(SDLK_r);
+  EXPECT_TRUE(Same(plain, Screen(window, w, h), w, Region{40 * k, below})) << "the rows are gone (the note stays)";
+  for (const host::Request& r : click(toggle)) EXPECT_NE(r.action, host::ViewerAction::MuteChannel2);
 }
 
 // SDL's keys by the key table's names, and what the window does with them:
