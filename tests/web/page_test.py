@@ -840,7 +840,7 @@ class PageTest(unittest.TestCase):
         self.assertEqual(browser.dataset()['controls'], 'shown', 'while paused')
         # Muted, the title says so for as long as it lasts.
         browser.key('KeyM', 'm', 77)
-        self.wait_for(browser, lambda d: d['muted'] == 'true', timeout=1)
+        self.wait_for(browser, lambda d: d['soundOff'] == 'true', timeout=1)
         time.sleep(1.5)
         self.assertTrue(browser.evaluate('document.title').endswith(' - paused - muted'), browser.evaluate('document.title'))
         # F12 names the file over the picture for two seconds.
