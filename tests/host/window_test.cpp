@@ -91,6 +91,19 @@ class Window : public ::testing::Test {
     SDL_PushEvent(&e);
     Look();
   }
+  // A left click at a point of the window, then a look at the events.
+  host::Requests Click(int x, int y) {
+    for (const Uint32 type : {Uint32(SDL_MOUSEBUTTONDOWN), Uint32(SDL_MOUSEBUTTONUP)}) {
+      SDL_Event e{};
+      e.type = type;
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.clicks = 1;
+      e.button.x = x;
+      e.button.y = y;
+      SDL_PushEvent(&e);
+    }
+    return Look();
+  }
   host::Requests Press(SDL_Keycode key) {
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
@@ -320,14 +333,23 @@ TEST_F(Window, SpaceAsksToPauseAndThePauseShowsTheBarAndTheLine) {
   EXPECT_TRUE(Same(playing, paused, w, Region{0, line})) << "the picture above them is the frame";
 }
 
+// A pictures folder of the test's own, as the user's folders name it.
+fs::path Made(const fs::path& folder) {
+  fs::create_directories(folder);
+  return folder;
+}
+struct PicturesFolder {
+  testsupport::ScratchDir dir;
+  fs::path path = Made(dir / "Pictures");
+  testsupport::ScopedPath named{testsupport::PicturesIn(dir, path)};
+};
+
 // F12 writes the frame on screen into the pictures folder, a file of its
 // own at each press, and says so over the picture for two seconds; the
 // files hold the frame alone.
 TEST_F(Window, F12SavesEachPressAsAFileOfItsOwnAndSaysSoForTwoSeconds) {
-  const testsupport::ScratchDir dir;
-  const fs::path pictures = dir / "Pictures";
-  fs::create_directories(pictures);
-  const testsupport::ScopedPath path(testsupport::PicturesIn(dir, pictures));
+  const PicturesFolder folder;
+  const fs::path& pictures = folder.path;
   host::FrameInfo info;
   info.retrace = 2202;
   window.Present(info, pixels.data(), dac);
@@ -396,30 +418,18 @@ TEST_F(Window, TheListOfStepsOpensChoosesAndJumps) {
 
   // The pointer: a click on the first row jumps there; a click on the
   // picture beside the list closes it and does not pause.
-  const auto click = [&](int x, int y) {
-    for (const Uint32 type : {Uint32(SDL_MOUSEBUTTONDOWN), Uint32(SDL_MOUSEBUTTONUP)}) {
-      SDL_Event e{};
-      e.type = type;
-      e.button.button = SDL_BUTTON_LEFT;
-      e.button.clicks = 1;
-      e.button.x = x;
-      e.button.y = y;
-      SDL_PushEvent(&e);
-    }
-    return Look();
-  };
   Press(SDLK_s);
   const host::ControlBarLayout bar = window.Renderer().BarLayout();
   const SDL_Rect picture = window.Renderer().PictureRect();
   const host::StepListLayout list(picture.w, picture.h, bar.Scale(), bar.Height(), bar.Margin(), 3);
   int row = -1, y = list.Panel().y;
   while (row != 0) row = list.RowAt(list.Panel().x + 20, ++y);
-  asked = click(picture.x + list.Panel().x + 20, picture.y + y);
+  asked = Click(picture.x + list.Panel().x + 20, picture.y + y);
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0].target.step, 0);
   EXPECT_FALSE(window.StepListOpen());
   Press(SDLK_s);
-  EXPECT_TRUE(click(picture.x + 5, picture.y + 5).empty()) << "beside the list: no pause";
+  EXPECT_TRUE(Click(picture.x + 5, picture.y + 5).empty()) << "beside the list: no pause";
   EXPECT_FALSE(window.StepListOpen());
 }
 
@@ -428,10 +438,8 @@ TEST_F(Window, TheListOfStepsOpensChoosesAndJumps) {
 // has a toggle for each channel, which asks the core to mute it; a channel
 // muted shows dim in them.
 TEST_F(Window, RLaysTheRowsOverThePictureOnScreenOnlyAndTheBarGainsTheChannelsToggles) {
-  const testsupport::ScratchDir dir;
-  const fs::path pictures = dir / "Pictures";
-  fs::create_directories(pictures);
-  const testsupport::ScopedPath path(testsupport::PicturesIn(dir, pictures));
+  const PicturesFolder folder;
+  const fs::path& pictures = folder.path;
   host::ViewerStatus status;
   status.shown.retrace = 3000;
   status.shown.order = 6;
@@ -468,16 +476,7 @@ TEST_F(Window, RLaysTheRowsOverThePictureOnScreenOnlyAndTheBarGainsTheChannelsTo
   const host::ControlBarLayout withToggles = window.Renderer().BarLayout(&view);
   const SDL_Rect picture = window.Renderer().PictureRect();
   const auto click = [&](const host::Box& b) {
-    for (const Uint32 type : {Uint32(SDL_MOUSEBUTTONDOWN), Uint32(SDL_MOUSEBUTTONUP)}) {
-      SDL_Event e{};
-      e.type = type;
-      e.button.button = SDL_BUTTON_LEFT;
-      e.button.clicks = 1;
-      e.button.x = picture.x + b.x + b.w / 2;
-      e.button.y = picture.y + withToggles.Top() + b.y + b.h / 2;
-      SDL_PushEvent(&e);
-    }
-    return Look();
+    return Click(picture.x + b.x + b.w / 2, picture.y + withToggles.Top() + b.y + b.h / 2);
   };
   const host::Box toggle = withToggles.Button(host::Control::Channel2);
   ASSERT_GT(toggle.w, 0);
