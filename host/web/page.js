@@ -1,11 +1,10 @@
 // The page around the show: the sound (an audio worklet fed through its
 // port), the picture (a 320x200 canvas that the browser scales up), the
 // control bar, the song's rows, the keys, the mouse and the fingers, the
-// notices, the address,
-// the phone's media controls and what the page shows of itself in
-// document.body.dataset. The show (daybreak.js) calls Module.page; what a
-// key, a click or a tap asks for, and when the bar shows, the show decides
-// (page_face.cpp).
+// notices, the address, the phone's media controls and what the page shows
+// of itself in document.body.dataset. The show (daybreak.js) calls
+// Module.page; what a key, a click or a tap asks for, and when the bar
+// shows, the show decides (page_face.cpp).
 'use strict';
 
 const Width = 320;
@@ -214,10 +213,10 @@ class Screen {
 
 // The control bar as the show has it: the play button, the time, the step,
 // share, loop, the song's rows, a toggle for each of its channels, sound,
-// full screen and the seek bar with the steps' marks,
-// which is a slider for the keyboard and for screen readers. The show tells
-// it what to say all the while; it is drawn while it shows or holds the
-// keyboard's focus, and the slider's values follow by the second.
+// full screen and the seek bar with the steps' marks, which is a slider for
+// the keyboard and for screen readers. The show tells it what to say all
+// the while; it is drawn while it shows or holds the keyboard's focus, and
+// the slider's values follow by the second.
 class Bar {
   constructor(element) {
     this.element = element;
