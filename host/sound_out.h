@@ -36,6 +36,10 @@ class SoundOut {
   // The level it is heard at, in percent, or muted: applied after the card,
   // so that what it is given stays the show's own sound.
   virtual void Level(int percent, bool muted) { (void)percent, (void)muted; }
+  // The pace the show plays at from the next sample queued on, in show
+  // seconds a second (1: its own). What is heard follows it at tape pitch
+  // (host/controller/tape_speed.h); a file keeps the show's own sound.
+  virtual void Pace(double factor) { (void)factor; }
 };
 
 // No sound at all: a run with nothing to hear.
@@ -58,6 +62,7 @@ class SoundRelay : public SoundOut {
   void Drop() override { next_.Drop(); }
   void Pause(bool paused) override { next_.Pause(paused); }
   void Level(int percent, bool muted) override { next_.Level(percent, muted); }
+  void Pace(double factor) override { next_.Pace(factor); }
 
  private:
   SoundOut& next_;

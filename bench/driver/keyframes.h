@@ -1,8 +1,7 @@
 // What the keyframe benchmarks share, natively and in wasm: a power-on as
 // the viewer makes it, the keyframes a viewer's survey takes (each step's
-// beginning and places inside the long steps), a seek to a frame from the
-// latest keyframe before it, and a preview: the same replay with the
-// machine put aside first and back after.
+// beginning and places inside the long steps), and a seek to a frame from
+// the latest keyframe before it.
 #pragma once
 #include <cstdint>
 #include <string_view>
@@ -76,15 +75,6 @@ inline const host::Keyframe* SeekFromKeyframe(const char* objectDir, const host:
   machine::SetHost(&Quiet);
   machine::SetSoundCardMixing(true);
   return from;
-}
-
-// A preview of the target's frame: the machine put aside (into `live`,
-// whose blocks are reused), the seek, the machine put back.
-inline void PreviewFromKeyframe(const char* objectDir, const host::Keyframes& keyframes, uint64_t retrace,
-                                machine::Snapshot& live) {
-  machine::TakeSnapshot(live);
-  SeekFromKeyframe(objectDir, keyframes, retrace);
-  machine::RestoreSnapshot(live);
 }
 
 // A replay from power-on to the target's frame, the card mixing.

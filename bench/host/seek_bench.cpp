@@ -88,12 +88,17 @@ void BM_SeekSweep(benchmark::State& state) {
 }
 BENCHMARK(BM_SeekSweep)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// A preview of the same frames: the seek's replay with the machine put
-// aside before and back after.
+// The viewer's preview of the same frames, paused at the show's end: the
+// seek's replay with the machine put aside before and back after, from the
+// request to the frame given.
 void BM_PreviewSweep(benchmark::State& state) {
   seeksweep::Sweep sweep;
   for (auto _ : state) {
     sweep = seeksweep::PreviewSweep(OBJECT_DIR, ShowSurvey(), 3);
+    if (sweep.failed) {
+      state.SkipWithError("a preview was not of its frame");
+      return;
+    }
     state.SetIterationTime(sweep.Quantile(0.5) / 1000);
   }
   Report(state, sweep);

@@ -6,15 +6,17 @@
 // The sweep: a seek to every half second of the show and to the frame
 // before each step begins (where the replay from the keyframe before it is
 // the longest), latest first, so that every seek goes back and restores a
-// keyframe; a few rounds, and each target's median. Beside it, a preview of
-// each of those frames: the machine put aside, the same replay, the machine
-// put back.
+// keyframe; a few rounds, and each target's median. Beside it, the viewer's
+// preview of each of those frames, paused at the last frame: the machine put
+// aside, the same replay, the machine put back, timed from the request to
+// the frame given.
 #pragma once
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/driver/keyframes.h"
@@ -23,6 +25,7 @@
 #include "host/controller/run_controller.h"
 #include "host/controller/show_survey.h"
 #include "host/sound_out.h"
+#include "host/wall_clock.h"
 
 namespace seeksweep {
 
@@ -64,19 +67,71 @@ class Seeker final : public host::Face {
   Clock::time_point at_;
 };
 
+// Plays the show to its last frame and pauses there, then asks for the
+// preview of one target after another, each once the one before was given.
+// Its clock is the wall's, and it looks a frame's time apart at most, as a
+// viewer's face does while paused: the core makes each preview at its first
+// look.
+class Previewer final : public host::Face {
+ public:
+  Previewer(const std::vector<host::ShowTarget>& targets, uint64_t lastFrame) : targets_(targets), last_(lastFrame) {}
+  std::vector<double> ms;          // each preview's wall time
+  std::vector<uint64_t> landed;    // and the frame it gave
+
+  void Present(const host::FrameInfo& info, const uint8_t*, const machine::Palette&) override {
+    if (info.retrace == last_) passed_ = true;
+  }
+  void ShowPreview(const host::FrameInfo& info, const uint8_t*, const machine::Palette&) override {
+    ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - at_).count());
+    landed.push_back(info.retrace);
+    asked_ = false;
+  }
+  void Listen(host::Requests& requests, std::vector<uint16_t>&) override {
+    if (!passed_ || asked_) return;
+    if (!paused_) {
+      paused_ = true;
+      requests.push_back(host::Asked(host::ViewerAction::TogglePause));
+    } else if (next_ == targets_.size()) {
+      requests.push_back(host::Asked(host::ViewerAction::Quit));
+    } else {
+      requests.push_back(host::PreviewOf(targets_[next_++]));
+      asked_ = true;
+      at_ = Clock::now();
+    }
+  }
+  double WallSeconds() const override { return host::SteadySeconds(); }
+  void Nap(double seconds) override {
+    std::this_thread::sleep_for(std::chrono::duration<double>(std::min(seconds, 1 / 70.0)));
+  }
+
+ private:
+  const std::vector<host::ShowTarget>& targets_;
+  uint64_t last_;
+  size_t next_ = 0;
+  bool passed_ = false, paused_ = false, asked_ = false;
+  Clock::time_point at_;
+};
+
 struct Seeks {
   std::vector<double> ms;
   std::vector<uint64_t> landed;
 };
 
-inline Seeks Seek(const char* objectDir, const host::Survey& survey, const std::vector<host::ShowTarget>& targets) {
-  Seeker face(targets, *survey.map.LastFrame());
+// One run of the show with a face that asks for the targets one after
+// another (a Seeker or a Previewer).
+template <class Asker>
+Seeks Ask(const char* objectDir, const host::Survey& survey, const std::vector<host::ShowTarget>& targets) {
+  Asker face(targets, *survey.map.LastFrame());
   host::NoSound silence;
   host::RunController controller(keyframebench::ShowSession(objectDir), face, silence, nullptr,
                                  [](std::string_view) { return true; });
   controller.Surveyed(survey);
   controller.Run();
   return {face.ms, face.landed};
+}
+
+inline Seeks Seek(const char* objectDir, const host::Survey& survey, const std::vector<host::ShowTarget>& targets) {
+  return Ask<Seeker>(objectDir, survey, targets);
 }
 
 struct Target {
@@ -131,14 +186,15 @@ inline double Median(std::vector<double> v) {
   return v.empty() ? 0 : v[v.size() / 2];
 }
 
-inline Sweep SeekSweep(const char* objectDir, const host::Survey& survey, int rounds) {
+template <class Asker>
+Sweep SweepOf(const char* objectDir, const host::Survey& survey, int rounds) {
   Sweep sweep;
   sweep.targets = Targets(survey.map);
   std::vector<host::ShowTarget> targets;
   for (const Target& t : sweep.targets) targets.push_back(host::ShowTarget::Frame(t.retrace));
   std::vector<std::vector<double>> each(targets.size());
   for (int round = 0; round < rounds; ++round) {
-    const Seeks seeks = Seek(objectDir, survey, targets);
+    const Seeks seeks = Ask<Asker>(objectDir, survey, targets);
     if (seeks.ms.size() != targets.size()) sweep.failed = true;
     for (size_t i = 0; i < seeks.ms.size() && i < each.size(); ++i) {
       if (seeks.landed[i] != sweep.targets[i].retrace) sweep.failed = true;
@@ -149,23 +205,12 @@ inline Sweep SeekSweep(const char* objectDir, const host::Survey& survey, int ro
   return sweep;
 }
 
-// A preview of each target's frame from the survey's keyframes, with the
-// machine standing at the show's end meanwhile.
+inline Sweep SeekSweep(const char* objectDir, const host::Survey& survey, int rounds) {
+  return SweepOf<Seeker>(objectDir, survey, rounds);
+}
+
 inline Sweep PreviewSweep(const char* objectDir, const host::Survey& survey, int rounds) {
-  Sweep sweep;
-  sweep.targets = Targets(survey.map);
-  machine::Snapshot live;
-  for (const Target& t : sweep.targets) {
-    std::vector<double> ms;
-    for (int round = 0; round < rounds; ++round) {
-      keyframebench::SeekFromKeyframe(objectDir, survey.keyframes, *survey.map.LastFrame());
-      const auto at = Clock::now();
-      keyframebench::PreviewFromKeyframe(objectDir, survey.keyframes, t.retrace, live);
-      ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - at).count());
-    }
-    sweep.ms.push_back(Median(ms));
-  }
-  return sweep;
+  return SweepOf<Previewer>(objectDir, survey, rounds);
 }
 
 }  // namespace seeksweep

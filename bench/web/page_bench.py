@@ -11,7 +11,9 @@ takes from the key to the frame landed on, and the longest the page's main
 thread is blocked meanwhile (a long task); and the seek sweep: a click on
 the seek bar at every half second of the show and at the frame before each
 step, latest first, each timed from the moment the show takes the click to
-the frame it lands on.
+the frame it lands on; and the preview sweep, the pointer over the seek bar
+at the same places, each timed from the moment the show takes the move to
+the preview it gives.
 
     bench/web/page_bench.py PAGE_FOLDER DAYBREAK [RUNS]
 """
@@ -353,25 +355,38 @@ def sweep_targets(steps, length):
     return sorted(targets.items(), reverse=True)
 
 
-# Notes when the show takes a marked event from the page's queue and when
-# it hands over each frame, by retrace.
-SweepProbe = '''
-window.sweep = { takenAt: 0, shownAt: {} };
-const nextEvent = page.nextEvent.bind(page), shown = page.shown.bind(page);
-page.nextEvent = () => {
+def sweep_probe(answer):
+    """Notes when the show takes a marked event from the page's queue and when
+    it answers with page.<answer>(retrace, ...), by retrace."""
+    return f'''
+window.sweep = {{ takenAt: 0, shownAt: {{}} }};
+const nextEvent = page.nextEvent.bind(page), answer = page.{answer}.bind(page);
+page.nextEvent = () => {{
   const e = nextEvent();
   if (e && e.sweep) sweep.takenAt = performance.now();
   return e;
-};
-page.shown = (retrace, ...rest) => {
+}};
+page.{answer} = (retrace, ...rest) => {{
   sweep.shownAt[retrace] = performance.now();
-  shown(retrace, ...rest);
-};
+  answer(retrace, ...rest);
+}};
 '''
 
 
-def seek_sweep(server, daybreak, rounds=3):
-    """[(place, retrace, median ms over the rounds)] of a click on the seek bar at each target, paused."""
+# The frame each click lands on; the preview each move over the seek bar gives.
+SweepProbe = sweep_probe('shown')
+PreviewProbe = sweep_probe('preview')
+
+
+def click_at(place):
+    """A click on the seek bar at a place, marked for the probe."""
+    return (f"{{kind: 'press', under: 'seek', place: {place!r}, sweep: true}}, "
+            f"{{kind: 'release', under: 'seek', place: {place!r}}}")
+
+
+def seek_sweep(server, daybreak, rounds=3, probe=SweepProbe, ask=click_at):
+    """[(place, retrace, median ms over the rounds)] of a click on the seek bar at each target, paused
+    (or of what else `ask` puts in the page's queue, the probe noting what answers it)."""
     steps, length = show_steps(daybreak)
     targets = sweep_targets(steps, length)
     times = {r: [] for r, _ in targets}
@@ -380,13 +395,11 @@ def seek_sweep(server, daybreak, rounds=3):
         try:
             pause_after_first_frame(browser)
             time.sleep(0.5)   # the show surveyed, every keyframe taken
-            browser.evaluate(SweepProbe)
+            browser.evaluate(probe)
             for retrace, _ in targets:
                 # The middle of the frame's span on the seek bar.
                 place = ((retrace + 0.5) * FramePeriod) / (length * UnitsPerSecond)
-                browser.evaluate(f"sweep.shownAt = {{}}; page.events.push("
-                                 f"{{kind: 'press', under: 'seek', place: {place!r}, sweep: true}}, "
-                                 f"{{kind: 'release', under: 'seek', place: {place!r}}})")
+                browser.evaluate(f"sweep.shownAt = {{}}; page.events.push({ask(place)})")
                 for _ in range(500):
                     got = browser.evaluate(f'[sweep.takenAt, sweep.shownAt[{retrace}]]')
                     if got[1] is not None:
@@ -398,6 +411,21 @@ def seek_sweep(server, daybreak, rounds=3):
         finally:
             browser.close()
     return [(place, r, statistics.median(times[r])) for r, place in targets]
+
+
+def preview_sweep(server, daybreak, rounds=3):
+    """[(place, retrace, median ms over the rounds)] of the preview with the pointer over each target, paused."""
+    return seek_sweep(server, daybreak, rounds, PreviewProbe,
+                      lambda place: f"{{kind: 'move', under: 'seek', place: {place!r}, sweep: true}}")
+
+
+def sweep_line(what, sweep, measured):
+    """The median, the 95th percentile and the worst with its place."""
+    ms = sorted(m for _, _, m in sweep)
+    worst = max(sweep, key=lambda s: s[2])
+    return (f'{what}: median {statistics.median(ms):.2f} ms, p95 {ms[min(len(ms) - 1, int(0.95 * len(ms)))]:.2f} ms, '
+            f'worst {worst[2]:.2f} ms at frame {worst[1]} ({worst[0]}), {len(ms)} targets, {measured} '
+            f'(target: under 14.3)')
 
 
 def main():
@@ -443,12 +471,10 @@ def main():
         for what, query, key in Seeks:
             ms, longest, (before, after) = seek(server, what, query, key)
             print(f'  {what:<40} {before:>5} > {after:<5} {ms:7.0f} {longest:16.0f}')
-        sweep = seek_sweep(server, daybreak)
-        ms = sorted(m for _, _, m in sweep)
-        worst = max(sweep, key=lambda s: s[2])
-        print(f'\nseek sweep in the page: median {statistics.median(ms):.2f} ms, '
-              f'p95 {ms[min(len(ms) - 1, int(0.95 * len(ms)))]:.2f} ms, worst {worst[2]:.2f} ms at frame {worst[1]} '
-              f'({worst[0]}), {len(ms)} targets, from the click taken to the frame landed on (target: under 14.3)')
+        print('\n' + sweep_line('seek sweep in the page', seek_sweep(server, daybreak),
+                                'from the click taken to the frame landed on'))
+        print(sweep_line('preview sweep in the page', preview_sweep(server, daybreak),
+                         'from the move taken to the preview given'))
         rate = scrub(server)
         print(f'\nscrubbing: dragging across the whole seek bar in 2 s shows {rate:.0f} distinct frames a second '
               f'(target: at least 10)')

@@ -70,6 +70,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("seek sweep:    %s (target: under 14.3)\n", seeks.Summary().c_str());
-  std::printf("preview sweep: %s (target: under 14.3)\n", seeksweep::PreviewSweep(ObjectDir, survey, 3).Summary().c_str());
+  const seeksweep::Sweep previews = seeksweep::PreviewSweep(ObjectDir, survey, 3);
+  if (previews.failed) {
+    std::printf("preview sweep: a preview was not of its frame\n");
+    return 1;
+  }
+  std::printf("preview sweep: %s (target: under 14.3)\n", previews.Summary().c_str());
   return 0;
 }

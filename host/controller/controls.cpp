@@ -15,6 +15,7 @@ void ControlBar::Moved(double now, Control under) {
 void ControlBar::Left() {
   onBar_ = false;
   hover_.reset();
+  previewed_.reset();
 }
 
 void ControlBar::Tapped(double now, bool paused) {
@@ -42,6 +43,20 @@ void ControlBar::PointerMoved(double now, const PointerAt& at, const ViewerStatu
   if (at.under || dragging_) Moved(now, at.under.value_or(Control::Picture));
   hover_ = at.under == Control::Seek || dragging_ ? std::optional(at.place) : std::nullopt;
   if (dragging_) SeekAt(at.place, status, out);
+  PreviewAt(status, out);
+}
+
+// Each frame the hover comes to once, until it leaves the seek bar.
+void ControlBar::PreviewAt(const ViewerStatus& status, Requests& out) {
+  if (!hover_ || !status.length) {
+    previewed_.reset();
+    return;
+  }
+  const machine::Time t = SeekBarTime(*hover_, *status.length);
+  const uint64_t frame = FirstFrameAtOrAfter(t);
+  if (previewed_ == frame) return;
+  previewed_ = frame;
+  out.push_back(PreviewOf(ShowTarget::At(t)));
 }
 
 std::optional<Control> ControlBar::PointerPressed(double now, const PointerAt& at, bool finger,
@@ -57,8 +72,9 @@ std::optional<Control> ControlBar::PointerPressed(double now, const PointerAt& a
   Moved(now, under);
   if (under == Control::Seek) {
     dragging_ = true;
-    if (finger) hover_ = at.place;
+    hover_ = at.place;
     SeekAt(at.place, status, out);
+    PreviewAt(status, out);
   } else if (const std::optional<ViewerAction> action = ControlAction(under)) {
     out.push_back(Asked(*action));
   }
@@ -83,13 +99,17 @@ BarView ControlBar::View(const ViewerStatus& status) const {
   v.step = StepLabel(status.shown.step);
   v.sound = SoundText(status);
   v.paused = status.paused;
-  v.loop = status.loop;
   v.muted = status.muted;
+  v.loop = status.loop || status.range;
+  v.speed = status.speed;
   v.channelsMuted = status.channelsMuted;
   if (status.length) {
+    const auto place = [&](uint64_t retrace) { return SeekBarPlace(machine::RetraceEnd(retrace), *status.length); };
     v.played = SeekBarPlace(status.shown.time, *status.length);
     for (const machine::Time t : status.steps)
       if (t >= 0) v.marks.push_back(SeekBarPlace(t, *status.length));
+    if (status.range) v.range = std::pair(place(status.range->first), place(status.range->last));
+    if (status.rangeStart) v.rangeStart = place(*status.rangeStart);
     if (hover_) {
       v.hover = hover_;
       v.hoverLabel = SeekBarLabel(*hover_, status);
@@ -111,6 +131,7 @@ std::optional<ViewerAction> ControlAction(Control control) {
     case Control::Picture:
     case Control::Play: return ViewerAction::TogglePause;
     case Control::Loop: return ViewerAction::ToggleLoop;
+    case Control::Speed: return ViewerAction::NextSpeed;
     case Control::Sound: return ViewerAction::ToggleMute;
     case Control::Channel1: return ViewerAction::MuteChannel1;
     case Control::Channel2: return ViewerAction::MuteChannel2;

@@ -1,12 +1,15 @@
 // The control bar a viewer shows over the bottom of its picture: play and
 // pause, the time, the step, a seek bar across the picture's width with a
-// mark where each step begins, the list of steps, loop, sound and full
-// screen; the song's rows and a toggle for each of its channels beside the
-// sound. Each face draws it its own way; when it shows and what the pointer
-// does on it is here.
+// mark where each step begins and the part that loops, the list of steps,
+// the pace, loop, sound and full screen; the song's rows and a toggle for
+// each of its channels beside the sound; over the seek bar where the pointer
+// is, the time, the step and the frame there. Each face draws it its own
+// way; when it shows and what the pointer does on it is here.
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/controller/requests.h"
@@ -17,7 +20,7 @@ namespace host {
 // What lies under the pointer: the picture away from the bar, the bar
 // between its controls, or one of them.
 enum class Control {
-  Picture, Bar, Play, Loop, Sound, Fullscreen, Seek, Steps, Rows, Channel1, Channel2, Channel3, Channel4
+  Picture, Bar, Play, Loop, Sound, Fullscreen, Seek, Steps, Speed, Rows, Channel1, Channel2, Channel3, Channel4
 };
 
 // Where the pointer is: on one of the bar's controls, on the bar between
@@ -34,9 +37,12 @@ struct BarView {
   std::string time;                 // "0:47.2 / 1:15.9"
   std::string step;
   std::string sound;                // "100%", "off"
-  bool paused = false, loop = false, muted = false;
+  bool paused = false, loop = false, muted = false;   // loop: anything loops
+  PlaySpeed speed = PlaySpeed::Normal;
   std::optional<double> played;     // the seek bar's place of the frame on screen, once the length is known
   std::vector<double> marks;        // where each step begins on the seek bar
+  std::optional<std::pair<double, double>> range;   // where the part that loops begins and ends on it
+  std::optional<double> rangeStart;                 // where a part's first frame was chosen
   std::optional<double> hover;      // the pointer's place on the seek bar
   std::string hoverLabel;           // and the time and step there
   unsigned channelsMuted = 0;       // bit c: channel c + 1's toggle is off
@@ -67,7 +73,9 @@ class ControlBar {
   // it is over the bar.
   std::optional<double> Hover() const { return hover_; }
 
-  // What the pointer asks for. A press on the seek bar seeks there and
+  // What the pointer asks for. Over the seek bar, or dragging it, the
+  // preview of the frame there, as the place comes to another frame; a
+  // press on the seek bar seeks there and
   // starts a drag, which scrubs as the pointer moves (each place asked for
   // replaces the last one not yet taken); a press on a control asks for
   // what it does, on the picture elsewhere to pause or resume. A finger
@@ -87,12 +95,14 @@ class ControlBar {
 
  private:
   void SeekAt(double place, const ViewerStatus& status, Requests& out) const;
+  void PreviewAt(const ViewerStatus& status, Requests& out);
 
   std::optional<double> movedAt_;   // wall seconds of the last move or tap that showed it
   bool onBar_ = false;              // the pointer rests on the bar's controls
   std::optional<double> hover_;
   bool dragging_ = false;
   std::optional<Control> fingerOn_; // the control a finger went down on
+  std::optional<uint64_t> previewed_;   // the frame whose preview the hover asked for last
   struct Followed {
     bool paused;
     int volume;

@@ -43,6 +43,12 @@ class Face : public Clocks {
   }
   // The status changed: another frame, paused, the loop...
   virtual void ShowStatus(const ViewerStatus& status) { (void)status; }
+  // The frame at the place last asked for (ViewerAction::Preview), made off
+  // screen: shown over the picture while the user points there, never in
+  // the frame on screen, its screenshot or a capture.
+  virtual void ShowPreview(const FrameInfo& info, const uint8_t* pixels, const machine::Palette& dac) {
+    (void)info, (void)pixels, (void)dac;
+  }
   // A face on the play clock shows each frame when its sound is heard; one
   // off it (capture files, a fast pass) is given everything at once.
   virtual bool OnTheClock() const { return false; }

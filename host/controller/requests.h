@@ -32,25 +32,32 @@ enum class ViewerAction {
   PreviousStep,   // the step before, or the start of this one
   NextStep,
   StartOver,
-  ToggleLoop,
+  ToggleLoop,     // the whole show loops, or nothing does
+  LoopMark,       // a part loops: its start at the frame shown, then its end; a third press ends it
+  LoopStep,       // the step shown loops, or nothing does
   FrameForward,   // one frame on, paused
   FrameBack,      // one frame back, paused
   ToggleMute,
   Louder,         // the sound level 10% up
   Softer,         // 10% down
+  Slower,         // the next pace down: 1, 1/2, 1/4
+  Faster,         // and up: 1/4, 1/2, 1, 2
+  NormalSpeed,    // the show's own pace
+  NextSpeed,      // round the paces (the bar's button)
   // The song's channels in the sound: one muted or heard again, one heard
   // alone (or all again when it already is), all heard. In channel order.
   MuteChannel1, MuteChannel2, MuteChannel3, MuteChannel4,
   SoloChannel1, SoloChannel2, SoloChannel3, SoloChannel4,
   HearAllChannels,
   Seek,           // to a place: a time or a step (the seek bar)
+  Preview,        // the frame at a place, made off screen (the seek bar under the pointer)
   Quit,           // Esc, closing the window, a signal
 };
 
 struct Request {
   ViewerAction action = ViewerAction::TogglePause;
   bool repeat = false;   // a key held down: it repeats the moves, never the toggles
-  ShowTarget target;     // Seek: where to
+  ShowTarget target;     // Seek: where to; Preview: the place to see
 };
 
 using Requests = std::vector<Request>;
@@ -58,5 +65,7 @@ using Requests = std::vector<Request>;
 inline Request Asked(ViewerAction action, bool repeat = false) { return Request{action, repeat, {}}; }
 
 inline Request SeekTo(const ShowTarget& target) { return Request{ViewerAction::Seek, false, target}; }
+
+inline Request PreviewOf(const ShowTarget& target) { return Request{ViewerAction::Preview, false, target}; }
 
 }  // namespace host

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "driver/intro.h"
 #include "driver/timeline.h"
@@ -37,6 +38,11 @@ constexpr double NapLimit = 0.02;
 // A change of the sound level shows in the status this long.
 constexpr double SoundNoteSeconds = 1;
 
+// The card's output samples before show time t, as the card counts them.
+int64_t SamplesBefore(machine::Time t) {
+  return t <= 0 ? 0 : (t * machine::AudioRate + machine::UnitsPerSecond - 1) / machine::UnitsPerSecond;
+}
+
 }  // namespace
 
 RunController::RunController(const Session& session, Face& face, SoundOut& sound, machine::Monitor* trace,
@@ -49,11 +55,17 @@ RunController::RunController(const Session& session, Face& face, SoundOut& sound
       clocked_(face.OnTheClock()),
       clock_(sound, face),
       landing_(session.from) {
-  status_.loop = session.loop;
+  status_.loop = session.loop && !session.until;
+  sessionRange_ = session.loop && session.until;
   status_.volume = session.volume;
   status_.muted = session.muted;
   status_.seed = session.seed;
+  // A run off the clock keeps the show's own pace.
+  if (clocked_) status_.speed = session.speed;
   sound_.Level(status_.volume, status_.muted);
+  sound_.Pace(SpeedFactor(status_.speed));
+  if (session.range) SetRange(session.range);
+  RangeFromSession();
   // The card's mixing of the channels is the host's: a seek, a keyframe
   // restored or a pass from power-on leaves it as it is.
   SetMutedChannels(session.channelsMuted);
@@ -79,6 +91,7 @@ void RunController::StatusFromMap() {
     const auto& mark = map_.Step(i);
     status_.steps[size_t(i)] = mark && !(length && mark->time > *length) ? mark->time : -1;
   }
+  RangeFromSession();
 }
 
 int RunController::Run() {
@@ -102,6 +115,10 @@ int RunController::Run() {
     const bool stopped = quit_ || machine::StopRequested();
     if (code != 0 || stopped) break;
     const bool pastTheEnd = landing_.has_value();   // a seek went beyond the last frame
+    if (status_.range) {
+      RangeAgain(!pastTheEnd);
+      continue;
+    }
     if (!status_.loop) {
       if (pastTheEnd && clocked_) clock_.Jump();   // nothing of the old place plays on
       break;
@@ -127,6 +144,7 @@ int RunController::Run() {
 
 void RunController::PowerOn() {
   machine::PowerOn(session_.Machine(), this, this);
+  machine::SetShowEnd(ShowEnd());
   PassBegins(-1);
 }
 
@@ -147,7 +165,14 @@ void RunController::Attach() {
   machine::SetHost(this);
   machine::SetMonitor(this);
   machine::SetDosDirectory(session_.dir);
-  machine::SetShowEnd(session_.until ? machine::FromSeconds(*session_.until) : std::numeric_limits<machine::Time>::max());
+  machine::SetShowEnd(ShowEnd());
+}
+
+// Where the session ends the show; while a part loops, just after its last
+// frame, so that nothing beyond it plays.
+machine::Time RunController::ShowEnd() const {
+  if (status_.range) return machine::RetraceEnd(status_.range->last + 1);
+  return session_.until ? machine::FromSeconds(*session_.until) : std::numeric_limits<machine::Time>::max();
 }
 
 // A pass begins in `step`; a replay to a target mixes no sound until it
@@ -174,17 +199,25 @@ void RunController::SurveyInPlace() {
   Surveyed(survey);
 }
 
-double RunController::PlaySeconds(machine::Time t) const { return anchorPlay_ + machine::ToSeconds(t - anchorTime_); }
+double RunController::PlaySeconds(machine::Time t) const {
+  return anchorPlay_ + machine::ToSeconds(t - anchorTime_) / SpeedFactor(status_.speed);
+}
 
 bool RunController::Traced(uint64_t retrace) const {
   return trace_ && (!Replaying() || (landingRetrace_ && retrace >= *landingRetrace_));
 }
 
+// A seek's frame is shown at once, and nothing of the old place plays on;
+// a part starting over follows its last frame.
 void RunController::Land(machine::Time t) {
   landing_.reset();
   landingRetrace_.reset();
   machine::SetSoundCardMixing(true);
   anchorTime_ = t;
+  if (std::exchange(wrapping_, false)) {
+    anchorPlay_ = wrapPlay_;
+    return;
+  }
   anchorPlay_ = clocked_ ? clock_.Jump() : 0;
   showAtOnce_ = true;
   ++status_.landings;
@@ -223,9 +256,16 @@ void RunController::ShowChangedStatus() {
 // The status first, so that a face draws the frame with its line at once.
 void RunController::Shown(const FrameInfo& info, const uint8_t* pixels, const machine::Palette& dac) {
   shownAny_ = true;
+  shownSincePreview_ = true;
   status_.shown = info;
   ShowChangedStatus();
   face_.Present(info, pixels, dac);
+  // A preview of the frame on screen (a drag lands where it points) needs no replay.
+  if (previewWanted_ == info.retrace) {
+    previewWanted_.reset();
+    const PreviewFrame& f = previews_.Keep(info, pixels, dac);
+    face_.ShowPreview(f.info, f.pixels.data(), f.dac);
+  }
 }
 
 void RunController::PresentDue() {
@@ -236,6 +276,9 @@ void RunController::ShowFrame(uint64_t retrace, machine::Time t, const uint8_t* 
   if (landing_) {
     if (!landingRetrace_ || retrace < *landingRetrace_) return;
     Land(t);
+  } else if (status_.range && retrace == status_.range->last + 1) {
+    RangeAgain(true);
+    throw machine::Replay{};
   }
   const FrameInfo info{retrace, t, step_, CurrentOrder, CurrentRow, RowsNear::At(CurrentOrder, CurrentRow)};
   // Off the clock every frame is shown as it comes; on it, the frame a seek
@@ -288,7 +331,7 @@ bool RunController::Poll(std::vector<uint16_t>& keys) {
 bool RunController::Console(std::string_view text) {
   if (!consoleThisPass_) heldConsole_.clear();
   consoleThisPass_ = true;
-  if (status_.loop) {
+  if (Looping()) {
     heldConsole_ += text;
     return true;
   }
@@ -334,6 +377,7 @@ void RunController::TakeRequests() {
   for (const Request& r : requests_) Apply(r, cursor);
   if (status_.soundChanged && face_.WallSeconds() - soundChangedAt_ > SoundNoteSeconds) status_.soundChanged = false;
   if (!seek_) ShowChangedStatus();
+  MakePreview();
   BeginSeek();
 }
 
@@ -345,7 +389,17 @@ void RunController::Apply(const Request& r, std::optional<Landing>& cursor) {
       if (!r.repeat) TogglePause();
       break;
     case ViewerAction::ToggleLoop:
-      if (!r.repeat) status_.loop = !status_.loop;
+      if (!r.repeat) {
+        const bool on = Looping();
+        SetRange(std::nullopt);
+        status_.loop = !on;
+      }
+      break;
+    case ViewerAction::LoopMark:
+      if (!r.repeat) MarkRange(from);
+      break;
+    case ViewerAction::LoopStep:
+      if (!r.repeat) LoopStep(from);
       break;
     case ViewerAction::Quit: quit_ = true; break;
     case ViewerAction::Back: Move(ShowTarget::At(from.time - SeekStep), cursor); break;
@@ -354,6 +408,7 @@ void RunController::Apply(const Request& r, std::optional<Landing>& cursor) {
     case ViewerAction::NextStep: Move(NextStep(from), cursor); break;
     case ViewerAction::StartOver: Move(ShowTarget::At(0), cursor); break;
     case ViewerAction::Seek: Move(r.target, cursor); break;
+    case ViewerAction::Preview: AskPreview(r.target); break;
     case ViewerAction::FrameForward:
     case ViewerAction::FrameBack: {
       if (!paused_) TogglePause();
@@ -367,6 +422,12 @@ void RunController::Apply(const Request& r, std::optional<Landing>& cursor) {
       break;
     case ViewerAction::Louder: SoundChanged(std::min(status_.volume + VolumeStep, 100), status_.muted); break;
     case ViewerAction::Softer: SoundChanged(std::max(status_.volume - VolumeStep, 0), status_.muted); break;
+    case ViewerAction::Slower: SetSpeed(Slower(status_.speed)); break;
+    case ViewerAction::Faster: SetSpeed(Faster(status_.speed)); break;
+    case ViewerAction::NormalSpeed: SetSpeed(PlaySpeed::Normal); break;
+    case ViewerAction::NextSpeed:
+      if (!r.repeat) SetSpeed(NextSpeed(status_.speed));
+      break;
     case ViewerAction::MuteChannel1: case ViewerAction::MuteChannel2: case ViewerAction::MuteChannel3:
     case ViewerAction::MuteChannel4: case ViewerAction::SoloChannel1: case ViewerAction::SoloChannel2:
     case ViewerAction::SoloChannel3: case ViewerAction::SoloChannel4: case ViewerAction::HearAllChannels:
@@ -431,8 +492,12 @@ void RunController::TogglePause() {
 // there is no keyframe yet), else on from where the machine is.
 void RunController::BeginSeek() {
   if (!seek_) return;
-  const ShowTarget target = *seek_;
+  ShowTarget target = *seek_;
   seek_.reset();
+  // While a part loops, nothing beyond it plays: a seek there is to its start.
+  if (const std::optional<Landing> at = map_.Land(target); status_.range && at && at->retrace > status_.range->last)
+    target = ShowTarget::Frame(status_.range->first);
+  wrapping_ = false;
   bool ahead = true;
   if (target.kind == ShowTarget::Kind::Time) ahead = FirstFrameAtOrAfter(target.time) >= machine::RetracesEnded();
   if (target.kind == ShowTarget::Kind::Step) ahead = target.step > step_;
@@ -443,6 +508,128 @@ void RunController::BeginSeek() {
     throw machine::Replay{};
   }
   PassBegins(step_);
+}
+
+// --- Loops and the pace -------------------------------------------------------
+
+// A part loops instead of the whole show, or nothing does. The machine
+// runs a little ahead of the picture: when it has already made the frame
+// after the new part's last, the part starts over at once, as a seek; when
+// it has already started the old part over, the show goes on from the frame
+// after the one shown, as a seek.
+void RunController::SetRange(std::optional<FrameRange> range) {
+  sessionRange_ = false;
+  status_.rangeStart.reset();
+  status_.range = range;
+  if (range) status_.loop = false;
+  machine::SetShowEnd(ShowEnd());
+  if (!shownAny_ || seek_) return;
+  const uint64_t shown = status_.shown.retrace;
+  if (range && machine::RetracesEnded() > range->last + 1)
+    seek_ = ShowTarget::Frame(range->first);
+  else if (machine::RetracesEnded() <= shown)
+    seek_ = ShowTarget::Frame(range && shown >= range->last ? range->first : shown + 1);
+}
+
+// --from A --until B --loop: the part from A (or the start) to B, once the
+// map knows where A is.
+void RunController::RangeFromSession() {
+  if (!sessionRange_) return;
+  uint64_t first = 0;
+  if (session_.from) {
+    const std::optional<Landing> start = map_.Land(*session_.from);
+    if (!start) return;
+    first = start->retrace;
+  }
+  const uint64_t last = LastFrameAtOrBefore(machine::FromSeconds(*session_.until));
+  SetRange(FrameRange{first, std::max(first, last)});
+}
+
+// The part's first frame, then its last; a third press ends the loop. The
+// two may come in either order.
+void RunController::MarkRange(const FrameInfo& at) {
+  if (status_.range) {
+    SetRange(std::nullopt);
+  } else if (const std::optional<uint64_t> start = status_.rangeStart) {
+    SetRange(FrameRange{std::min(*start, at.retrace), std::max(*start, at.retrace)});
+  } else {
+    status_.rangeStart = at.retrace;
+  }
+}
+
+// The step shown loops, or stops looping.
+void RunController::LoopStep(const FrameInfo& at) {
+  const std::optional<FrameRange> step = StepRange(at.step);
+  if (step) SetRange(status_.range == step ? std::nullopt : step);
+}
+
+// A step's frames: from its begin line to the frame before the next step
+// that begins later, or to the last frame, as far as the session plays.
+std::optional<FrameRange> RunController::StepRange(int step) const {
+  if (!map_.LastFrame() || (step >= 0 && !map_.Step(step))) return std::nullopt;
+  const uint64_t first = step < 0 ? 0 : map_.Step(step)->retrace;
+  uint64_t last = *map_.LastFrame();
+  for (int next = step + 1; next < TimelineSteps(); ++next)
+    if (const auto& mark = map_.Step(next); mark && mark->retrace > first) {
+      last = mark->retrace - 1;
+      break;
+    }
+  if (session_.until) last = std::min(last, LastFrameAtOrBefore(machine::FromSeconds(*session_.until)));
+  return FrameRange{first, std::max(first, last)};
+}
+
+// The part starts over: a replay to its first frame, which follows the
+// frame shown last on the play clock, or (after a seek beyond the part) is
+// landed on as a seek's is.
+void RunController::RangeAgain(bool follows) {
+  // A part that ends with the show: its last frame has its time too, and
+  // silence under it, as the show has no sound after it.
+  const machine::Time next = machine::RetraceEnd(status_.range->last + 1);
+  if (follows && machine::Now() < next) {
+    const std::vector<int16_t> silence(size_t(2 * (SamplesBefore(next) - SamplesBefore(machine::Now()))), 0);
+    if (!silence.empty()) sound_.Queue(silence.data(), silence.size() / 2);
+  }
+  wrapping_ = follows;
+  wrapPlay_ = PlaySeconds(std::max(machine::Now(), next));
+  landing_ = ShowTarget::Frame(status_.range->first);
+  replayFrom_ = keyframes_.For(*landing_);
+}
+
+// From the moment the machine stands at, show time goes by at the new pace;
+// the sound made from then on is heard at it.
+void RunController::SetSpeed(PlaySpeed speed) {
+  if (!clocked_ || speed == status_.speed) return;
+  anchorPlay_ = PlaySeconds(machine::Now());
+  anchorTime_ = machine::Now();
+  status_.speed = speed;
+  sound_.Pace(SpeedFactor(speed));
+}
+
+// --- Previews ----------------------------------------------------------------
+
+void RunController::AskPreview(const ShowTarget& target) {
+  const std::optional<Landing> at = map_.Land(target);
+  previewWanted_ = at ? std::optional(at->retrace) : std::nullopt;
+}
+
+// The frame asked for, from those kept or made now: at most one made
+// between two frames shown (or a frame's time apart while the show
+// stands), so that the show never waits on them; none while a seek is
+// about to begin, nor before the survey has taken the keyframes.
+void RunController::MakePreview() {
+  if (!previewWanted_ || seek_ || !surveyed_) return;
+  const uint64_t retrace = *previewWanted_;
+  const PreviewFrame* f = previews_.Find(retrace);
+  if (!f) {
+    const double now = face_.WallSeconds();
+    if (!shownSincePreview_ && now - previewAt_ < machine::ToSeconds(machine::FramePeriod)) return;
+    shownSincePreview_ = false;
+    previewAt_ = now;
+    f = previews_.Make(retrace, map_.StepOfFrame(retrace), keyframes_, session_);
+    Attach();
+  }
+  previewWanted_.reset();
+  if (f) face_.ShowPreview(f->info, f->pixels.data(), f->dac);
 }
 
 }  // namespace host

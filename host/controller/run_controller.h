@@ -20,6 +20,14 @@
 //
 // The sound goes to a sound output of its own, which on the play clock is
 // the clock's lead.
+//
+// What a viewer studies the show with is the same act as a seek: a preview
+// of the frame under the pointer is a replay from a keyframe made off
+// screen, with the machine put back as it was (preview.h); a part that
+// loops (a step, or from one frame to another) starts over with a seek to
+// its first frame that the controller makes itself, its frame and sound
+// following the part's last on the play clock; another pace is the play
+// clock's, the sound resampled on its way to the output heard.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -30,6 +38,7 @@
 
 #include "host/controller/face.h"
 #include "host/controller/play_clock.h"
+#include "host/controller/preview.h"
 #include "host/controller/session.h"
 #include "host/controller/show_map.h"
 #include "host/controller/show_survey.h"
@@ -77,6 +86,7 @@ class RunController final : public machine::Host, public machine::Monitor {
   void PowerOn();
   int Resume(int keyframe);
   void Attach();
+  machine::Time ShowEnd() const;
   void PassBegins(int step);
   void SurveyInPlace();
   bool Replaying() const { return landing_.has_value(); }
@@ -100,6 +110,20 @@ class RunController final : public machine::Host, public machine::Monitor {
   void ChannelsChanged(ViewerAction action);
   void StatusFromMap();
   void BeginSeek();
+
+  // What loops, and the pace.
+  bool Looping() const { return status_.loop || status_.range; }
+  void SetRange(std::optional<FrameRange> range);
+  void RangeFromSession();
+  void MarkRange(const FrameInfo& at);
+  void LoopStep(const FrameInfo& at);
+  std::optional<FrameRange> StepRange(int step) const;
+  void RangeAgain(bool follows);
+  void SetSpeed(PlaySpeed speed);
+
+  // The frame under the pointer.
+  void AskPreview(const ShowTarget& target);
+  void MakePreview();
 
   Session session_;
   Face& face_;
@@ -129,6 +153,13 @@ class RunController final : public machine::Host, public machine::Monitor {
   std::string heldConsole_;                  // a looping pass's closing lines
   bool consoleThisPass_ = false;
   double soundChangedAt_ = 0;                // wall seconds
+  bool sessionRange_ = false;                // --until with --loop: that part loops, once its start is known
+  bool wrapping_ = false;                    // the landing is a part starting over, which follows on the clock
+  double wrapPlay_ = 0;                      // play seconds of its first frame then
+  Previews previews_;
+  std::optional<uint64_t> previewWanted_;    // the frame of the place asked for, not yet shown
+  bool shownSincePreview_ = true;            // a frame was shown since the last preview made
+  double previewAt_ = 0;                     // wall seconds of that one
 };
 
 }  // namespace host

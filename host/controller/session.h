@@ -6,6 +6,8 @@
 #include <string>
 
 #include "host/controller/show_target.h"
+#include "host/controller/speed.h"
+#include "host/controller/viewer_status.h"
 #include "machine/machine.h"
 
 namespace host {
@@ -17,7 +19,9 @@ struct Session {
   bool sound = true;                // a sound card is fitted
   std::optional<double> until;      // the show ends here, in show seconds
   std::optional<ShowTarget> from;   // the run starts here
-  bool loop = false;                // start over after the end
+  bool loop = false;                // start over after the end; with `until`, the part from `from` to there loops
+  std::optional<FrameRange> range;  // or this part loops, as a viewer set it
+  PlaySpeed speed = PlaySpeed::Normal;   // the pace a viewer plays it at
   int volume = 100;                 // the sound level the viewer set, in percent
   bool muted = false;
   unsigned channelsMuted = 0;       // the song's channels left out of the sound (--mute, and the viewer's keys)

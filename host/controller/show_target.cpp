@@ -107,4 +107,9 @@ uint64_t FirstFrameAtOrAfter(machine::Time t) {
   return uint64_t((t + machine::FramePeriod - 1) / machine::FramePeriod - 1);
 }
 
+uint64_t LastFrameAtOrBefore(machine::Time t) {
+  if (t < 2 * machine::FramePeriod) return 0;
+  return uint64_t(t / machine::FramePeriod - 1);
+}
+
 }  // namespace host

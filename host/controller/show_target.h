@@ -39,5 +39,8 @@ int NearestStep(const std::string& word);
 
 // The first frame displayed at or after show time t.
 uint64_t FirstFrameAtOrAfter(machine::Time t);
+// The last frame displayed at or before show time t: the last a run that
+// ends there (--until) shows; frame 0 before it is displayed.
+uint64_t LastFrameAtOrBefore(machine::Time t);
 
 }  // namespace host

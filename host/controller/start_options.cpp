@@ -1,10 +1,13 @@
 #include "host/controller/start_options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <iterator>
 
 #include "driver/timeline.h"
 #include "host/controller/clock_text.h"
+#include "host/controller/speed.h"
 
 namespace host {
 
@@ -40,8 +43,13 @@ std::optional<std::string> FromProblem(const std::string& text, const std::strin
   return problem;
 }
 
-Start CheckStart(const std::string& option, const std::string& text, const ShowMap& map,
-                 std::optional<double> until) {
+std::optional<std::string> SpeedProblem(const std::string& text) {
+  if (ParseSpeed(text)) return std::nullopt;
+  return Quoted(text) + " is not a pace: 0.25 (or 1/4), 0.5 (or 1/2), 1 or 2";
+}
+
+Start CheckStart(const std::string& option, const std::string& text, const ShowMap& map, std::optional<double> until,
+                 const std::string& untilOption) {
   const std::string said = option + " " + text;
   const std::optional<ShowTarget> target = ParseShowTarget(text);
   if (!target) return {std::nullopt, said + ": " + *FromProblem(text)};
@@ -51,39 +59,61 @@ Start CheckStart(const std::string& option, const std::string& text, const ShowM
   const std::optional<Landing> landing = map.Land(*target);
   if (!landing)
     return {std::nullopt, said + " is past the end of the show, at " + ClockText(map.End()->time, 3)};
-  if (until && landing->time > machine::FromSeconds(*until)) return {std::nullopt, said + " is past --until"};
+  if (until && landing->time > machine::FromSeconds(*until)) return {std::nullopt, said + " is past " + untilOption};
   return {target, {}};
 }
 
 std::optional<std::string> ParseAddressOptions(const std::vector<std::pair<std::string, std::string>>& options,
                                                AddressOptions& out) {
-  bool seedGiven = false, fromGiven = false;
+  constexpr const char* Own[] = {"seed", "from", "to", "loop", "speed"};
+  bool given[std::size(Own)] = {};
   for (const auto& [name, value] : options) {
-    const bool seed = name == "seed", from = name == "from";
     // Sites add their own tags to the links they pass on (fbclid, utm_source):
     // what is not the show's is left to whoever it belongs to.
-    if (!seed && !from) continue;
-    bool& given = seed ? seedGiven : fromGiven;
-    if (given) return name + " is given more than once";
-    given = true;
+    const auto own = std::find(std::begin(Own), std::end(Own), name);
+    if (own == std::end(Own)) continue;
+    bool& once = given[own - std::begin(Own)];
+    if (once) return name + " is given more than once";
+    once = true;
+    if (name == "loop") {
+      if (!value.empty()) return "loop takes no value: ?loop";
+      out.loop = true;
+      continue;
+    }
     if (value.empty()) return name + ": the value is empty";
     if (value.find('\0') != std::string::npos) return name + ": the value holds a NUL byte";
-    if (seed) {
+    if (name == "seed") {
       if (const auto problem = SeedProblem(value)) return name + ": " + *problem;
       out.seed = ParseSeed(value);
-    } else {
+    } else if (name == "from") {
       if (const auto problem = FromProblem(value)) return name + ": " + *problem;
       out.from = value;
+    } else if (name == "to") {
+      const std::optional<ShowTarget> to = ParseShowTarget(value);
+      if (!to || to->kind != ShowTarget::Kind::Time) return name + ": " + Quoted(value) + " is not a time";
+      out.to = machine::ToSeconds(to->time);
+    } else {
+      if (const auto problem = SpeedProblem(value)) return name + ": " + *problem;
+      out.speed = ParseSpeed(value);
     }
   }
   return std::nullopt;
 }
 
-std::string AddressTime(machine::Time t) {
-  const long long ms = t > 0 ? t * 1000 / machine::UnitsPerSecond : 0;
+namespace {
+
+std::string Milliseconds(long long ms) {
   char text[32];
   std::snprintf(text, sizeof text, "%lld.%03lld", ms / 1000, ms % 1000);
   return text;
+}
+
+}  // namespace
+
+std::string AddressTime(machine::Time t) { return Milliseconds(t > 0 ? t * 1000 / machine::UnitsPerSecond : 0); }
+
+std::string AddressEndTime(machine::Time t) {
+  return Milliseconds(t > 0 ? (t * 1000 + machine::UnitsPerSecond - 1) / machine::UnitsPerSecond : 0);
 }
 
 }  // namespace host

@@ -27,6 +27,12 @@ std::string StatusText(const ViewerStatus& s) {
                      ":" + std::to_string(s.shown.row) + " - seed " + std::to_string(s.seed);
   if (s.channelsMuted) text += " - muted " + ChannelListText(s.channelsMuted);
   if (s.loop) text += " - loop";
+  if (s.range)
+    text += " - loop " + ClockText(machine::RetraceEnd(s.range->first)) + "-" +
+            ClockText(machine::RetraceEnd(s.range->last));
+  else if (s.rangeStart)
+    text += " - loop from " + ClockText(machine::RetraceEnd(*s.rangeStart));
+  if (s.speed != PlaySpeed::Normal) text += std::string(" - speed ") + SpeedText(s.speed);
   if (s.paused) text += " - paused";
   // Muted for as long as it lasts, so that a muted show never looks like one
   // with sound; the level while it changes.

@@ -1,9 +1,11 @@
 // What every viewer shows of the run: the step's title, the show time
 // against the show's length, the song position, the seed, the song's
-// channels left out of the sound, whether the show loops, is paused or
-// muted, and for a second after a change, the sound level. The window's
-// title, its overlay and the page all show this one line:
+// channels left out of the sound, what loops, the pace unless it is the
+// show's own, whether it is paused or muted, and for a second after a
+// change, the sound level. The window's title, its overlay and the page all
+// show this one line:
 //   Landscape - 0:47.2 / 1:15.9 - 8:12 - seed 1234 - muted 2,4 - loop - paused - muted
+//   Wireframe cube - 0:41.3 / 1:15.9 - 4:40 - seed 1 - loop 0:40.0-0:42.0 - speed 0.5
 // The control bars show the same, with a mark on the seek bar where each
 // step begins.
 #pragma once
@@ -13,16 +15,27 @@
 #include <vector>
 
 #include "host/controller/requests.h"
+#include "host/controller/speed.h"
 #include "machine/time.h"
 
 namespace host {
+
+// Frames first to last of the show, both shown.
+struct FrameRange {
+  uint64_t first = 0, last = 0;
+
+  bool operator==(const FrameRange&) const = default;
+};
 
 struct ViewerStatus {
   FrameInfo shown;                        // the frame on screen
   std::optional<machine::Time> length;    // where the closing begins, once a pass has got there
   std::vector<machine::Time> steps;       // where each step begins, as far as known, in the show's order
   bool paused = false;
-  bool loop = false;
+  bool loop = false;                      // the whole show starts over after its end
+  std::optional<FrameRange> range;        // a part of it plays again and again instead
+  std::optional<uint64_t> rangeStart;     // a part's first frame, chosen before its last
+  PlaySpeed speed = PlaySpeed::Normal;
   uint32_t seed = 0;
   int volume = 100;                       // the sound level, in percent, 0 to 100
   bool muted = false;

@@ -18,6 +18,7 @@
 #include "host/controller/run_controller.h"
 #include "host/controller/show_survey.h"
 #include "host/controller/start_options.h"
+#include "host/controller/tape_speed.h"
 #include "host/daybreak/object_files.h"
 #include "host/daybreak/options.h"
 #include "host/daybreak/output_checks.h"
@@ -93,6 +94,7 @@ host::Session SessionOf(const host::Options& o) {
   s.sound = !o.noSound;
   s.until = o.until;
   s.loop = o.loop;
+  s.speed = o.speed;
   s.channelsMuted = o.mute;
   return s;
 }
@@ -162,10 +164,12 @@ int Run(const host::Options& o, const host::Session& session, const std::optiona
     host::DeviceOut speaker(WindowLead);
     if (std::string why; !o.noSound && !speaker.Open(why))
       host::Complain("no sound device (%s); the show runs silently", why.c_str());
-    // The WAV and the stems keep all the sound the window plays, at the
-    // show's own level.
+    // The sound is heard at the pace the show plays at; the WAV and the
+    // stems keep all the sound the window plays, at the show's own level
+    // and pace.
+    host::TapeSpeed heard(speaker);
     std::deque<host::SoundTee> tees;
-    host::RunController controller(session, window, AllOf(speaker, {Kept(wav), Kept(stems)}, tees), traceOut,
+    host::RunController controller(session, window, AllOf(heard, {Kept(wav), Kept(stems)}, tees), traceOut,
                                    console);
     if (survey) controller.Surveyed(*survey);
     code = controller.Run();

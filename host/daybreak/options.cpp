@@ -1,6 +1,8 @@
 #include "host/daybreak/options.h"
 
 #include <CLI/CLI.hpp>
+#include <filesystem>
+#include <utility>
 
 #include "host/command_line.h"
 #include "host/controller/channel_list.h"
@@ -18,7 +20,10 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
       "  Page Up, Page Down   the step before (or the start of this one) / the next step\n"
       "  . ,                  one frame forward / back, paused\n"
       "  Home                 start over\n"
-      "  L                    loop on or off\n"
+      "  L                    loop the show, or stop looping\n"
+      "  Shift+L              a part's loop: its start at the frame shown, then its end, then off\n"
+      "  Shift+R              loop the step shown, or stop looping\n"
+      "  [ ] Backspace        the pace down, up (1/4, 1/2, 1, 2), back to the show's own\n"
       "  M; Up, Down          sound off or on; its level 10% up / down\n"
       "  F12                  screenshot: daybreak-NNNNNN.png in the pictures folder\n"
       "  S                    the list of steps: Up, Down, Enter jumps, Esc closes\n"
@@ -28,8 +33,9 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
       "  0                    every channel heard again\n"
       "  F11, Alt+Enter       full screen\n"
       "  Esc, closing         end\n"
-      "Moving the mouse shows a control bar with a seek bar; a click on the picture\n"
-      "pauses or resumes, a double-click is full screen, the wheel moves 5 s."};
+      "Moving the mouse shows a control bar with a seek bar, and over it the frame under\n"
+      "the pointer; a click on the picture pauses or resumes, a double-click is full\n"
+      "screen, the wheel moves 5 s."};
   app.set_version_flag("--version", std::string("daybreak ") + INTRO_VERSION);
   app.add_option("--capture", o.capture, "Write every displayed frame as DIR/frame-NNNNNN.png, without a window")
       ->type_name("DIR");
@@ -60,7 +66,13 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
   app.add_option("--from", o.from, "Start the run at a time (seconds or m:ss.s) or a step, by its title or name (--list-steps)")
       ->type_name("TIME|STEP")
       ->check(CLI::Validator([](std::string& text) { return FromProblem(text, "--list-steps").value_or(""); }, ""));
-  app.add_flag("--loop", o.loop, "In the window, start over after the end");
+  app.add_flag("--loop", o.loop,
+               "In the window, start over after the end; with --until, play from --from (or the start)\n"
+               "to there again and again");
+  std::optional<std::string> speed;
+  app.add_option("--speed", speed, "In the window, play at that pace: 0.25 (or 1/4), 0.5 (or 1/2), 1 or 2")
+      ->type_name("PACE")
+      ->check(CLI::Validator([](std::string& text) { return SpeedProblem(text).value_or(""); }, ""));
   app.add_flag("--list-steps", o.listSteps, "Print where each step of the show begins, with its name and title, then exit");
   app.add_option("--trace", o.trace, "Write one line per event to FILE (- for standard error)")->type_name("FILE");
   app.add_flag("--trace-clock", o.traceClock, "With --trace, also trace every timer tick and every retrace end");
@@ -86,6 +98,15 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
   if (o.traceClock && !o.trace) return UsageFault("--trace-clock adds to a trace; give --trace FILE with it");
   if (o.overwrite && !o.capture && !o.video && !o.wav && !o.stems)
     return UsageFault("--overwrite is for --capture, --video, --wav and --stems; give one of them with it");
+  // The files a run writes keep the show's own pace, the window's --wav and
+  // --stems too.
+  if (speed) {
+    for (const auto& [given, name] :
+         {std::pair{o.capture.has_value(), "--capture"}, {o.headless, "--headless"}, {o.video.has_value(), "--video"},
+          {o.wav.has_value(), "--wav"}, {o.stems.has_value(), "--stems"}})
+      if (given) return UsageFault(std::string("--speed is for the window; ") + name + " keeps the show's own pace");
+    o.speed = *ParseSpeed(*speed);
+  }
   return std::nullopt;
 }
 

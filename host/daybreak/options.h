@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "host/controller/speed.h"
 
 namespace host {
 
@@ -23,7 +24,8 @@ struct Options {
   unsigned mute = 0;                    // the channels muted, bit c for channel c + 1
   std::optional<std::string> exportAssets;   // write the embedded blobs here, then exit
   std::optional<std::string> from;      // the run starts here, as given (CheckStart)
-  bool loop = false;                    // the window starts over after the end
+  bool loop = false;                    // the window starts over after the end (or plays --from to --until again)
+  PlaySpeed speed = PlaySpeed::Normal;  // the window's pace
   bool listSteps = false;               // print where the steps begin, then exit
 
   bool RealTime() const { return !capture && !headless && !video; }

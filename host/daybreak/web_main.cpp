@@ -20,6 +20,7 @@
 #include "host/controller/run_controller.h"
 #include "host/controller/show_survey.h"
 #include "host/controller/start_options.h"
+#include "host/controller/tape_speed.h"
 #include "host/picture/status_overlay.h"
 #include "host/web/page_calls.h"
 #include "host/web/page_face.h"
@@ -91,10 +92,15 @@ int main(int argc, char** argv) {
   session.seed = options.seed ? *options.seed : machine::ClockSeed();
   session.timeOfDay = machine::HostTimeOfDay();
   session.dir = ObjectDir;
+  session.until = options.to;
+  session.loop = options.loop;
+  if (options.speed) session.speed = *options.speed;
   std::optional<host::Survey> survey;
   if (options.from) {
-    survey = host::SurveyShow(session);
-    const host::Start start = host::CheckStart("from", *options.from, survey->map, std::nullopt);
+    host::Session whole = session;   // the keyframes of the whole show, whatever to= cuts off
+    whole.until.reset();
+    survey = host::SurveyShow(whole);
+    const host::Start start = host::CheckStart("from", *options.from, survey->map, options.to, "to");
     if (!start.target) {
       host::page::Refused(start.problem);
       return 64;
@@ -104,20 +110,23 @@ int main(int argc, char** argv) {
 
   static host::PageFace face;
   static host::PageSound sound;
+  static host::TapeSpeed heard(sound);   // the sound at the pace the show plays at
   for (;;) {
-    host::RunController controller(session, face, sound);
+    host::RunController controller(session, face, heard);
     if (survey) controller.Surveyed(*survey);
     controller.Run();
     // The next run of the session seeks with what this one found.
     survey = host::Survey{controller.Map(), controller.KeyframesTaken(), 0};
     // What the viewer set stays set when the show is played again.
     session.loop = controller.Status().loop;
+    session.range = controller.Status().range;
     session.volume = controller.Status().volume;
     session.muted = controller.Status().muted;
+    session.speed = controller.Status().speed;
     session.channelsMuted = controller.Status().channelsMuted;
     WaitForRestart(face, sound);
     // The play clock goes on from where the last run left it: the new run
-    // lands on its first frame there.
-    session.from = host::ShowTarget::At(0);
+    // lands on its first frame there, or on the first of the part that loops.
+    session.from = host::ShowTarget::Frame(session.range ? session.range->first : 0);
   }
 }

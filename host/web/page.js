@@ -22,7 +22,7 @@ const Inline = Files.show ? null : {
 
 // The address's own options; every other one belongs to someone else (a
 // site's tag on a link it passed on) and is left as it is.
-const OwnOptions = ['seed', 'from'];
+const OwnOptions = ['seed', 'from', 'to', 'speed', 'loop'];
 
 function optionName(part) {
   try {
@@ -41,6 +41,15 @@ function foreignOptions(search) {
 function addressValue(text) {
   return encodeURIComponent(text).replace(/%3A/gi, ':');
 }
+
+// One of the page's own options as the address holds it (name=value), or undefined.
+function ownOption(search, name) {
+  const part = search.replace(/^\?/, '').split('&').find((p) => optionName(p) === name);
+  return part && part.replace(/%3A/gi, ':');
+}
+
+// The paces as the speed button shows them.
+const SpeedLabels = { 0.25: '\u00bc\u00d7', 0.5: '\u00bd\u00d7', 1: '1\u00d7', 2: '2\u00d7' };
 
 // Seconds as m:ss, for what a screen reader says of the seek bar.
 function minutes(seconds) {
@@ -228,6 +237,10 @@ class Bar {
     this.knob = element.querySelector('#knob');
     this.markList = element.querySelector('#marks');
     this.label = element.querySelector('#hover');
+    this.labelText = element.querySelector('#hover-text');
+    this.preview = element.querySelector('[data-control="preview"]');
+    this.range = element.querySelector('#range');
+    this.rangeStart = element.querySelector('#range-start');
     this.shared = element.querySelector('#shared');
     this.seek = this.find('seek');
     this.channels = [1, 2, 3, 4].map((c) => this.find(`channel-${c}`));
@@ -242,7 +255,7 @@ class Bar {
   set(view) {
     const before = this.view;
     this.view = view;
-    document.body.dataset.muted = view.channelsMuted;
+    this.dataset(view);
     if (document.body.dataset.controls === 'shown' || this.element.contains(document.activeElement)) this.draw();
     else this.slider();
     if (!before || before.paused !== view.paused || before.step !== view.step ||
@@ -263,11 +276,34 @@ class Bar {
     play.setAttribute('aria-label', view.paused ? 'Play' : 'Pause');
     this.find('loop').setAttribute('aria-pressed', view.loop);
     this.find('sound').setAttribute('aria-pressed', view.muted);
+    const speed = this.find('speed');
+    speed.textContent = SpeedLabels[view.speed];
+    speed.setAttribute('aria-label', `Speed ${view.speed}`);
+    speed.dataset.normal = view.speed === 1;
     this.find('rows').setAttribute('aria-pressed', view.rows);
     const muted = view.channelsMuted.split(',');
     this.channels.forEach((button, c) => button.setAttribute('aria-pressed', muted.includes(String(c + 1))));
     this.played.style.width = this.knob.style.left = `${100 * view.played}%`;
+    this.range.hidden = !view.range;
+    if (view.range) {
+      this.range.style.left = `${100 * view.range[0]}%`;
+      this.range.style.width = `${100 * (view.range[1] - view.range[0])}%`;
+    }
+    this.rangeStart.hidden = view.rangeStart === null;
+    if (view.rangeStart !== null) this.rangeStart.style.left = `${100 * view.rangeStart}%`;
     this.slider();
+  }
+  // The pace and the part that loops, for whoever watches the page.
+  dataset(view) {
+    const data = document.body.dataset;
+    data.speed = view.speed;
+    data.muted = view.channelsMuted;
+    if (view.loopFrames) {
+      [data.loopFrom, data.loopTo] = view.loopFrames;
+    } else {
+      delete data.loopFrom;
+      delete data.loopTo;
+    }
   }
   // "0:47 of 1:16, LandscapeScene", as the media seek slider reads.
   slider() {
@@ -287,13 +323,41 @@ class Bar {
       return mark;
     }));
   }
+  // The label and the preview over the seek bar at a place, or none; a
+  // preview from an earlier hover never shows.
   hover(place, label) {
     this.label.hidden = place === null;
-    if (place === null) return;
-    this.label.textContent = label;
-    // Centred over the place, inside the bar.
+    this.hoverPlace = place;
+    if (place === null) {
+      this.preview.hidden = true;
+      delete document.body.dataset.previewRetrace;
+      delete document.body.dataset.previewCrc;
+      return;
+    }
+    this.labelText.textContent = label;
+    this.placeLabel();
+  }
+  // Centred over the place, inside the bar.
+  placeLabel() {
     const width = this.element.clientWidth, half = this.label.offsetWidth / 2;
-    this.label.style.left = `${Math.min(Math.max(place * width, half), width - half)}px`;
+    this.label.style.left = `${Math.min(Math.max(this.hoverPlace * width, half), width - half)}px`;
+  }
+  // The frame under the pointer (RGBA), with its retrace and, once the
+  // frames' CRCs are asked for, its CRC; never in the screen's canvas.
+  showPreview(retrace, rgba, crc, crcAsked) {
+    if (!this.previewImage) {
+      this.previewContext = this.preview.getContext('2d', { alpha: false });
+      this.previewImage = this.previewContext.createImageData(Width, Height);
+    }
+    this.previewImage.data.set(rgba);
+    this.previewContext.putImageData(this.previewImage, 0, 0);
+    const data = document.body.dataset;
+    data.previewRetrace = retrace;
+    if (crcAsked) data.previewCrc = crc >= 0 ? crc.toString(16).padStart(8, '0') : '';
+    if (this.preview.hidden) {
+      this.preview.hidden = false;
+      this.placeLabel();
+    }
   }
   // Where a point lies along the seek bar, 0 to 1; down the screen where
   // the picture is turned sideways.
@@ -475,6 +539,8 @@ class Page {
     this.finished = false;
     this.addressAt = -Infinity;
     this.search = location.search;
+    this.typedTo = ownOption(location.search, 'to');   // the show ends there, as --until ends it
+    this.place = {};
     this.lock = null;    // the screen's wake lock while the show plays
     document.addEventListener('keydown', (e) => this.keyDown(e));
     this.notice.addEventListener('click', (e) => {
@@ -613,6 +679,7 @@ class Page {
         if (e.detail !== 0) return;   // the mouse's press has asked already
         const control = button.dataset.control;
         if (keys[control]) this.ask(keys[control]);
+        else if (control === 'speed') this.events.push({ kind: 'press', under: 'speed' }, { kind: 'release', under: 'speed' });
         else if (control === 'fullscreen') toggleFullscreen();
         else if (control === 'share') this.share();
         else if (control === 'steps') this.steps.toggle();
@@ -732,7 +799,9 @@ class Page {
   // shares, else on the clipboard.
   share() {
     const view = this.bar.view;
-    const url = `${location.origin}${location.pathname}${this.query(this.seed, view ? view.from : '')}`;
+    // The part that loops, or the moment on screen.
+    const place = this.place.to ? this.place : { ...this.place, from: view ? view.from : '' };
+    const url = `${location.origin}${location.pathname}${this.query(this.seed, place)}`;
     if (navigator.share) {
       navigator.share({ title: 'Daybreak', url }).catch(() => {});
       return;
@@ -759,6 +828,7 @@ class Page {
     }
     this.drawn = true;
   }
+  preview(retrace, rgba, crc) { this.bar.showPreview(retrace, rgba, crc, this.crcAsked()); }
   shown(retrace, step, position, crc, screenshotName) {
     this.screenshotName = screenshotName;
     const data = document.body.dataset;
@@ -796,20 +866,26 @@ class Page {
     document.body.dataset.volume = percent;
     document.body.dataset.soundOff = muted;
   }
-  // ?seed=N first, then from= as typed or as the show gives it, then every
-  // option that is not the page's, as it came.
-  query(seed, from) {
+  // ?seed=N first, then from= as typed or as the show gives it, to= as the
+  // show gives it (a part that loops) or as typed, speed= and loop as the
+  // show has them, then every option that is not the page's, as it came.
+  query(seed, { from, to, speed, loop }) {
     const own = [`seed=${seed}`];
-    const typed = this.search.replace(/^\?/, '').split('&').find((part) => optionName(part) === 'from');
+    const typedFrom = ownOption(this.search, 'from');
     if (from) own.push(`from=${addressValue(from)}`);
-    else if (typed) own.push(typed.replace(/%3A/gi, ':'));
+    else if (typedFrom) own.push(typedFrom);
+    if (to) own.push(`to=${addressValue(to)}`);
+    else if (this.typedTo) own.push(this.typedTo);
+    if (speed) own.push(`speed=${speed}`);
+    if (loop) own.push('loop');
     return `?${[...own, ...foreignOptions(this.search)].join('&')}`;
   }
   // The address that gives this show at this moment; the last one asked
   // for is always written, a few times a second at most.
-  address(seed, from) {
+  address(seed, from, to, speed, loop) {
     this.seed = seed;
-    this.search = this.query(seed, from);
+    this.place = { from, to, speed, loop };
+    this.search = this.query(seed, this.place);
     if (this.addressTimer) return;
     this.addressTimer = setTimeout(() => {
       this.addressTimer = null;

@@ -50,14 +50,23 @@ EM_JS(void, page_screenshot, (), { Module.page.screenshot(); });
 EM_JS(void, page_rows, (bool shown, unsigned order, unsigned row, unsigned muted, const char* lines), {
   Module.page.rows.set(!!shown, order, row, muted, UTF8ToString(lines));
 });
-EM_JS(void, page_address, (uint32_t seed, const char* from), { Module.page.address(seed >>> 0, UTF8ToString(from)); });
+EM_JS(void, page_address, (uint32_t seed, const char* from, const char* to, const char* speed, bool loop), {
+  Module.page.address(seed >>> 0, UTF8ToString(from), UTF8ToString(to), UTF8ToString(speed), !!loop);
+});
+EM_JS(void, page_preview, (double retrace, const uint8_t* rgba, double crc), {
+  Module.page.preview(retrace, HEAPU8.subarray(rgba, rgba + 320 * 200 * 4), crc);
+});
 EM_JS(void, page_controls, (bool shown), { Module.page.bar.show(!!shown); });
 EM_JS(void, page_bar, (const char* time, const char* step, const char* sound, const char* from,
                        const char* channels, bool paused, bool loop, bool muted, bool rows, double played,
-                       double seconds, double length), {
+                       double seconds, double length, const double* more), {
+  const [speed, rangeFrom, rangeTo, rangeStart, loopFrom, loopTo] = HEAPF64.subarray(more >> 3, (more >> 3) + 6);
   Module.page.bar.set({ time: UTF8ToString(time), step: UTF8ToString(step), sound: UTF8ToString(sound),
                         from: UTF8ToString(from), channelsMuted: UTF8ToString(channels), paused: !!paused,
-                        loop: !!loop, muted: !!muted, rows: !!rows, played, seconds, length });
+                        loop: !!loop, muted: !!muted, rows: !!rows, played, seconds, length, speed,
+                        range: rangeFrom < 0 ? null : [rangeFrom, rangeTo],
+                        rangeStart: rangeStart < 0 ? null : rangeStart,
+                        loopFrames: loopFrom < 0 ? null : [loopFrom, loopTo] });
 });
 EM_JS(void, page_marks, (const double* places, int count), {
   Module.page.bar.marks(Array.from(HEAPF64.subarray(places >> 3, (places >> 3) + count)));
@@ -89,8 +98,9 @@ std::optional<Control> ControlNamed(const char* name) {
   static const std::pair<const char*, Control> Names[] = {
       {"picture", Control::Picture}, {"bar", Control::Bar},   {"play", Control::Play},
       {"loop", Control::Loop},       {"sound", Control::Sound}, {"fullscreen", Control::Fullscreen},
-      {"seek", Control::Seek},       {"rows", Control::Rows},   {"channel-1", Control::Channel1},
-      {"channel-2", Control::Channel2}, {"channel-3", Control::Channel3}, {"channel-4", Control::Channel4},
+      {"seek", Control::Seek},       {"speed", Control::Speed}, {"rows", Control::Rows},
+      {"channel-1", Control::Channel1}, {"channel-2", Control::Channel2}, {"channel-3", Control::Channel3},
+      {"channel-4", Control::Channel4},
   };
   for (const auto& [n, control] : Names)
     if (std::strcmp(name, n) == 0) return control;
@@ -137,11 +147,17 @@ void Screenshot() { page_screenshot(); }
 void Rows(bool shown, unsigned order, unsigned row, unsigned muted, const std::string& lines) {
   page_rows(shown, order, row, muted, lines.c_str());
 }
-void Address(uint32_t seed, const std::string& from) { page_address(seed, from.c_str()); }
+void Address(uint32_t seed, const Place& p) {
+  page_address(seed, p.from.c_str(), p.to.c_str(), p.speed.c_str(), p.loop);
+}
+void Preview(uint64_t retrace, const uint8_t* rgba, std::optional<uint32_t> crc) {
+  page_preview(double(retrace), rgba, crc ? double(*crc) : -1);
+}
 void Controls(bool shown) { page_controls(shown); }
 void Bar(const BarView& v) {
+  const double more[] = {v.speed, v.range.first, v.range.second, v.rangeStart, v.loopFrames.first, v.loopFrames.second};
   page_bar(v.time.c_str(), v.step.c_str(), v.sound.c_str(), v.from.c_str(), v.channelsMuted.c_str(), v.paused, v.loop,
-           v.muted, v.rows, v.played, v.seconds, v.length);
+           v.muted, v.rows, v.played, v.seconds, v.length, more);
 }
 void Marks(const std::vector<double>& places) { page_marks(places.data(), int(places.size())); }
 void Hover(std::optional<double> place, const std::string& label) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/controller/controls.h"
@@ -62,8 +63,17 @@ void Rows(bool shown, unsigned order, unsigned row, unsigned muted, const std::s
 // shown is entry `shown`, -1 for none).
 void ToggleSteps();
 void Steps(const std::vector<StepEntry>& entries, int shown);
-// The address to hold: the seed, and the place to start from unless empty.
-void Address(uint32_t seed, const std::string& from);
+// The address to hold: the seed and the page's other options, each left as
+// it is in the address when empty (from=, to=) or given as nothing (speed=,
+// the show's own pace).
+struct Place {
+  std::string from, to, speed;
+  bool loop = false;
+};
+void Address(uint32_t seed, const Place& place);
+// The frame under the pointer over the seek bar: 320x200 RGBA, its retrace
+// and its CRC (once asked for), for the page's dataset.
+void Preview(uint64_t retrace, const uint8_t* rgba, std::optional<uint32_t> crc);
 
 // The control bar over the picture, and what it shows; the page keeps it
 // while the bar hides, for the seek slider's values and the media controls.
@@ -77,6 +87,10 @@ struct BarView {
   double played = 0;   // the seek bar's place of the frame on screen
   double seconds = 0;  // the show time of the frame on screen
   double length = 0;   // the show's, once known
+  double speed = 1;    // show seconds a second
+  std::pair<double, double> range{-1, -1};        // the seek bar's places of the part that loops
+  double rangeStart = -1;                         // and of its first frame, chosen before its last
+  std::pair<double, double> loopFrames{-1, -1};   // the retraces of its first and last frames
 
   bool operator==(const BarView&) const = default;
 };

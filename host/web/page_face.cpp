@@ -56,17 +56,29 @@ void PageFace::TellShown() {
 // The CRC of the frame on screen costs a pass over its bytes, made only
 // once the page has been asked for it.
 std::optional<uint32_t> PageFace::Crc() {
-  if (!crc_ && !shown_.empty() && page::CrcAsked()) {
-    FrameToRgb24(shown_.data(), shownDac_, rgb_.data());
-    crc_ = Crc32(rgb_.data(), rgb_.size());
-  }
+  if (!crc_ && !shown_.empty() && page::CrcAsked()) crc_ = RgbCrc(shown_.data(), shownDac_);
   return crc_;
+}
+
+uint32_t PageFace::RgbCrc(const uint8_t* pixels, const machine::Palette& dac) {
+  FrameToRgb24(pixels, dac, rgb_.data());
+  return Crc32(rgb_.data(), rgb_.size());
+}
+
+// The preview goes to its own canvas over the seek bar, and its CRC (while
+// the frames' are asked for) to the page's dataset beside its retrace.
+void PageFace::ShowPreview(const FrameInfo& info, const uint8_t* pixels, const machine::Palette& dac) {
+  if (!bar_.Hover()) return;   // asked for where the pointer no longer is
+  FrameToRgba32(pixels, dac, rgba_.data());
+  const std::optional<uint32_t> crc = page::CrcAsked() ? std::optional(RgbCrc(pixels, dac)) : std::nullopt;
+  page::Preview(info.retrace, reinterpret_cast<const uint8_t*>(rgba_.data()), crc);
 }
 
 // The status line follows every frame shown (the page puts it in its title
 // a few times a second), and so does the bar. The address holds the seed
-// from the start, and the moment once the show pauses or a seek has landed:
-// the status tells of a landing together with the frame landed on.
+// from the start, the moment once the show pauses, a seek has landed or the
+// loop changes (the status tells of a landing together with the frame
+// landed on), and what loops and the pace as they change.
 void PageFace::ShowStatus(const ViewerStatus& status) {
   const std::string text = StatusText(status);
   if (overlay_.SetText(text)) {
@@ -76,10 +88,9 @@ void PageFace::ShowStatus(const ViewerStatus& status) {
   bar_.Follow(WallSeconds(), status);
   const bool paused = status.paused && (!toldOnce_ || !viewer_.paused);
   const bool landed = toldOnce_ && status.landings != viewer_.landings;
-  if (paused || landed)
-    page::Address(status.seed, AddressTime(status.shown.time));
-  else if (!toldOnce_)
-    page::Address(status.seed, "");
+  const bool looped = toldOnce_ && (status.loop != viewer_.loop || status.range != viewer_.range);
+  if (!toldOnce_ || paused || landed || looped || status.speed != viewer_.speed)
+    TellAddress(status, paused || landed || looped);
   viewer_ = status;
   toldOnce_ = true;
   ShowBar();
@@ -113,6 +124,21 @@ void PageFace::ShowRows() {
     for (const PatternCell& cell : r->cells) lines.append("|").append(CellText(cell));
   }
   page::Rows(true, shown.order, shown.row, shown.muted, lines);
+}
+
+// A part that loops is from= its first frame to= its last; otherwise from=
+// is the moment (when it is asked for) and to= what was typed, if anything.
+void PageFace::TellAddress(const ViewerStatus& status, bool moment) {
+  page::Place place;
+  if (status.range) {
+    place.from = AddressTime(machine::RetraceEnd(status.range->first));
+    place.to = AddressEndTime(machine::RetraceEnd(status.range->last));
+  } else if (moment) {
+    place.from = AddressTime(status.shown.time);
+  }
+  if (status.speed != PlaySpeed::Normal) place.speed = SpeedText(status.speed);
+  place.loop = status.loop || status.range;
+  page::Address(status.seed, place);
 }
 
 void PageFace::Do(FaceAction action) {
@@ -218,6 +244,10 @@ void PageFace::ShowBar() {
   row.paused = view.paused;
   row.loop = view.loop;
   row.muted = view.muted;
+  row.speed = SpeedFactor(view.speed);
+  if (view.range) row.range = {view.range->first, view.range->second};
+  if (view.rangeStart) row.rangeStart = *view.rangeStart;
+  if (viewer_.range) row.loopFrames = {double(viewer_.range->first), double(viewer_.range->last)};
   row.channelsMuted = ChannelListText(view.channelsMuted);
   row.rows = rowsOn_;
   row.played = view.played.value_or(0);

@@ -2,10 +2,11 @@
 // picture goes into the page's canvas; the page's keys go through the core's
 // key table, its clicks, drags, taps and the wheel to the core's control bar
 // (the page's HTML shows it over the picture while the pointer moves or
-// after a tap); the page's list of steps asks for its jumps; the page's
-// address follows the show's moment; R and the bar's button show the song's
-// rows as a table of text. Every key the table does not bind reaches the
-// program. Its sound has an output of its own (page_sound.h).
+// after a tap, with the preview of the frame under the pointer over the
+// seek bar); the page's list of steps asks for its jumps; the page's address
+// follows the show's moment, what loops and the pace; R and the bar's button
+// show the song's rows as a table of text. Every key the table does not bind
+// reaches the program. Its sound has an output of its own (page_sound.h).
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -29,6 +30,7 @@ class PageFace final : public Face {
   void Present(const FrameInfo& info, const uint8_t* pixels, const machine::Palette& dac) override;
   void Listen(Requests& requests, std::vector<uint16_t>& keys) override;
   void ShowStatus(const ViewerStatus& status) override;
+  void ShowPreview(const FrameInfo& info, const uint8_t* pixels, const machine::Palette& dac) override;
   bool OnTheClock() const override { return true; }
   double WallSeconds() const override;
   void Nap(double seconds) override;
@@ -40,6 +42,8 @@ class PageFace final : public Face {
   // The frame on screen for the page's dataset.
   void TellShown();
   std::optional<uint32_t> Crc();
+  uint32_t RgbCrc(const uint8_t* pixels, const machine::Palette& dac);
+  void TellAddress(const ViewerStatus& status, bool moment);
   void Key(const page::Event& e, Requests& requests, std::vector<uint16_t>& keys);
   void Do(FaceAction action);
   void Pointer(const page::Event& e, Requests& requests);

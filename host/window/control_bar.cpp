@@ -19,6 +19,7 @@ constexpr uint32_t Track = 0xFF505050;
 constexpr uint32_t Played = 0xFF5A8CFF;     // the part of the show before the frame on screen
 constexpr uint32_t Mark = 0xFFFFD040;       // where a step begins
 constexpr uint32_t Label = 0xE0202020;      // under the hover label
+constexpr uint32_t Range = 0x90FFFFFF;      // the part that loops
 
 // Code page 437 glyphs for the controls.
 constexpr char PlayGlyph = char(16);        // right pointer
@@ -54,11 +55,12 @@ ControlBarLayout::ControlBarLayout(int pictureWidth, int pictureHeight, int minS
   // The channels' toggles, 1 to 4, before the sound, where they leave the
   // time ("0:47.2 / 1:15.9") its room; they take the step's title's.
   const int timeEnd = play_.x + play_.w + 15 * 8 * k_;
-  channels = channels && sound_.x - 7 * button >= timeEnd;
+  channels = channels && sound_.x - 8 * button >= timeEnd;
   for (int c = 0; c < 4; ++c) channels_[c] = channels ? Box{sound_.x - (4 - c) * button, y, button, row} : Box{};
   loop_ = Box{(channels ? channels_[0].x : sound_.x) - button, y, button, row};
   rows_ = Box{loop_.x - button, y, button, row};
-  steps_ = Box{rows_.x - button, y, button, row};
+  speed_ = Box{rows_.x - button, y, button, row};   // "½x", its neighbours' margins beside it
+  steps_ = Box{speed_.x - button, y, button, row};
 }
 
 Control ControlBarLayout::At(int x, int y) const {
@@ -66,8 +68,9 @@ Control ControlBarLayout::At(int x, int y) const {
   if (x < 0 || x >= width_ || y < play_.y || y >= height_) return Control::Picture;
   // The seek bar's row, margins and all: a press by an edge goes to its end.
   if (y >= seek_.y) return Control::Seek;
-  for (const Control c : {Control::Play, Control::Steps, Control::Rows, Control::Loop, Control::Channel1,
-                          Control::Channel2, Control::Channel3, Control::Channel4, Control::Sound, Control::Fullscreen})
+  for (const Control c : {Control::Play, Control::Steps, Control::Speed, Control::Rows, Control::Loop,
+                          Control::Channel1, Control::Channel2, Control::Channel3, Control::Channel4, Control::Sound,
+                          Control::Fullscreen})
     if (Inside(Button(c), x, y)) return c;
   return Control::Bar;
 }
@@ -79,6 +82,7 @@ double ControlBarLayout::Place(int x) const {
 const Box& ControlBarLayout::Button(Control c) const {
   switch (c) {
     case Control::Steps: return steps_;
+    case Control::Speed: return speed_;
     case Control::Loop: return loop_;
     case Control::Sound: return sound_;
     case Control::Fullscreen: return fullscreen_;
@@ -90,6 +94,21 @@ const Box& ControlBarLayout::Button(Control c) const {
     default: return play_;
   }
 }
+
+namespace {
+
+// The pace in code page 437: "¼x", "½x", "1x", "2x".
+std::string SpeedLabel(PlaySpeed speed) {
+  switch (speed) {
+    case PlaySpeed::Quarter: return "\xACx";
+    case PlaySpeed::Half: return "\xABx";
+    case PlaySpeed::Normal: return "1x";
+    case PlaySpeed::Double: return "2x";
+  }
+  return "1x";
+}
+
+}  // namespace
 
 void DrawControlBar(const ControlBarLayout& l, const BarView& view, std::vector<uint32_t>& argb) {
   Canvas c(argb, l.Width(), l.Height());
@@ -111,6 +130,7 @@ void DrawControlBar(const ControlBarLayout& l, const BarView& view, std::vector<
   const int room = (l.Button(Control::Steps).x - x) / (8 * k) - 3;
   if (room > 0) c.Text(x + 16 * k, textY, k, ShortenAtWord(view.step, size_t(room)), Ink);
   centred(l.Button(Control::Steps), std::string(1, StepsGlyph), Ink);
+  centred(l.Button(Control::Speed), SpeedLabel(view.speed), view.speed == PlaySpeed::Normal ? Dim : Ink);
   centred(l.Button(Control::Rows), std::string(1, RowsGlyph), view.rows ? Ink : Dim);
   centred(l.Button(Control::Loop), std::string(1, LoopGlyph), view.loop ? Ink : Dim);
   for (int ch = 0; ch < 4; ++ch)
@@ -127,6 +147,13 @@ void DrawControlBar(const ControlBarLayout& l, const BarView& view, std::vector<
     const auto xOf = [&](double place) { return s.x + int(std::lround(place * (s.w - 1))); };
     const int played = xOf(*view.played);
     c.Fill(s.x, trackY, played - s.x, trackH, Played);
+    // The part that loops, from its first frame to its last, or its first
+    // while its last is still to come.
+    if (view.range) {
+      const int from = xOf(view.range->first), to = xOf(view.range->second);
+      c.Fill(from, trackY - trackH, std::max(to - from, 0) + 1, 3 * trackH, Range);
+    }
+    if (view.rangeStart) c.Fill(xOf(*view.rangeStart) - k, s.y, std::max(k, 2), s.h, Range);
     const int markW = std::max(k, 2);
     for (const double place : view.marks) c.Fill(xOf(place) - markW / 2, s.y + s.h / 4, markW, s.h / 2, Mark);
     const int knob = std::max(trackH * 3, 6);

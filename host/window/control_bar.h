@@ -1,13 +1,14 @@
 // The window's control bar over the bottom of the scaled picture: a row of
 // controls (play or pause, the time, the step's title, the list of steps,
-// the song's rows, loop, a toggle for each of the song's channels while
-// they matter, sound, full screen) in the intro's font, and under it the
-// seek bar, the picture's bottom 8%, its x mapping linearly to show time,
-// with a mark where each step begins; above them, while the pointer is on
-// the seek bar, the time and step under it. Its glyphs are blown up by
-// whole pixels as the picture grows, never below a given scale, and it
-// keeps a margin from the picture's sides. It is drawn over the picture on
-// screen only, never into the emulated screen, a capture or a screenshot.
+// the pace, the song's rows, loop, a toggle for each of the song's channels
+// while they matter, sound, full screen) in the intro's font, and under it
+// the seek bar, the picture's bottom 8%, its x mapping linearly to show
+// time, with a mark where each step begins and the part that loops; above
+// them, while the pointer is on the seek bar, the time and step under it
+// (and above that, the preview). Its glyphs are blown up by whole pixels as
+// the picture grows, never below a given scale, and it keeps a margin from
+// the picture's sides. It is drawn over the picture on screen only, never
+// into the emulated screen, a capture or a screenshot.
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -43,7 +44,7 @@ class ControlBarLayout {
 
  private:
   int width_, height_, top_, k_, margin_;
-  Box seek_, play_, steps_, loop_, sound_, fullscreen_, rows_;
+  Box seek_, play_, steps_, speed_, loop_, sound_, fullscreen_, rows_;
   Box channels_[4];   // empty where the bar has no room for them
 };
 

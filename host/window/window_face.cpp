@@ -118,6 +118,7 @@ void WindowFace::Draw() {
     }
     if (!rowsLayer_.Empty()) overlays.rows = &rowsLayer_;
   }
+  if (barOnScreen_ && preview_) overlays.preview = &*preview_;
   stepsOnScreen_.reset();
   if (list_.IsOpen()) {
     const StepListLayout layout = StepsLayout();
@@ -152,6 +153,12 @@ WindowFace::RowsDrawn WindowFace::RowsNow() const {
   const FrameInfo& f = viewer_.shown;
   return RowsDrawn{RowsShown{f.order, f.row, f.rows, viewer_.channelsMuted}, renderer_->PictureRect().w,
                    renderer_->BarLayout().Scale()};
+}
+
+void WindowFace::ShowPreview(const FrameInfo& info, const uint8_t* pixels, const machine::Palette& dac) {
+  if (!bar_.Hover()) return;   // asked for where the pointer no longer is
+  preview_.emplace(PreviewFrame{info, std::vector<uint8_t>(pixels, pixels + FramePixels), dac});
+  damaged_ = true;
 }
 
 // The list's place over the picture as it is now, at the bar's scale,
@@ -282,6 +289,11 @@ void WindowFace::Listen(Requests& requests, std::vector<uint16_t>& keys) {
     if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) renderer_->DisplayChanged();
     if (e.type == SDL_KEYDOWN) Key(e, requests, keys);
     Pointer(e, requests);
+  }
+  // A preview goes with the pointer off the seek bar: the next one there starts afresh.
+  if (!bar_.Hover() && preview_) {
+    preview_.reset();
+    damaged_ = true;
   }
   // The bar comes and goes with the pointer, and the cursor with it; the
   // list of steps follows the show, and a note goes in its time.

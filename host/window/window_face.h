@@ -5,9 +5,10 @@
 // into the pictures folder and says so over the picture, S opens the list
 // of steps, R shows the song's rows; every key the table does not bind
 // reaches the program), clicks, drags and the wheel go to the core's
-// control bar, which shows over the picture while the pointer moves, and to
-// the list of steps while it is open; the title shows the status. Closing
-// the window ends the show. Its sound has an output of its own
+// control bar, which shows over the picture while the pointer moves, with
+// the preview of the frame under the pointer over the seek bar, and to the
+// list of steps while it is open; the title shows the status. Closing the
+// window ends the show. Its sound has an output of its own
 // (host/sdl/device_out.h).
 #pragma once
 #include <cstdint>
@@ -46,6 +47,7 @@ class WindowFace final : public Face {
   void Present(const FrameInfo& info, const uint8_t* pixels, const machine::Palette& dac) override;
   void Listen(Requests& requests, std::vector<uint16_t>& keys) override;
   void ShowStatus(const ViewerStatus& status) override;
+  void ShowPreview(const FrameInfo& info, const uint8_t* pixels, const machine::Palette& dac) override;
   bool OnTheClock() const override { return true; }
   double WallSeconds() const override;
   void Nap(double seconds) override;
@@ -113,6 +115,7 @@ class WindowFace final : public Face {
   Layer noteLayer_;
   bool noteOnScreen_ = false;
   std::pair<int, int> noteFor_;   // the picture's size its layer was drawn for
+  std::optional<PreviewFrame> preview_;   // the frame under the pointer, while it is over the seek bar
   std::string title_;
   double titleAt_ = -1;     // wall seconds of the last title change
 };

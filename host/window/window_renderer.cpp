@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "host/picture/frame.h"
 #include "host/sdl/sdl_library.h"
@@ -13,7 +14,7 @@ namespace host {
 WindowRenderer::WindowRenderer(const Sdl& sdl, SDL_Window* window) : sdl_(sdl), window_(window) {}
 
 WindowRenderer::~WindowRenderer() {
-  for (SDL_Texture* t : {barTexture_, strip_, output_, scaled_, frame_, layerTextures_[0].texture,
+  for (SDL_Texture* t : {previewTexture_, barTexture_, strip_, output_, scaled_, frame_, layerTextures_[0].texture,
                          layerTextures_[1].texture, layerTextures_[2].texture})
     if (t) sdl_.DestroyTexture(t);
   if (renderer_) sdl_.DestroyRenderer(renderer_);
@@ -119,13 +120,20 @@ void WindowRenderer::Draw(const uint8_t* pixels, const machine::Palette& dac, co
   const SDL_Rect dest = PictureRect();
   const ControlBarLayout layout = BarLayout(overlays.bar);
   if (overlays.bar) DrawBar(layout, *overlays.bar);
+  std::optional<Box> preview;
+  if (overlays.bar && overlays.bar->hover && overlays.preview) {
+    const PreviewFrame& p = *overlays.preview;
+    preview = PreviewPicture::Place(layout, *overlays.bar->hover);
+    if (preview_.Draw(p.info.retrace, p.pixels.data(), p.dac, *preview, layout.Scale())) previewUploaded_ = false;
+  }
   sdl_.SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   if (software_) {
-    DrawOnCpu(pixels, dac, dest, dest.w < outW || dest.h < outH, overlays);
+    DrawOnCpu(pixels, dac, dest, dest.w < outW || dest.h < outH, overlays, preview);
   } else {
     DrawOnGpu(pixels, dac, dest);
     if (overlays.bar) DrawBarOnGpu(dest, layout);
     if (overlays.status) DrawStatusOnGpu(*overlays.status, dest, overlays.bar ? layout.Height() : 0);
+    if (preview) DrawPreviewOnGpu(dest, *preview);
     if (overlays.rows) DrawLayerOnGpu(*overlays.rows, dest, 2);
     if (overlays.steps) DrawLayerOnGpu(*overlays.steps, dest, 0);
     if (overlays.note) DrawLayerOnGpu(*overlays.note, dest, 1);
@@ -167,7 +175,7 @@ void WindowRenderer::DrawBar(const ControlBarLayout& layout, const BarView& view
 // One pass into a texture of the output size, copied as it is: in the
 // window's own format where the scaler writes that, so the copy is plain.
 void WindowRenderer::DrawOnCpu(const uint8_t* pixels, const machine::Palette& dac, const SDL_Rect& dest, bool borders,
-                               const Overlays& overlays) {
+                               const Overlays& overlays, const std::optional<Box>& preview) {
   if (!output_ || scaler_.Width() != dest.w || scaler_.Height() != dest.h) {
     if (output_) sdl_.DestroyTexture(output_);
     const uint32_t window = sdl_.GetWindowPixelFormat(window_);
@@ -188,8 +196,14 @@ void WindowRenderer::DrawOnCpu(const uint8_t* pixels, const machine::Palette& da
     BlendControlBar(barArgb_, layout, out, pitch / 4);
     barHeight = layout.Height();
   }
-  // The status line sits on the bar when both show.
+  // The status line sits on the bar when both show; the preview over both.
   if (overlays.status) overlays.status->BlendInto(out, pitch / 4, dest.w, dest.h - barHeight);
+  if (preview) {
+    const size_t w = size_t(std::min(preview->w, dest.w - preview->x));
+    for (int y = 0; y < preview->h && preview->y + y < dest.h; ++y)
+      std::memcpy(out + size_t(preview->y + y) * size_t(pitch / 4) + size_t(preview->x),
+                  preview_.Argb().data() + size_t(y) * size_t(preview->w), w * 4);
+  }
   for (const Layer* layer : {overlays.rows, overlays.steps, overlays.note})
     if (layer) BlendLayer(*layer, out, pitch / 4, dest.w, dest.h);
   sdl_.UnlockTexture(output_);
@@ -248,6 +262,19 @@ void WindowRenderer::DrawBarOnGpu(const SDL_Rect& dest, const ControlBarLayout& 
   }
   const SDL_Rect to{dest.x, dest.y + layout.Top(), layout.Width(), layout.Height()};
   sdl_.RenderCopy(renderer_, barTexture_, nullptr, &to);
+}
+
+// The GPU path's preview: a texture of its box over the picture.
+void WindowRenderer::DrawPreviewOnGpu(const SDL_Rect& dest, const Box& box) {
+  bool made = false;
+  if (!Sized(previewTexture_, box.w, box.h, SDL_TEXTUREACCESS_STREAMING, made)) return;
+  if (made || !previewUploaded_) {
+    sdl_.UpdateTexture(previewTexture_, nullptr, preview_.Argb().data(), box.w * 4);
+    previewUploaded_ = true;
+    ++uploads_;
+  }
+  const SDL_Rect to{dest.x + box.x, dest.y + box.y, box.w, box.h};
+  sdl_.RenderCopy(renderer_, previewTexture_, nullptr, &to);
 }
 
 // The GPU path's status line: a small texture of the strip, blown up over

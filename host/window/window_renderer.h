@@ -1,9 +1,10 @@
 // The window's picture on SDL's renderer: the frame through the DAC at 4:3,
 // as large as fits, with sharp scaling (on the GPU where there is one, else
-// in one pass on the CPU), and over it the control bar, the status line and
-// the face's layers (the song's rows, the list of steps, a note); with
-// vertical sync where the display offers it. The textures of what lies over
-// the picture are made again only when what they show changes.
+// in one pass on the CPU), and over it the control bar with the preview
+// above it, the status line and the face's layers (the song's rows, the list
+// of steps, a note); with vertical sync where the display offers it. The
+// textures of what lies over the picture are made again only when what they
+// show changes.
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -11,9 +12,11 @@
 #include <vector>
 
 #include "host/controller/controls.h"
+#include "host/controller/preview.h"
 #include "host/picture/status_overlay.h"
 #include "host/window/control_bar.h"
 #include "host/window/layer.h"
+#include "host/window/preview_picture.h"
 #include "host/window/sharp_scale.h"
 #include "machine/vga.h"
 
@@ -31,6 +34,7 @@ struct Overlays {
   const StatusOverlay* status = nullptr;   // the status line
   const BarView* bar = nullptr;            // the control bar
   const Layer* rows = nullptr;             // the song's rows, at the top
+  const PreviewFrame* preview = nullptr;   // over the bar's hover label, while it shows
   const Layer* steps = nullptr;            // the list of steps
   const Layer* note = nullptr;             // a note at the top
 };
@@ -70,12 +74,13 @@ class WindowRenderer {
   void ChooseVsync();
   double DisplayRefresh() const;
   void DrawOnCpu(const uint8_t* pixels, const machine::Palette& dac, const SDL_Rect& dest, bool borders,
-                 const Overlays& overlays);
+                 const Overlays& overlays, const std::optional<Box>& preview);
   void DrawOnGpu(const uint8_t* pixels, const machine::Palette& dac, const SDL_Rect& dest);
   void DrawBarOnGpu(const SDL_Rect& dest, const ControlBarLayout& layout);
   void DrawStatusOnGpu(const StatusOverlay& status, const SDL_Rect& dest, int barHeight);
   void DrawLayerOnGpu(const Layer& layer, const SDL_Rect& dest, int slot);
   void DrawBar(const ControlBarLayout& layout, const BarView& view);
+  void DrawPreviewOnGpu(const SDL_Rect& dest, const Box& box);
   bool Sized(SDL_Texture*& texture, int width, int height, int access, bool& made);
   void PresentSynced();
 
@@ -98,6 +103,10 @@ class WindowRenderer {
   int barW_ = 0, barH_ = 0;
   SDL_Texture* barTexture_ = nullptr;
   bool barUploaded_ = false;
+  // The preview as last drawn; its texture (GPU).
+  PreviewPicture preview_;
+  SDL_Texture* previewTexture_ = nullptr;
+  bool previewUploaded_ = false;
   // The status line's strip as its texture holds it (GPU).
   std::vector<uint32_t> stripArgb_;
   SDL_Texture* strip_ = nullptr;

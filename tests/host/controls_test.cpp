@@ -86,42 +86,56 @@ TEST(ControlBar, ATapShowsItAndAnotherHidesIt) {
   EXPECT_TRUE(bar.Shown(60, true)) << "while paused it stays";
 }
 
-// What a pointer asks for: a press on the seek bar seeks there and drags
-// until the release; a press on a control asks for what it does; a
-// finger's tap on the picture shows or hides the bar and asks for nothing.
+// The requests of one kind, and where they point, in seconds.
+std::vector<double> Asked(const host::Requests& requests, host::ViewerAction action) {
+  std::vector<double> seconds;
+  for (const host::Request& r : requests)
+    if (r.action == action) seconds.push_back(machine::ToSeconds(r.target.time));
+  return seconds;
+}
+
+void ExpectNear(const std::vector<double>& got, const std::vector<double>& want) {
+  ASSERT_EQ(got.size(), want.size());
+  for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-6) << i;
+}
+
+// What a pointer asks for: over the seek bar the frame there, as a
+// preview; a press on the seek bar seeks there and drags until the
+// release; a press on a control asks for what it does; a finger's tap on
+// the picture shows or hides the bar and asks for nothing.
 TEST(ControlBar, ThePointerSeeksDragsAndPresses) {
   host::ViewerStatus status;
   status.length = machine::FromSeconds(80);
   status.shown.retrace = 700;
-  const auto seekTo = [](const host::Request& r) { return machine::ToSeconds(r.target.time); };
   ControlBar bar;
   host::Requests out;
   bar.PointerMoved(1, {Control::Seek, 0.5}, status, out);
-  EXPECT_TRUE(out.empty()) << "hovering asks for nothing";
+  ExpectNear(Asked(out, host::ViewerAction::Preview), {40});
+  EXPECT_EQ(out.size(), 1u) << "hovering asks for the frame there alone";
   EXPECT_EQ(bar.Hover(), 0.5);
+  out.clear();
   bar.PointerPressed(1, {Control::Seek, 0.25}, false, status, out);
   bar.PointerMoved(1.1, {Control::Picture, 0.75}, status, out);   // the drag goes on off the bar
   bar.PointerMoved(1.2, {std::nullopt, 1.0}, status, out);        // and off the picture
   bar.PointerReleased(false);
   bar.PointerMoved(1.3, {Control::Picture, 0.1}, status, out);
-  ASSERT_EQ(out.size(), 3u);
-  for (const host::Request& r : out) EXPECT_EQ(r.action, host::ViewerAction::Seek);
-  EXPECT_NEAR(seekTo(out[0]), 20, 1e-6);
-  EXPECT_NEAR(seekTo(out[1]), 60, 1e-6);
-  EXPECT_NEAR(seekTo(out[2]), 80, 1e-6);
+  ExpectNear(Asked(out, host::ViewerAction::Seek), {20, 60, 80});
+  ExpectNear(Asked(out, host::ViewerAction::Preview), {20, 60, 80});
+  EXPECT_EQ(out.size(), 6u);
   EXPECT_FALSE(bar.Dragging());
   EXPECT_FALSE(bar.Hover()) << "off the seek bar, no label";
 
   out.clear();
   for (const Control c : {Control::Play, Control::Loop, Control::Sound, Control::Picture, Control::Bar,
-                          Control::Fullscreen})
+                          Control::Fullscreen, Control::Speed})
     bar.PointerPressed(2, {c, 0}, false, status, out);
   bar.PointerPressed(2, {std::nullopt, 0}, false, status, out);
-  ASSERT_EQ(out.size(), 4u) << "the bar between controls, full screen and off the picture ask for nothing";
+  ASSERT_EQ(out.size(), 5u) << "the bar between controls, full screen and off the picture ask for nothing";
   EXPECT_EQ(out[0].action, host::ViewerAction::TogglePause);
   EXPECT_EQ(out[1].action, host::ViewerAction::ToggleLoop);
   EXPECT_EQ(out[2].action, host::ViewerAction::ToggleMute);
   EXPECT_EQ(out[3].action, host::ViewerAction::TogglePause);
+  EXPECT_EQ(out[4].action, host::ViewerAction::NextSpeed);
 
   ControlBar touch;
   out.clear();
@@ -134,9 +148,34 @@ TEST(ControlBar, ThePointerSeeksDragsAndPresses) {
   touch.PointerPressed(4, {Control::Picture, 0}, true, status, out);
   EXPECT_EQ(touch.PointerPressed(4.5, {Control::Seek, 0.5}, true, status, out), Control::Seek);
   EXPECT_TRUE(touch.Dragging());
-  EXPECT_TRUE(out.empty()) << "no seek before the show's length is known";
+  EXPECT_TRUE(out.empty()) << "no seek and no preview before the show's length is known";
   touch.PointerReleased(true);
   EXPECT_FALSE(touch.Dragging());
+}
+
+// The hover asks for each frame it comes to once, a finger's drag as the
+// mouse's does, and again once it has left the seek bar and come back.
+TEST(ControlBar, ThePreviewIsAskedForOnceAFrame) {
+  host::ViewerStatus status;
+  status.length = machine::FromSeconds(80);   // 5600 frames: a frame is 1/5600 of the bar
+  ControlBar bar;
+  host::Requests out;
+  for (const double place : {0.5001, 0.50011, 0.50012, 0.5005, 0.5005})
+    bar.PointerMoved(1, {Control::Seek, place}, status, out);
+  ExpectNear(Asked(out, host::ViewerAction::Preview), {0.5001 * 80, 0.5005 * 80});
+  out.clear();
+  bar.PointerMoved(1, {Control::Bar, 0.5005}, status, out);
+  bar.PointerMoved(1, {Control::Seek, 0.5005}, status, out);
+  ExpectNear(Asked(out, host::ViewerAction::Preview), {0.5005 * 80});
+
+  ControlBar touch;
+  out.clear();
+  touch.PointerPressed(2, {Control::Picture, 0}, true, status, out);   // shows the bar
+  touch.PointerPressed(2.1, {Control::Seek, 0.25}, true, status, out);
+  touch.PointerMoved(2.2, {Control::Seek, 0.75}, status, out);
+  ExpectNear(Asked(out, host::ViewerAction::Preview), {20, 60});
+  touch.PointerReleased(true);
+  EXPECT_FALSE(touch.Hover()) << "the finger lifted: no preview shows";
 }
 
 // A finger touches what it sees: a control of a hidden bar is the picture
@@ -202,6 +241,22 @@ TEST(ControlBar, ShowsTheStatusAndThePlaceUnderThePointer) {
   EXPECT_EQ(v.hoverLabel, "1:00.0 Title waits");
   status.muted = true;
   EXPECT_EQ(bar.View(status).sound, "off");
+
+  // A part that loops, from 20 s to 60 s: frames 1399 and 4199.
+  status.loop = false;
+  status.rangeStart = 1399;
+  v = bar.View(status);
+  EXPECT_FALSE(v.loop || v.range) << "its start alone loops nothing";
+  EXPECT_NEAR(*v.rangeStart, 0.25, 1e-9);
+  status.rangeStart.reset();
+  status.range = host::FrameRange{1399, 4199};
+  status.speed = host::PlaySpeed::Half;
+  v = bar.View(status);
+  EXPECT_TRUE(v.loop);
+  ASSERT_TRUE(v.range);
+  EXPECT_NEAR(v.range->first, 0.25, 1e-9);
+  EXPECT_NEAR(v.range->second, 0.75, 1e-9);
+  EXPECT_EQ(v.speed, host::PlaySpeed::Half);
 }
 
 TEST(SeekBar, MapsItsWidthLinearlyOntoTheShow) {
@@ -224,7 +279,7 @@ TEST(SeekBar, MapsItsWidthLinearlyOntoTheShow) {
   EXPECT_EQ(host::SeekBarLabel(0.1, status), "0:07.5 start") << "before any step known to have begun";
 }
 
-TEST(StatusText, NamesTheStepAndTheSeedAndSaysLoopPausedMutedAndTheSoundLevel) {
+TEST(StatusText, NamesTheStepAndTheSeedAndSaysWhatLoopsThePacePausedMutedAndTheSoundLevel) {
   host::ViewerStatus s;
   s.shown.step = 15;
   s.shown.time = machine::FromSeconds(47.25);
@@ -249,6 +304,44 @@ TEST(StatusText, NamesTheStepAndTheSeedAndSaysLoopPausedMutedAndTheSoundLevel) {
   s.length.reset();
   s.shown.step = -1;
   EXPECT_EQ(host::StatusText(s), "start - 0:47.2 / -:--.- - 8:12 - seed 1234");
+  s.shown.step = 15;
+  // A part that loops, by the times of its first and last frames, or its
+  // start chosen before its end; a pace that is not the show's own.
+  s.range = host::FrameRange{2799, 2939};
+  s.speed = host::PlaySpeed::Half;
+  EXPECT_EQ(host::StatusText(s), "Landscape - 0:47.2 / -:--.- - 8:12 - seed 1234 - loop 0:40.0-0:42.0 - speed 0.5");
+  s.range.reset();
+  s.rangeStart = 2799;
+  s.speed = host::PlaySpeed::Double;
+  s.paused = true;
+  EXPECT_EQ(host::StatusText(s), "Landscape - 0:47.2 / -:--.- - 8:12 - seed 1234 - loop from 0:40.0 - speed 2 - paused");
+}
+
+// The paces in the words of the command line and the address, [ and ]
+// staying at the ends, the bar's button going round them slower first.
+TEST(PlaySpeed, ReadsWritesAndSteps) {
+  using host::PlaySpeed;
+  struct Case {
+    PlaySpeed speed;
+    double factor;
+    const char* text;
+    PlaySpeed slower, faster, next;
+  };
+  for (const Case c : {Case{PlaySpeed::Quarter, 0.25, "0.25", PlaySpeed::Quarter, PlaySpeed::Half, PlaySpeed::Double},
+                       Case{PlaySpeed::Half, 0.5, "0.5", PlaySpeed::Quarter, PlaySpeed::Normal, PlaySpeed::Quarter},
+                       Case{PlaySpeed::Normal, 1, "1", PlaySpeed::Half, PlaySpeed::Double, PlaySpeed::Half},
+                       Case{PlaySpeed::Double, 2, "2", PlaySpeed::Normal, PlaySpeed::Double, PlaySpeed::Normal}}) {
+    EXPECT_EQ(host::SpeedFactor(c.speed), c.factor);
+    EXPECT_STREQ(host::SpeedText(c.speed), c.text);
+    EXPECT_EQ(host::ParseSpeed(c.text), c.speed);
+    EXPECT_EQ(host::Slower(c.speed), c.slower) << c.text;
+    EXPECT_EQ(host::Faster(c.speed), c.faster) << c.text;
+    EXPECT_EQ(host::NextSpeed(c.speed), c.next) << c.text;
+  }
+  EXPECT_EQ(host::ParseSpeed("1/4"), PlaySpeed::Quarter);
+  EXPECT_EQ(host::ParseSpeed("1/2"), PlaySpeed::Half);
+  for (const char* bad : {"", "3", "0", "-1", "0.50", "1.5", "half", " 1"})
+    EXPECT_EQ(host::ParseSpeed(bad), std::nullopt) << bad;
 }
 
 // The window's bar over a 960x720 picture: the seek bar is its bottom 8%,
@@ -270,13 +363,57 @@ TEST(ControlBarLayout, TheSeekBarIsThePicturesBottomStrip) {
                        Case{480, 720, Control::Picture}}) {
     EXPECT_EQ(int(l.At(c.x, c.y)), int(c.under)) << c.x << "," << c.y;
   }
-  for (const Control c : {Control::Steps, Control::Loop, Control::Sound})
+  for (const Control c : {Control::Steps, Control::Speed, Control::Loop, Control::Sound})
     EXPECT_EQ(int(l.At(l.Button(c).x + 1, 650)), int(c));
+  EXPECT_LE(l.Button(Control::Steps).x + l.Button(Control::Steps).w, l.Button(Control::Speed).x);
+  EXPECT_LE(l.Button(Control::Speed).x + l.Button(Control::Speed).w, l.Button(Control::Loop).x);
   EXPECT_DOUBLE_EQ(l.Place(0), 0);
   EXPECT_DOUBLE_EQ(l.Place(16), 0);
   EXPECT_DOUBLE_EQ(l.Place(943), 1);
   EXPECT_DOUBLE_EQ(l.Place(959), 1);
   EXPECT_NEAR(l.Place(480), 0.5, 0.001);
+}
+
+// The part that loops lies on the seek bar from its first frame's place to
+// its last's, its start alone as a line while its end is still to come; the
+// speed button says the pace, dim when it is the show's own.
+TEST(ControlBarLayout, DrawsThePartThatLoopsAndThePace) {
+  const host::ControlBarLayout l(960, 720);
+  host::BarView view;
+  view.time = "0:20.0 / 1:20.0";
+  view.played = 0.25;
+  std::vector<uint32_t> plain, part, start, slow;
+  host::DrawControlBar(l, view, plain);
+  host::BarView v = view;
+  v.range = std::pair(0.5, 0.75);
+  host::DrawControlBar(l, v, part);
+  v = view;
+  v.rangeStart = 0.5;
+  host::DrawControlBar(l, v, start);
+  v = view;
+  v.speed = host::PlaySpeed::Half;
+  host::DrawControlBar(l, v, slow);
+  const auto columns = [&](const std::vector<uint32_t>& a, const host::Box& b) {
+    std::vector<int> changed;
+    for (int x = b.x; x < b.x + b.w; ++x)
+      for (int y = b.y; y < b.y + b.h; ++y)
+        if (a[size_t(y) * size_t(l.Width()) + size_t(x)] != plain[size_t(y) * size_t(l.Width()) + size_t(x)]) {
+          changed.push_back(x);
+          break;
+        }
+    return changed;
+  };
+  const std::vector<int> band = columns(part, l.SeekBar());
+  ASSERT_FALSE(band.empty());
+  const host::Box& s = l.SeekBar();
+  EXPECT_NEAR(band.front(), s.x + 0.5 * (s.w - 1), 1);
+  EXPECT_NEAR(band.back(), s.x + 0.75 * (s.w - 1), 1);
+  EXPECT_EQ(int(band.size()), band.back() - band.front() + 1) << "one band";
+  const std::vector<int> line = columns(start, l.SeekBar());
+  ASSERT_FALSE(line.empty());
+  EXPECT_LE(line.back() - line.front(), l.Scale() + 1) << "a line";
+  EXPECT_FALSE(columns(slow, l.Button(Control::Speed)).empty()) << "\xBDx instead of 1x";
+  EXPECT_TRUE(columns(slow, l.SeekBar()).empty());
 }
 
 // The bar in the windows people use, from a phone's width to full HD: its
@@ -294,7 +431,8 @@ TEST(ControlBarLayout, FitsEveryWindowWithItsGlyphsEightPointsTallOrMore) {
     EXPECT_GE(8 * l.Scale(), 8 * c.pixelsAPoint) << size;
     EXPECT_GT(l.Margin(), 0) << size;
     int right = l.Margin();
-    for (const Control b : {Control::Play, Control::Steps, Control::Loop, Control::Sound, Control::Fullscreen}) {
+    for (const Control b :
+         {Control::Play, Control::Steps, Control::Speed, Control::Loop, Control::Sound, Control::Fullscreen}) {
       const host::Box& box = l.Button(b);
       if (b != Control::Steps) {
         EXPECT_GE(box.x, right) << size << ": control " << int(b);
@@ -331,7 +469,7 @@ TEST(ControlBarLayout, ShowsTheStepsTitleInWholeWords) {
     }
     return columns;
   };
-  EXPECT_EQ(inked(960), 23) << "the whole title";
+  EXPECT_EQ(inked(960), 18) << "\"Object over the...\", the glyphs twice as large";
   EXPECT_EQ(inked(640), 23) << "the whole title";
   EXPECT_EQ(inked(390), 9) << "\"Object...\"";
   EXPECT_EQ(inked(320), 0) << "no room for a word and its dots";
@@ -349,7 +487,7 @@ TEST(ControlBarLayout, TheChannelsTogglesSitBeforeTheSoundWhereThereIsRoom) {
   view.rows = true;
   EXPECT_TRUE(host::ChannelsOnBar(view)) << "the rows shown";
 
-  const Control order[] = {Control::Steps,    Control::Rows,     Control::Loop,     Control::Channel1,
+  const Control order[] = {Control::Steps,    Control::Speed,    Control::Rows,     Control::Loop,    Control::Channel1,
                            Control::Channel2, Control::Channel3, Control::Channel4, Control::Sound};
   struct Case {
     int w, h;

@@ -220,6 +220,14 @@ TEST(DaybreakRun, UsageErrorsExitWith64AndOneLine) {
       {{"--no-sound", "--wav", (dir / "x.wav").string()}, "daybreak: --no-sound makes no sound; leave it out with --wav"},
       {{"--headless", "--trace-clock"}, "daybreak: --trace-clock adds to a trace; give --trace FILE with it"},
       {{"--headless", "--overwrite"}, "daybreak: --overwrite is for --capture, --video, --wav and --stems; give one of them with it"},
+      {{"--speed", "3"}, "daybreak: --speed: \"3\" is not a pace: 0.25 (or 1/4), 0.5 (or 1/2), 1 or 2"},
+      {{"--speed", "0.50"}, "daybreak: --speed: \"0.50\" is not a pace: 0.25 (or 1/4), 0.5 (or 1/2), 1 or 2"},
+      {{"--capture", frames, "--speed", "0.5"}, "daybreak: --speed is for the window; --capture keeps the show's own pace"},
+      {{"--headless", "--speed", "2"}, "daybreak: --speed is for the window; --headless keeps the show's own pace"},
+      {{"--video", (dir / "x.mp4").string(), "--speed", "1/2"},
+       "daybreak: --speed is for the window; --video keeps the show's own pace"},
+      {{"--wav", (dir / "x.wav").string(), "--speed", "1/4"},
+       "daybreak: --speed is for the window; --wav keeps the show's own pace"},
   };
   for (const Case& c : cases) {
     const Result r = RunDaybreak(c.args);

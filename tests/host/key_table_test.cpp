@@ -1,7 +1,7 @@
 // The key table every face looks its keys up in: names with their
-// modifiers, the bare key where the modifier means nothing (but Shift with a
-// channel's digit, which hears it alone), keys bound to nothing, and a key
-// for each of the viewer's actions.
+// modifiers, the bare key where the modifier means nothing (but Shift with
+// L, R or a channel's digit, which do something else), keys bound to
+// nothing, and a key for each of the viewer's actions.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -34,15 +34,18 @@ TEST(KeyTable, BindsNamesWithTheirModifiersOrTheKeyAlone) {
       {"Escape", ViewerAction::Quit},            {"I", FaceAction::StatusLine},
       {"F11", FaceAction::FullScreen},           {"Alt+Enter", FaceAction::FullScreen},
       {"F12", FaceAction::Screenshot},           {"S", FaceAction::StepList},
-      {"Shift+S", FaceAction::StepList},         {"R", FaceAction::Rows},
-      {"Shift+R", FaceAction::Rows},             {"Digit1", ViewerAction::MuteChannel1},
-      {"Digit4", ViewerAction::MuteChannel4},    {"Alt+Digit2", ViewerAction::MuteChannel2},
-      {"Shift+Digit1", ViewerAction::SoloChannel1}, {"Shift+Digit3", ViewerAction::SoloChannel3},
-      {"Digit0", ViewerAction::HearAllChannels}, {"Shift+Digit0", ViewerAction::HearAllChannels},
-      {"Digit5", std::nullopt},                  {"Shift+Digit5", std::nullopt},
-      {"Enter", std::nullopt},                   {"Shift+Enter", std::nullopt},
-      {"Tab", std::nullopt},                     {"X", std::nullopt},
-      {"", std::nullopt},                        {"Shift+", std::nullopt},
+      {"Shift+S", FaceAction::StepList},         {"Shift+L", ViewerAction::LoopMark},
+      {"Shift+R", ViewerAction::LoopStep},       {"BracketLeft", ViewerAction::Slower},
+      {"BracketRight", ViewerAction::Faster},    {"Backspace", ViewerAction::NormalSpeed},
+      {"R", FaceAction::Rows},                   {"Alt+R", FaceAction::Rows},
+      {"Digit1", ViewerAction::MuteChannel1},    {"Digit4", ViewerAction::MuteChannel4},
+      {"Alt+Digit2", ViewerAction::MuteChannel2}, {"Shift+Digit1", ViewerAction::SoloChannel1},
+      {"Shift+Digit3", ViewerAction::SoloChannel3}, {"Digit0", ViewerAction::HearAllChannels},
+      {"Shift+Digit0", ViewerAction::HearAllChannels}, {"Digit5", std::nullopt},
+      {"Shift+Digit5", std::nullopt},            {"Enter", std::nullopt},
+      {"Shift+Enter", std::nullopt},             {"Tab", std::nullopt},
+      {"X", std::nullopt},                       {"", std::nullopt},
+      {"Shift+", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(host::KeyBound(c.name), c.does) << '"' << c.name << '"';
 }
@@ -55,8 +58,9 @@ TEST(KeyTable, NamesTheModifiersInFront) {
   EXPECT_EQ(host::KeyName("Space", false, false), "Space");
 }
 
-// Every action a user can ask for by key has one; only the seek bar's place
-// is the pointer's alone. No key is bound twice.
+// Every action a user can ask for by key has one; only the seek bar's place,
+// its preview and the speed button's round of the paces are the pointer's
+// alone. No key is bound twice.
 TEST(KeyTable, EveryViewerActionHasAKey) {
   std::set<ViewerAction> bound;
   std::set<std::string> names;
@@ -65,7 +69,8 @@ TEST(KeyTable, EveryViewerActionHasAKey) {
     if (const ViewerAction* a = std::get_if<ViewerAction>(&b.action)) bound.insert(*a);
   }
   for (int a = 0; a <= int(ViewerAction::Quit); ++a) {
-    if (ViewerAction(a) != ViewerAction::Seek) {
+    const ViewerAction action = ViewerAction(a);
+    if (action != ViewerAction::Seek && action != ViewerAction::Preview && action != ViewerAction::NextSpeed) {
       EXPECT_TRUE(bound.count(ViewerAction(a))) << "action " << a;
     }
   }

@@ -185,6 +185,9 @@ TEST(AddressOptions, TheCommandLinesChecksInTheSameWords) {
     std::optional<uint32_t> seed;
     const char* from;
     const char* refused;
+    std::optional<double> to = std::nullopt;
+    bool loop = false;
+    std::optional<host::PlaySpeed> speed = std::nullopt;
   };
   const Case cases[] = {
       {{}, std::nullopt, nullptr, nullptr},
@@ -207,6 +210,15 @@ TEST(AddressOptions, TheCommandLinesChecksInTheSameWords) {
       {{{"fbclid", "IwAR0abc"}, {"seed", "7"}, {"utm_source", ""}, {"x", std::string("\0", 1)}, {"x", "2"}},
        7u, nullptr, nullptr},
       {{{"Seed", "abc"}}, std::nullopt, nullptr, nullptr},
+      // A part, looped, at another pace: --until, --loop and --speed.
+      {{{"from", "40"}, {"to", "0:42"}, {"loop", ""}, {"speed", "0.5"}}, std::nullopt, "40", nullptr, 42.0, true,
+       host::PlaySpeed::Half},
+      {{{"speed", "1/4"}, {"to", "12.5"}}, std::nullopt, nullptr, nullptr, 12.5, false, host::PlaySpeed::Quarter},
+      {{{"loop", "1"}}, std::nullopt, nullptr, "loop takes no value: ?loop"},
+      {{{"loop", ""}, {"loop", ""}}, std::nullopt, nullptr, "loop is given more than once"},
+      {{{"to", "LandscapeScene"}}, std::nullopt, nullptr, "to: \"LandscapeScene\" is not a time"},
+      {{{"to", ""}}, std::nullopt, nullptr, "to: the value is empty"},
+      {{{"speed", "3"}}, std::nullopt, nullptr, "speed: \"3\" is not a pace: 0.25 (or 1/4), 0.5 (or 1/2), 1 or 2"},
   };
   for (const Case& c : cases) {
     const std::string name = c.options.empty() ? "none" : c.options[0].first + "=" + c.options[0].second;
@@ -219,6 +231,9 @@ TEST(AddressOptions, TheCommandLinesChecksInTheSameWords) {
     ASSERT_FALSE(refused) << name << ": " << *refused;
     EXPECT_EQ(o.seed, c.seed) << name;
     EXPECT_EQ(o.from.value_or(""), c.from ? c.from : "") << name;
+    EXPECT_EQ(o.to, c.to) << name;
+    EXPECT_EQ(o.loop, c.loop) << name;
+    EXPECT_EQ(o.speed, c.speed) << name;
   }
   // The command line names what lists the steps.
   EXPECT_EQ(host::FromProblem("landscpe", "--list-steps").value_or(""),
@@ -229,6 +244,7 @@ TEST(AddressOptions, TheCommandLinesChecksInTheSameWords) {
   EXPECT_FALSE(host::FromProblem("Landscape", "--list-steps"));
   // Where the page starts is checked as the command line's --from is.
   EXPECT_EQ(host::CheckStart("from", "76", Map(), std::nullopt).problem, "from 76 is past the end of the show, at 1:15.928");
+  EXPECT_EQ(host::CheckStart("from", "50", Map(), 42.0, "to").problem, "from 50 is past to");
 }
 
 }  // namespace
@@ -245,4 +261,19 @@ TEST(AddressOptions, TheTimeInTheAddressLandsOnItsFrame) {
     ASSERT_TRUE(target) << r;
     ASSERT_EQ(host::FirstFrameAtOrAfter(target->time), r) << host::AddressTime(machine::RetraceEnd(r));
   }
+}
+
+// And to=seconds, rounded up, the frame that is the last a run up to there
+// shows, as --until would end it.
+TEST(AddressOptions, TheEndInTheAddressIsItsFrame) {
+  const std::pair<uint64_t, const char*> written[] = {{0, "0.015"}, {69, "1.000"}, {2939, "42.000"}, {5314, "75.929"}};
+  for (const auto& [retrace, text] : written) EXPECT_EQ(host::AddressEndTime(machine::RetraceEnd(retrace)), text);
+  for (uint64_t r = 0; r < 6000; ++r) {
+    const auto target = host::ParseShowTarget(host::AddressEndTime(machine::RetraceEnd(r)));
+    ASSERT_TRUE(target) << r;
+    ASSERT_EQ(host::LastFrameAtOrBefore(target->time), r) << host::AddressEndTime(machine::RetraceEnd(r));
+  }
+  EXPECT_EQ(host::LastFrameAtOrBefore(machine::FromSeconds(40)), 2799u) << "--until 40 ends with frame 2799";
+  EXPECT_EQ(host::LastFrameAtOrBefore(machine::FromSeconds(40) - 1), 2798u);
+  EXPECT_EQ(host::LastFrameAtOrBefore(0), 0u);
 }

@@ -1,4 +1,5 @@
-// The sound outputs: a tee plays one and keeps all in the other; the sound
+// The sound outputs: a tee plays one and keeps all in the other; the tape
+// hands on the card's sound at the pace the show plays at; the sound
 // device's output gives the device the sound at the level asked for, and
 // its count of what the device took is the play clock once it has played.
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host/controller/tape_speed.h"
 #include "host/sdl/device_out.h"
 #include "host/sound_out.h"
 
@@ -19,6 +21,7 @@ struct Noting final : host::SoundOut {
   std::optional<double> played;
   int drops = 0, level = -1;
   std::optional<bool> paused;
+  std::optional<double> pace;
   void Queue(const int16_t* s, size_t frames) override { samples.insert(samples.end(), s, s + 2 * frames); }
   std::optional<double> Played() const override { return played; }
   double Latency() const override { return 0.25; }
@@ -27,6 +30,7 @@ struct Noting final : host::SoundOut {
   void Drop() override { ++drops; }
   void Pause(bool p) override { paused = p; }
   void Level(int percent, bool muted) override { level = muted ? 0 : percent; }
+  void Pace(double factor) override { pace = factor; }
 };
 
 TEST(SoundTee, PlaysTheFirstAndKeepsAllOfItInTheSecond) {
@@ -38,6 +42,7 @@ TEST(SoundTee, PlaysTheFirstAndKeepsAllOfItInTheSecond) {
   tee.Drop();
   tee.Pause(true);
   tee.Level(40, false);
+  tee.Pace(0.5);
   tee.Queue(sound, 1);
   EXPECT_EQ(heard.samples, (std::vector<int16_t>{1, -1, 2, -2, 3, -3, 1, -1}));
   EXPECT_EQ(kept.samples, heard.samples) << "the copy keeps what was dropped from the one heard";
@@ -48,9 +53,66 @@ TEST(SoundTee, PlaysTheFirstAndKeepsAllOfItInTheSecond) {
   EXPECT_EQ(heard.drops, 1);
   EXPECT_EQ(heard.paused, true);
   EXPECT_EQ(heard.level, 40);
+  EXPECT_EQ(heard.pace, 0.5);
   EXPECT_EQ(kept.drops, 0) << "the controls are the heard one's";
   EXPECT_EQ(kept.paused, std::nullopt);
   EXPECT_EQ(kept.level, -1);
+  EXPECT_EQ(kept.pace, std::nullopt) << "the copy keeps the show's own pace";
+}
+
+// The card's samples at each pace: as they are; at 1/n, n for each, the
+// last of them the card's own and the others on the line from the one
+// before; at 2, the mean of each two. Left and right apart.
+TEST(TapeSpeed, HandsOnTheCardsSoundAtThePace) {
+  struct Case {
+    double pace;
+    std::vector<int16_t> out;
+  };
+  const std::vector<int16_t> card = {400, -400, 800, -800, 0, 100, -1000, 1000};
+  const Case cases[] = {
+      {1, card},
+      {0.5, {200, -200, 400, -400, 600, -600, 800, -800, 400, -350, 0, 100, -500, 550, -1000, 1000}},
+      {0.25, {100, -100, 200, -200, 300, -300, 400, -400, 500, -500, 600, -600, 700, -700, 800, -800,
+              600, -575, 400, -350, 200, -125, 0, 100, -250, 325, -500, 550, -750, 775, -1000, 1000}},
+      {2, {600, -600, -500, 550}},
+  };
+  for (const Case& c : cases) {
+    Noting heard;
+    host::TapeSpeed tape(heard);
+    tape.Pace(c.pace);
+    tape.Queue(card.data(), 2);
+    tape.Queue(card.data() + 4, 2);
+    EXPECT_EQ(heard.samples, c.out) << "at " << c.pace;
+  }
+}
+
+// A group begun at one pace is handed on when the pace changes; one begun
+// before a drop is forgotten with what was queued. The rest is the heard
+// output's.
+TEST(TapeSpeed, ChangesPaceBetweenSamplesAndPassesTheRestOn) {
+  Noting heard;
+  host::TapeSpeed tape(heard);
+  const int16_t a[] = {100, 10, 300, 30, 500, 50};
+  tape.Pace(2);
+  tape.Queue(a, 3);
+  tape.Pace(1);
+  EXPECT_EQ(heard.samples, (std::vector<int16_t>{200, 20, 500, 50})) << "the odd one alone";
+  tape.Pace(2);
+  tape.Queue(a, 1);
+  tape.Drop();
+  tape.Queue(a + 2, 2);
+  EXPECT_EQ(heard.samples, (std::vector<int16_t>{200, 20, 500, 50, 400, 40})) << "the one before the drop is gone";
+  EXPECT_EQ(heard.drops, 1);
+  heard.played = 2.5;
+  tape.Pause(true);
+  tape.Level(30, false);
+  EXPECT_EQ(tape.Played(), 2.5);
+  EXPECT_EQ(tape.Latency(), 0.25);
+  EXPECT_EQ(tape.Lead(), 0.5);
+  EXPECT_TRUE(tape.Waits());
+  EXPECT_EQ(heard.paused, true);
+  EXPECT_EQ(heard.level, 30);
+  EXPECT_EQ(heard.pace, std::nullopt) << "the tape is the pace; the output hears it as it is";
 }
 
 // A device that takes what it is given at once.

@@ -1,7 +1,8 @@
 // The show in a real window under Xvfb, driven by real keys (xdotool): pause
 // holds the show, Right moves it 5 s on, Page Down goes to the next step, F12
-// writes the frame on screen as the capture has it, Esc ends the show. Every
-// check waits for its condition, generously, as a loaded machine may be slow.
+// writes the frame on screen as the capture has it, Esc ends the show; a part
+// loops, and [ and ] change the pace. Every check waits for its condition,
+// generously, as a loaded machine may be slow.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "host/png/png_file.h"
@@ -41,11 +43,14 @@ bool WaitFor(const std::function<bool()>& done, double seconds = Patience) {
 
 bool OnPath(const char* program) { return !testsupport::FindOnPath(program).empty(); }
 
-// daybreak in a window on the display, with the seed, running in dir,
-// writing its errors to dir/stderr and its screenshots into dir, its
-// pictures folder.
-testsupport::Program Daybreak(const testsupport::Display& display, const fs::path& dir, const std::string& seed) {
-  return testsupport::Program({.argv = {DAYBREAK_EXE, "--seed", seed},
+// daybreak in a window on the display, with the seed and any other options,
+// running in dir, writing its errors to dir/stderr and its screenshots into
+// dir, its pictures folder.
+testsupport::Program Daybreak(const testsupport::Display& display, const fs::path& dir, const std::string& seed,
+                              const std::vector<std::string>& more = {}) {
+  std::vector<std::string> argv = {DAYBREAK_EXE, "--seed", seed};
+  argv.insert(argv.end(), more.begin(), more.end());
+  return testsupport::Program({.argv = argv,
                                .env = {{"DISPLAY", display.Name()},
                                        {"SDL_AUDIODRIVER", "dummy"},
                                        {"PATH", testsupport::PicturesIn(dir / "user-dirs", dir)}},
@@ -54,14 +59,16 @@ testsupport::Program Daybreak(const testsupport::Display& display, const fs::pat
                                .err = testsupport::Stream::File(dir / "stderr")});
 }
 
-// The window title's status:
-// "Daybreak - Step title - m:ss.t / m:ss.t - order:row - seed N[ - loop][ - paused][ - sound N%| - muted]".
+// The window title's status: "Daybreak - Step title - m:ss.t / m:ss.t -
+// order:row - seed N[ - loop[ m:ss.t-m:ss.t]][ - speed P][ - paused][ - sound N%| - muted]".
 struct Status {
   std::string step;
   double seconds = 0;
   bool paused = false;
   bool loop = false;
   unsigned seed = 0;
+  std::string part;      // "0:40.0-0:42.0" while a part loops
+  std::string speed;     // "0.5" at another pace
 };
 
 std::optional<Status> ParseTitle(std::string title) {
@@ -81,8 +88,17 @@ std::optional<Status> ParseTitle(std::string title) {
     rest.erase(0, part.size());
     return true;
   };
-  Status s{name, minutes * 60 + seconds, false, false, seed};
+  Status s{name, minutes * 60 + seconds, false, false, seed, "", ""};
+  // The word after a part of the title, up to the next part.
+  const auto word = [&rest] {
+    const size_t end = std::min(rest.find(" - "), rest.size());
+    std::string w = rest.substr(0, end);
+    rest.erase(0, end);
+    return w;
+  };
   s.loop = take(" - loop");
+  if (s.loop && rest.rfind(" - ", 0) != 0 && take(" ")) s.part = word();
+  if (take(" - speed ")) s.speed = word();
   s.paused = take(" - paused");
   if (!take(" - muted") && rest.rfind(" - sound ", 0) == 0) rest.clear();
   if (!rest.empty()) return std::nullopt;
@@ -305,6 +321,99 @@ TEST(WindowKeys, TheSeekBarFrameStepsLoopAndSeedInARealWindow) {
   viewer.Press("Escape");
   const testsupport::Result end = daybreak.Wait(Patience);
   EXPECT_FALSE(end.timedOut) << "Esc ends the show";
+  EXPECT_EQ(end.code, 0);
+}
+
+// The lines of a trace that say which frame was just shown, in order.
+std::vector<uint64_t> FramesTraced(const fs::path& trace) {
+  std::vector<uint64_t> frames;
+  std::istringstream in(testsupport::ReadText(trace));
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    std::string seconds, event;
+    uint64_t retrace = 0, tick = 0;
+    std::string position;
+    if (words >> seconds >> retrace >> tick >> position >> event && event == "frame") frames.push_back(retrace);
+  }
+  return frames;
+}
+
+// --from 40 --until 42 --loop: only the frames from 40 s to 42 s, again and
+// again, each pass from the first of them; L ends the loop, and the show
+// then ends at 42 s.
+TEST(WindowKeys, APartLoopsInARealWindow) {
+  if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
+  testsupport::Display display;
+  ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+  const testsupport::ScratchDir dir;
+  Viewer viewer(display.Name());
+  testsupport::Program daybreak =
+      Daybreak(display, dir, "1", {"--from", "40", "--until", "42", "--loop", "--trace-clock", "--trace", "trace"});
+  ASSERT_TRUE(viewer.FindWindow()) << testsupport::ReadText(dir / "stderr");
+  const auto first = viewer.Await([](const Status& s) { return !s.part.empty(); });
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->part, "0:40.0-0:42.0");
+  // Round twice: the show goes back to 40 s from near 42 s.
+  for (int pass = 0; pass < 2; ++pass) {
+    ASSERT_TRUE(viewer.Await([](const Status& s) { return s.seconds >= 41.8; }));
+    ASSERT_TRUE(viewer.Await([](const Status& s) { return s.seconds < 40.5; }));
+  }
+  viewer.Press("l");
+  ASSERT_TRUE(viewer.Await([](const Status& s) { return s.part.empty() && !s.loop; }));
+  const testsupport::Result end = daybreak.Wait(Patience);
+  EXPECT_FALSE(end.timedOut) << "the show ends at 42 s";
+  EXPECT_EQ(end.code, 0);
+  const std::vector<uint64_t> frames = FramesTraced(dir / "trace");
+  ASSERT_FALSE(frames.empty()) << testsupport::ReadText(dir / "stderr");
+  EXPECT_EQ(frames.front(), 2799u);
+  EXPECT_EQ(frames.back(), 2939u);
+  int wraps = 0;
+  for (size_t i = 0; i < frames.size(); ++i) {
+    ASSERT_TRUE(frames[i] >= 2799 && frames[i] <= 2939) << "frame " << frames[i];
+    if (i > 0 && frames[i] < frames[i - 1]) {
+      ++wraps;
+      EXPECT_EQ(frames[i - 1], 2939u);
+      EXPECT_EQ(frames[i], 2799u);
+    } else if (i > 0) {
+      EXPECT_EQ(frames[i], frames[i - 1] + 1) << "every frame of the part";
+    }
+  }
+  EXPECT_GE(wraps, 2);
+}
+
+// --speed 0.5: the show's time moves half a second a second; ] is its own
+// pace again, [ twice a quarter.
+TEST(WindowKeys, AnotherPaceInARealWindow) {
+  if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
+  testsupport::Display display;
+  ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+  const testsupport::ScratchDir dir;
+  Viewer viewer(display.Name());
+  testsupport::Program daybreak = Daybreak(display, dir, "1", {"--from", "10", "--speed", "0.5"});
+  ASSERT_TRUE(viewer.FindWindow()) << testsupport::ReadText(dir / "stderr");
+  // The show's time over 8 s of the wall's, read from the title.
+  const auto pace = [&viewer] {
+    const auto at = [&viewer] {
+      std::optional<Status> s = viewer.Read();
+      return std::pair(std::chrono::steady_clock::now(), s ? s->seconds : -1.0);
+    };
+    const auto [from, start] = at();
+    std::this_thread::sleep_for(std::chrono::seconds(8));
+    const auto [to, end] = at();
+    return (end - start) / std::chrono::duration<double>(to - from).count();
+  };
+  ASSERT_TRUE(viewer.Await([](const Status& s) { return s.speed == "0.5" && s.seconds > 10.2; }));
+  EXPECT_NEAR(pace(), 0.5, 0.05);
+  viewer.Press("bracketright");
+  ASSERT_TRUE(viewer.Await([](const Status& s) { return s.speed.empty(); }));
+  viewer.Press("bracketleft");
+  viewer.Press("bracketleft");
+  ASSERT_TRUE(viewer.Await([](const Status& s) { return s.speed == "0.25"; }));
+  viewer.Press("BackSpace");
+  ASSERT_TRUE(viewer.Await([](const Status& s) { return s.speed.empty(); }));
+  viewer.Press("Escape");
+  const testsupport::Result end = daybreak.Wait(Patience);
+  EXPECT_FALSE(end.timedOut);
   EXPECT_EQ(end.code, 0);
 }
 

@@ -29,6 +29,7 @@
 #include "host/png/png_file.h"
 #include "host/sdl/device_out.h"
 #include "host/window/key_names.h"
+#include "host/window/preview_picture.h"
 #include "host/window/renderer_choice.h"
 #include "host/window/step_list_view.h"
 #include "host/window/window_face.h"
@@ -103,6 +104,16 @@ class Window : public ::testing::Test {
       SDL_PushEvent(&e);
     }
     return Look();
+  }
+  // F12's file, written in a pictures folder of its own: the frame as the
+  // show drew it, whatever lies over it on screen.
+  void ExpectScreenshotIs(uint64_t retrace, const std::vector<uint8_t>& frame) {
+    const testsupport::ScratchDir dir;
+    const testsupport::ScopedPath path(testsupport::PicturesIn(dir, dir));
+    Press(SDLK_F12);
+    std::vector<uint8_t> rgb(host::FramePixels * 3);
+    host::FrameToRgb24(frame.data(), dac, rgb.data());
+    EXPECT_EQ(host::ReadPngRgb((dir / host::ScreenshotFileName(retrace)).string()).rgb, rgb);
   }
   host::Requests Press(SDL_Keycode key) {
     SDL_Event e{};
@@ -438,8 +449,6 @@ TEST_F(Window, TheListOfStepsOpensChoosesAndJumps) {
 // has a toggle for each channel, which asks the core to mute it; a channel
 // muted shows dim in them.
 TEST_F(Window, RLaysTheRowsOverThePictureOnScreenOnlyAndTheBarGainsTheChannelsToggles) {
-  const PicturesFolder folder;
-  const fs::path& pictures = folder.path;
   host::ViewerStatus status;
   status.shown.retrace = 3000;
   status.shown.order = 6;
@@ -462,10 +471,7 @@ TEST_F(Window, RLaysTheRowsOverThePictureOnScreenOnlyAndTheBarGainsTheChannelsTo
   const auto rows = Screen(window, w, h);
   EXPECT_FALSE(Same(plain, rows, w, Region{0, below})) << "the rows at the top";
   EXPECT_TRUE(Same(plain, rows, w, Region{below, h})) << "and nothing below them";
-  Press(SDLK_F12);
-  std::vector<uint8_t> rgb(host::FramePixels * 3);
-  host::FrameToRgb24(pixels.data(), dac, rgb.data());
-  EXPECT_EQ(host::ReadPngRgb((pictures / "daybreak-003000.png").string()).rgb, rgb) << "the frame alone";
+  ExpectScreenshotIs(3000, pixels);   // the frame alone
 
   // Paused, the bar shows, with the channels' toggles beside the sound.
   status.paused = true;
@@ -498,6 +504,70 @@ TEST_F(Window, RLaysTheRowsOverThePictureOnScreenOnlyAndTheBarGainsTheChannelsTo
   for (const host::Request& r : click(toggle)) EXPECT_NE(r.action, host::ViewerAction::MuteChannel2);
 }
 
+// The pointer over the seek bar asks the core for the frame there; the
+// frame the core gives shows over the hover label, in its frame, and never
+// in a screenshot; off the seek bar it is gone.
+TEST_F(Window, ShowsTheFrameUnderThePointerOverTheSeekBar) {
+  ASSERT_TRUE(window.Renderer().ScalesOnTheCpu()) << "the dummy driver has no GPU";
+  host::ViewerStatus status;
+  status.length = machine::FromSeconds(80);
+  status.shown.retrace = 100;
+  status.shown.time = machine::RetraceEnd(100);
+  window.ShowStatus(status);
+  window.Present(status.shown, pixels.data(), dac);
+  int w = 0, h = 0;
+  Screen(window, w, h);
+  const host::ControlBarLayout layout(w, h);
+  const int x = w / 2, y = layout.Top() + layout.Height() - 5;
+  const double place = layout.Place(x);
+  const auto move = [&](int px, int py) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = px;
+    e.motion.y = py;
+    SDL_PushEvent(&e);
+    return Look();
+  };
+  const host::Requests asked = move(x, y);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].action, host::ViewerAction::Preview);
+  EXPECT_EQ(asked[0].target.time, host::SeekBarTime(place, *status.length));
+  const auto bar = Screen(window, w, h);
+
+  // The core's answer: a frame all of colour 7, pure red.
+  std::vector<uint8_t> red(host::FramePixels, 7);
+  machine::Palette redDac{};
+  redDac[21] = 63;
+  host::FrameInfo there;
+  there.retrace = host::FirstFrameAtOrAfter(asked[0].target.time);
+  window.ShowPreview(there, red.data(), redDac);
+  Look();
+  const auto shown = Screen(window, w, h);
+  const host::Box box = host::PreviewPicture::Place(layout, place);
+  EXPECT_EQ(box.w, w / 4 + 2 * layout.Scale());
+  EXPECT_LT(box.y + box.h, layout.Top()) << "above the hover label";
+  int red_ = 0, changed = 0, frame = 0;
+  for (int py = 0; py < h; ++py)
+    for (int px = 0; px < w; ++px) {
+      const size_t i = size_t(py) * size_t(w) + size_t(px);
+      const bool inside = px >= box.x && px < box.x + box.w && py >= box.y && py < box.y + box.h;
+      changed += !inside && shown[i] != bar[i];
+      if (inside) (shown[i] == 0xFF0000 ? red_ : frame) += 1;
+    }
+  EXPECT_EQ(changed, 0) << "nothing else changes";
+  EXPECT_EQ(red_, (box.w - 2 * layout.Scale()) * (box.h - 2 * layout.Scale())) << "the frame given, all of it";
+  EXPECT_EQ(frame, box.w * box.h - red_) << "in its frame";
+
+  ExpectScreenshotIs(100, pixels);   // the frame on screen alone
+
+  EXPECT_TRUE(move(x, layout.Top() - 100).empty()) << "off the seek bar nothing is asked for";
+  const auto off = Screen(window, w, h);
+  EXPECT_NE(off[size_t(box.y + box.h / 2) * size_t(w) + size_t(box.x + box.w / 2)], 0xFF0000u) << "and it is gone";
+  window.ShowPreview(there, red.data(), redDac);
+  Look();
+  EXPECT_EQ(Screen(window, w, h), off) << "an answer that comes late shows nothing";
+}
+
 // SDL's keys by the key table's names, and what the window does with them:
 // a key the table gives the core becomes a request, one it gives the window
 // neither a request nor a keystroke, one bound to nothing a keystroke for
@@ -525,8 +595,11 @@ TEST_F(Window, KeysGoThroughTheCoresTableByTheirNames) {
                        // AZERTY's digit row: the key of 2 reads é unshifted.
                        Case{0xE9, 0, "Digit2", A::MuteChannel2, false, SDL_SCANCODE_2},
                        Case{SDLK_r, 0, "R", std::nullopt, false},
-                       Case{SDLK_LEFTBRACKET, 0, "BracketLeft", std::nullopt, true},
-                       Case{SDLK_BACKSPACE, 0, "Backspace", std::nullopt, true},
+                       Case{SDLK_LEFTBRACKET, 0, "BracketLeft", A::Slower, false},
+                       Case{SDLK_RIGHTBRACKET, 0, "BracketRight", A::Faster, false},
+                       Case{SDLK_BACKSPACE, 0, "Backspace", A::NormalSpeed, false},
+                       Case{SDLK_l, KMOD_LSHIFT, "Shift+L", A::LoopMark, false},
+                       Case{SDLK_r, KMOD_LSHIFT, "Shift+R", A::LoopStep, false},
                        Case{SDLK_x, 0, "X", std::nullopt, true}}) {
     SDL_Event e{};
     e.type = SDL_KEYDOWN;

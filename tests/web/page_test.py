@@ -6,8 +6,10 @@ land where the window's would; the address's options and other sites' tags;
 the click that starts the sound where the browser asks for one; without Web
 Audio, the page's clock; the control bar by touch on a phone's screen, by
 the mouse and by the keyboard, the seek slider, the new keys, the address
-that follows the show, F12's file; axe-core's audit; a second visit without
-the network; daybreak.html from a file; the site as make serve sends it.
+that follows the show, F12's file; the previews over the seek bar, a part
+that loops and another pace, against the golden table; axe-core's audit; a
+second visit without the network; daybreak.html from a file; the site as
+make serve sends it.
 
     page_test.py --page SITE --daybreak INTRO
 
@@ -43,6 +45,25 @@ Axe = os.path.join(Here, 'node_modules', 'axe-core', 'axe.min.js')
 Seed = 7
 Page = Daybreak = None
 Middle = 2657   # the frame at half the show
+FramePeriod = 1193182       # units of the show's clock a frame
+ShowLength = 5315 * FramePeriod   # where the closing begins
+
+
+def golden():
+    """The CRC of each frame of a seed-1 run, by retrace."""
+    with open(os.path.join(Here, '..', 'golden', 'seed-1.txt')) as f:
+        return {int(r): crc for r, crc in (line.split() for line in f if line.strip())}
+
+
+# Every frame the page shows, as the show hands it over: [retrace, crc].
+ShownLog = """
+window.shownLog = [];
+const shownBefore = page.shown.bind(page);
+page.shown = (retrace, step, crc, name) => {
+  shownLog.push([retrace, crc >= 0 ? crc.toString(16).padStart(8, '0') : '']);
+  shownBefore(retrace, step, crc, name);
+};
+"""
 
 
 def png_rgb(path):
@@ -340,6 +361,9 @@ class PageTest(unittest.TestCase):
             ('seed=-1', None, 'seed: "-1" is not a whole number from 0 to 4294967295'),
             (f'seed={Seed}&seed=2', None, 'seed is given more than once'),
             (f'seed={Seed}&from=1%00junk', None, 'from: the value holds a NUL byte'),
+            (f'seed={Seed}&speed=3', None, 'speed: "3" is not a pace: 0.25 (or 1/4), 0.5 (or 1/2), 1 or 2'),
+            (f'seed={Seed}&from=50&to=42', None, 'from 50 is past to'),
+            (f'seed={Seed}&loop=1', None, 'loop takes no value: ?loop'),
         ]
         for query, step, refused in cases:
             with self.subTest(query):
@@ -361,7 +385,7 @@ class PageTest(unittest.TestCase):
                 browser.close()
 
     def test_a_link_with_other_sites_tags_plays_and_keeps_them(self):
-        tags = 'fbclid=IwAR0abc&utm_source=mastodon&speed=2&note=a%20b'
+        tags = 'fbclid=IwAR0abc&utm_source=mastodon&ref=2&note=a%20b'
         browser = self.open(f'{tags}&seed={Seed}&from=0:20')
         data = self.wait_for(browser, lambda d: d['step'] == 'ParticleRain' and d['frameCrc'])
         self.assertEqual(data['frameCrc'], self.capture.crc(int(data['retrace'])))
@@ -415,7 +439,7 @@ class PageTest(unittest.TestCase):
 
     def address(self, browser):
         """The page's address options, as name: value."""
-        return dict(urllib.parse.parse_qsl(browser.evaluate('location.search')[1:]))
+        return dict(urllib.parse.parse_qsl(browser.evaluate('location.search')[1:], keep_blank_values=True))
 
     def wait_for_address(self, browser, what, timeout=3):
         deadline = time.monotonic() + timeout
@@ -598,6 +622,101 @@ class PageTest(unittest.TestCase):
         self.assertEqual(f'{zlib.crc32(png_rgb(shot)):08x}', data['frameCrc'])
 
 
+    def test_previews_over_the_seek_bar_are_the_golden_frames_while_the_show_plays_on(self):
+        frames = golden()
+        browser = self.open('seed=1&from=20', screen=(960, 720))
+        self.wait_for(browser, lambda d: d['frameCrc'] and int(d['retrace']) > frame_at(20) + 35)
+        browser.evaluate(ShownLog)
+        seek = browser.rect('[data-control="seek"]')
+        y = round(seek['top'] + seek['height'] / 2)
+        for fraction in (0.05, 0.3, 0.62, 0.8, 0.97):
+            with self.subTest(fraction):
+                x = round(seek['left'] + fraction * seek['width'])
+                place = min(max((x - seek['left']) / seek['width'], 0), 1)
+                t = int(place * ShowLength)   # the hover label's time, as the show takes it
+                frame = 0 if t <= FramePeriod else -(-t // FramePeriod) - 1
+                browser.mouse('mouseMoved', x, y)
+                data = self.wait_for(browser, lambda d: d.get('previewRetrace') == str(frame), timeout=2)
+                self.assertEqual(data['previewCrc'], frames[frame])
+                self.assertFalse(browser.evaluate("document.querySelector('[data-control=\"preview\"]').hidden"))
+                time.sleep(0.3)
+        shown = browser.evaluate('shownLog')
+        self.assertGreater(len(shown), 70, 'the show played on meanwhile')
+        self.assertTrue(all(a[0] < b[0] for a, b in zip(shown, shown[1:])), 'on, never back')
+        for retrace, crc in shown:
+            self.assertEqual(crc, frames[retrace], f'frame {retrace}')
+        # Off the seek bar the preview goes, and with it what the page says of it.
+        browser.mouse('mouseMoved', 480, 200)
+        self.wait_for(browser, lambda d: 'previewRetrace' not in d, timeout=1)
+        self.assertTrue(browser.evaluate("document.getElementById('hover').hidden"))
+
+    def test_a_part_loops_from_40_to_42_on_its_first_frame_exactly(self):
+        frames = golden()
+        first, last = 2799, 2939   # displayed at 40.0 s and 42.0 s
+        browser = self.open('seed=1&from=40&to=42&loop')
+        browser.evaluate(ShownLog)
+        start = time.monotonic()
+        self.wait_for(browser, lambda d: 'loopFrom' in d)
+        self.assertEqual(self.address(browser), {'seed': '1', 'from': '40.000', 'to': '42.000', 'loop': ''})
+        while time.monotonic() - start < 10:
+            time.sleep(0.25)
+        data = browser.dataset()
+        self.assertEqual((data['loopFrom'], data['loopTo']), (str(first), str(last)))
+        shown = browser.evaluate('shownLog')
+        self.assertTrue(all(first <= r <= last for r, _ in shown), sorted({r for r, _ in shown})[:5])
+        wraps = [i for i in range(1, len(shown)) if shown[i][0] < shown[i - 1][0]]
+        self.assertGreaterEqual(len(wraps), 4, 'it came round again and again')
+        for i in wraps:
+            self.assertEqual(shown[i - 1][0], last, 'the part played to its last frame')
+            self.assertEqual(shown[i], [first, frames[first]], 'and started over on its first, exactly')
+        for retrace, crc in shown:
+            if crc:
+                self.assertEqual(crc, frames[retrace], f'frame {retrace}')
+        self.assertIn('loop 0:40.0-0:42.0', browser.evaluate('document.title'))
+        # L ends it: the show plays on to to= and ends there; the address keeps to= as typed.
+        browser.key('KeyL', 'l', 76)
+        options = self.wait_for_address(browser, lambda a: 'loop' not in a)
+        self.assertEqual(options['to'], '42')
+        self.assertNotIn('loopFrom', browser.dataset())
+        notice = "document.getElementById('notice').hidden ? '' : document.getElementById('notice').innerText"
+        deadline = time.monotonic() + 5
+        while 'watch it again' not in browser.evaluate(notice):
+            self.assertLess(time.monotonic(), deadline, 'the show ended at 42 s')
+            time.sleep(0.05)
+        self.assertEqual(browser.evaluate('shownLog')[-1][0], last)
+
+    def test_at_half_the_pace_35_frames_a_second_of_the_golden_run(self):
+        frames = golden()
+        browser = self.open('seed=1&from=20&speed=0.5')
+        self.wait_for(browser, lambda d: int(d['retrace']) >= frame_at(20) + 35 and d['frameCrc'])
+        self.assertEqual(browser.dataset()['speed'], '0.5')
+        browser.evaluate(ShownLog)
+        samples = self.sample(browser, 4)
+        ts = [t / 1000 for t, _ in samples]
+        rs = [int(d['retrace']) for _, d in samples]
+        mt, mr = sum(ts) / len(ts), sum(rs) / len(rs)
+        rate = sum((t - mt) * (r - mr) for t, r in zip(ts, rs)) / sum((t - mt) ** 2 for t in ts)
+        self.assertAlmostEqual(rate, 35, delta=3.5, msg=f'{rate:.2f} frames a second')
+        shown = browser.evaluate('shownLog')
+        self.assertTrue(all(a[0] < b[0] for a, b in zip(shown, shown[1:])), 'on, never back')
+        for retrace, crc in shown:
+            self.assertEqual(crc, frames[retrace], f'frame {retrace}')
+        self.assertEqual(self.wait_for_address(browser, lambda a: 'speed' in a)['speed'], '0.5')
+        # ] is the show's own pace again, and the address has no speed= then.
+        browser.key('BracketRight', ']', 221)
+        self.wait_for(browser, lambda d: d['speed'] == '1', timeout=2)
+        self.wait_for_address(browser, lambda a: 'speed' not in a)
+        before = int(browser.dataset()['retrace'])
+        time.sleep(1)
+        self.assertAlmostEqual(int(browser.dataset()['retrace']) - before, 70, delta=14)
+        # The speed button goes round the paces, slower first.
+        browser.mouse('mouseMoved', 480, 300)
+        self.wait_for(browser, lambda d: d['controls'] == 'shown', timeout=1)
+        speed = browser.rect('[data-control="speed"]')
+        for pace in ('0.5', '0.25', '2', '1'):
+            browser.click(round(speed['left'] + speed['width'] / 2), round(speed['top'] + speed['height'] / 2))
+            self.wait_for(browser, lambda d: d['speed'] == pace, timeout=2)
+
     def controls_seen(self, browser):
         return float(browser.evaluate("getComputedStyle(document.getElementById('bar')).opacity")) == 1
 
@@ -609,11 +728,11 @@ class PageTest(unittest.TestCase):
         self.assertEqual(browser.evaluate('[navigator.mediaSession.metadata.title, navigator.mediaSession.playbackState]'),
                          ['Particle rain', 'paused'])
         order = []
-        for _ in range(12):
+        for _ in range(13):
             browser.key('Tab', 'Tab', 9)
             order.append(browser.evaluate('document.activeElement.dataset.control'))
-        self.assertEqual(order, ['play', 'steps', 'share', 'loop', 'rows', 'channel-1', 'channel-2', 'channel-3',
-                                 'channel-4', 'sound', 'fullscreen', 'seek'])
+        self.assertEqual(order, ['play', 'steps', 'share', 'speed', 'loop', 'rows', 'channel-1', 'channel-2',
+                                 'channel-3', 'channel-4', 'sound', 'fullscreen', 'seek'])
         self.wait_for(browser, lambda d: self.controls_seen(browser), timeout=1)
         self.assertTrue(browser.evaluate("document.getElementById('status').hidden"), 'Tab is not the status line')
 
@@ -650,6 +769,12 @@ class PageTest(unittest.TestCase):
         for hidden in (False, True):
             browser.key('KeyI', 'i', 73, text='i')
             self.assertEqual(browser.evaluate("document.getElementById('status').hidden"), hidden)
+        # Shift+R loops the step shown, the parade, to the last frame; Shift+L, with a part looping, ends it.
+        browser.key('KeyR', 'R', 82, text='R', shift=True)
+        data = self.wait_for(browser, lambda d: 'loopFrom' in d, timeout=1)
+        self.assertEqual((int(data['loopFrom']), int(data['loopTo'])), (self.begin('ObjectParade'), 5314))
+        browser.key('KeyL', 'L', 76, text='L', shift=True)
+        self.wait_for(browser, lambda d: 'loopFrom' not in d, timeout=1)
 
     def rows_shown(self, browser):
         """The rows' table as the page has it: its caption, and each row's cells, the playing one's index."""
