@@ -279,7 +279,8 @@ TEST(SeekBar, MapsItsWidthLinearlyOntoTheShow) {
   EXPECT_EQ(host::SeekBarLabel(0.1, status), "0:07.5 start") << "before any step known to have begun";
 }
 
-TEST(StatusText, NamesTheStepAndTheSeedAndSaysWhatLoopsThePacePausedMutedAndTheSoundLevel) {
+// 0:47.25 into the show, in the landscape at 8:12, seed 1234.
+host::ViewerStatus InTheLandscape() {
   host::ViewerStatus s;
   s.shown.step = 15;
   s.shown.time = machine::FromSeconds(47.25);
@@ -287,6 +288,11 @@ TEST(StatusText, NamesTheStepAndTheSeedAndSaysWhatLoopsThePacePausedMutedAndTheS
   s.shown.row = 12;
   s.length = machine::FromSeconds(75.93);
   s.seed = 1234;
+  return s;
+}
+
+TEST(StatusText, NamesTheStepAndTheSeedAndSaysWhatLoopsThePacePausedMutedAndTheSoundLevel) {
+  host::ViewerStatus s = InTheLandscape();
   EXPECT_EQ(host::StatusText(s), "Landscape - 0:47.2 / 1:15.9 - 8:12 - seed 1234");
   s.loop = s.paused = true;
   EXPECT_EQ(host::StatusText(s), "Landscape - 0:47.2 / 1:15.9 - 8:12 - seed 1234 - loop - paused");
@@ -519,13 +525,7 @@ TEST(ControlBarLayout, TheChannelsTogglesSitBeforeTheSoundWhereThereIsRoom) {
 // The channels left out come after the seed, before the loop, the pause and
 // the sound's mute.
 TEST(StatusText, NamesTheChannelsMutedAfterTheSeed) {
-  host::ViewerStatus s;
-  s.shown.step = 15;
-  s.shown.time = machine::FromSeconds(47.25);
-  s.shown.order = 8;
-  s.shown.row = 12;
-  s.length = machine::FromSeconds(75.93);
-  s.seed = 1234;
+  host::ViewerStatus s = InTheLandscape();
   s.channelsMuted = 0b1010;
   EXPECT_EQ(host::StatusText(s), "Landscape - 0:47.2 / 1:15.9 - 8:12 - seed 1234 - muted 2,4");
   s.loop = s.paused = s.muted = true;

@@ -59,9 +59,9 @@ def golden():
 ShownLog = """
 window.shownLog = [];
 const shownBefore = page.shown.bind(page);
-page.shown = (retrace, step, crc, name) => {
+page.shown = (retrace, step, position, crc, name) => {
   shownLog.push([retrace, crc >= 0 ? crc.toString(16).padStart(8, '0') : '']);
-  shownBefore(retrace, step, crc, name);
+  shownBefore(retrace, step, position, crc, name);
 };
 """
 
