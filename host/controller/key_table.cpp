@@ -13,7 +13,7 @@ constexpr KeyBinding Bindings[] = {
     {"Comma", A::FrameBack},      {"L", A::ToggleLoop},       {"M", A::ToggleMute},    {"Up", A::Louder},
     {"Down", A::Softer},          {"Escape", A::Quit},        {"I", F::StatusLine},    {"F11", F::FullScreen},
     {"Alt+Enter", F::FullScreen}, {"F12", F::Screenshot},
-    {"S", F::StepList},           {"Shift+L", A::LoopMark},   {"Shift+R", A::LoopStep}, {"BracketLeft", A::Slower},
+    {"S", F::StepList},           {"Shift+L", A::LoopMark},   {"Alt+L", A::LoopStep},  {"BracketLeft", A::Slower},
     {"BracketRight", A::Faster},  {"Backspace", A::NormalSpeed},
     {"R", F::Rows},
     {"Digit1", A::MuteChannel1},       {"Digit2", A::MuteChannel2},       {"Digit3", A::MuteChannel3},

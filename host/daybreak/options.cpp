@@ -22,7 +22,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
       "  Home                 start over\n"
       "  L                    loop the show, or stop looping\n"
       "  Shift+L              a part's loop: its start at the frame shown, then its end, then off\n"
-      "  Shift+R              loop the step shown, or stop looping\n"
+      "  Alt+L                loop the step shown, or stop looping\n"
       "  [ ] Backspace        the pace down, up (1/4, 1/2, 1, 2), back to the show's own\n"
       "  M; Up, Down          sound off or on; its level 10% up / down\n"
       "  F12                  screenshot: daybreak-NNNNNN.png in the pictures folder\n"

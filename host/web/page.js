@@ -513,6 +513,9 @@ function toggleFullscreen() {
 const ScrollKeys = new Set(['Space', 'ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown', 'PageUp', 'PageDown',
   'Home', 'End']);
 
+// The keys with Alt that are the show's; every other one is the browser's.
+const AltKeys = new Set(['Enter', 'KeyL']);
+
 // On the focused seek slider, up and down move as right and left do.
 const SliderKeys = { ArrowUp: 'ArrowRight', ArrowDown: 'ArrowLeft' };
 
@@ -694,7 +697,7 @@ class Page {
   // those of the window (S among them, which the show answers by opening
   // the list).
   keyDown(e) {
-    if (e.ctrlKey || e.metaKey || (e.altKey && e.code !== 'Enter')) return;   // the browser's own
+    if (e.ctrlKey || e.metaKey || (e.altKey && !AltKeys.has(e.code))) return;   // the browser's own
     let code = e.code;
     const on = document.activeElement;
     if (code === 'Tab') return;

@@ -1,7 +1,7 @@
 // The key table every face looks its keys up in: names with their
 // modifiers, the bare key where the modifier means nothing (but Shift with
-// L, R or a channel's digit, which do something else), keys bound to
-// nothing, and a key for each of the viewer's actions.
+// L or a channel's digit, and Alt with L, which do something else), keys
+// bound to nothing, and a key for each of the viewer's actions.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -35,9 +35,9 @@ TEST(KeyTable, BindsNamesWithTheirModifiersOrTheKeyAlone) {
       {"F11", FaceAction::FullScreen},           {"Alt+Enter", FaceAction::FullScreen},
       {"F12", FaceAction::Screenshot},           {"S", FaceAction::StepList},
       {"Shift+S", FaceAction::StepList},         {"Shift+L", ViewerAction::LoopMark},
-      {"Shift+R", ViewerAction::LoopStep},       {"BracketLeft", ViewerAction::Slower},
+      {"Alt+L", ViewerAction::LoopStep},         {"BracketLeft", ViewerAction::Slower},
       {"BracketRight", ViewerAction::Faster},    {"Backspace", ViewerAction::NormalSpeed},
-      {"R", FaceAction::Rows},                   {"Alt+R", FaceAction::Rows},
+      {"R", FaceAction::Rows},                   {"Shift+R", FaceAction::Rows},
       {"Digit1", ViewerAction::MuteChannel1},    {"Digit4", ViewerAction::MuteChannel4},
       {"Alt+Digit2", ViewerAction::MuteChannel2}, {"Shift+Digit1", ViewerAction::SoloChannel1},
       {"Shift+Digit3", ViewerAction::SoloChannel3}, {"Digit0", ViewerAction::HearAllChannels},

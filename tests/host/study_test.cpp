@@ -268,8 +268,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {{1100, 0, {Mark}}, {1150, 0, {host::SeekTo(ShowTarget::Frame(1040))}}, {1050, 1, {Mark}},
                   {1080, 4, {Quit}}},
                  {1050, 1100}, 3, FrameRange{1050, 1100}, false},
-        // R in the bouncing bars loops their step, from its first frame to
-        // the frame before the wireframe scene; R again in it ends the loop,
+        // Alt+L in the bouncing bars loops their step, from its first frame to
+        // the frame before the wireframe scene; Alt+L again ends the loop,
         // and the show goes on into the next step.
         LoopCase{"TheStepShown", {{2500, 0, {StepLoop}}, {2500, 2, {StepLoop}}, {2700, 2, {Quit}}},
                  {2427, 2573}, 2, std::nullopt, false},

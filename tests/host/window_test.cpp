@@ -599,7 +599,7 @@ TEST_F(Window, KeysGoThroughTheCoresTableByTheirNames) {
                        Case{SDLK_RIGHTBRACKET, 0, "BracketRight", A::Faster, false},
                        Case{SDLK_BACKSPACE, 0, "Backspace", A::NormalSpeed, false},
                        Case{SDLK_l, KMOD_LSHIFT, "Shift+L", A::LoopMark, false},
-                       Case{SDLK_r, KMOD_LSHIFT, "Shift+R", A::LoopStep, false},
+                       Case{SDLK_l, KMOD_LALT, "Alt+L", A::LoopStep, false},
                        Case{SDLK_x, 0, "X", std::nullopt, true}}) {
     SDL_Event e{};
     e.type = SDL_KEYDOWN;

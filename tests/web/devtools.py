@@ -109,13 +109,13 @@ class Browser:
     def dataset(self):
         return self.evaluate('({...document.body.dataset})')
 
-    def key(self, code, key, key_code, text=None, shift=False):
+    def key(self, code, key, key_code, text=None, shift=False, alt=False):
         """A key pressed and released, as the keyboard would send it; with the
         text it types, if any (Enter's is a carriage return)."""
         for kind in ('keyDown', 'keyUp'):
             params = {'text': text} if text and kind == 'keyDown' else {}
             self.send('Input.dispatchKeyEvent', type=kind, code=code, key=key, windowsVirtualKeyCode=key_code,
-                      modifiers=8 if shift else 0, **params)
+                      modifiers=(8 if shift else 0) | (1 if alt else 0), **params)
 
     def emulate(self, width, height, mobile=False, scale=1):
         """A screen of that many CSS pixels; a phone's (touch, a mobile viewport) when mobile."""

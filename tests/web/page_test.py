@@ -769,8 +769,8 @@ class PageTest(unittest.TestCase):
         for hidden in (False, True):
             browser.key('KeyI', 'i', 73, text='i')
             self.assertEqual(browser.evaluate("document.getElementById('status').hidden"), hidden)
-        # Shift+R loops the step shown, the parade, to the last frame; Shift+L, with a part looping, ends it.
-        browser.key('KeyR', 'R', 82, text='R', shift=True)
+        # Alt+L loops the step shown, the parade, to the last frame; Shift+L, with a part looping, ends it.
+        browser.key('KeyL', 'l', 76, alt=True)
         data = self.wait_for(browser, lambda d: 'loopFrom' in d, timeout=1)
         self.assertEqual((int(data['loopFrom']), int(data['loopTo'])), (self.begin('ObjectParade'), 5314))
         browser.key('KeyL', 'L', 76, text='L', shift=True)
