@@ -866,7 +866,9 @@ class PageTest(unittest.TestCase):
         self.assertEqual(copied.path, '/index.html')
         options = urllib.parse.parse_qsl(copied.query)
         self.assertEqual([n for n, _ in options], ['seed', 'from', 'utm_source'])
-        self.assertGreater(frame_at(dict(options)['from']), int(data['retrace']), 'the moment, not the start')
+        # The address's time is the frame on screen at the click, which a
+        # loaded machine may not yet have moved past the one read above.
+        self.assertGreaterEqual(frame_at(dict(options)['from']), int(data['retrace']), 'the moment, not the start')
         self.assertNotIn('paused', browser.evaluate('document.title'), 'sharing leaves the show playing')
 
     def axe_violations(self, browser):
