@@ -102,6 +102,7 @@ BarView ControlBar::View(const ViewerStatus& status) const {
   v.muted = status.muted;
   v.loop = status.loop || status.range;
   v.speed = status.speed;
+  v.channelsMuted = status.channelsMuted;
   if (status.length) {
     const auto place = [&](uint64_t retrace) { return SeekBarPlace(machine::RetraceEnd(retrace), *status.length); };
     v.played = SeekBarPlace(status.shown.time, *status.length);
@@ -132,8 +133,13 @@ std::optional<ViewerAction> ControlAction(Control control) {
     case Control::Loop: return ViewerAction::ToggleLoop;
     case Control::Speed: return ViewerAction::NextSpeed;
     case Control::Sound: return ViewerAction::ToggleMute;
+    case Control::Channel1: return ViewerAction::MuteChannel1;
+    case Control::Channel2: return ViewerAction::MuteChannel2;
+    case Control::Channel3: return ViewerAction::MuteChannel3;
+    case Control::Channel4: return ViewerAction::MuteChannel4;
     case Control::Bar:
     case Control::Fullscreen:
+    case Control::Rows:
     case Control::Seek:
     case Control::Steps: return std::nullopt;
   }

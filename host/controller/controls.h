@@ -1,7 +1,8 @@
 // The control bar a viewer shows over the bottom of its picture: play and
 // pause, the time, the step, a seek bar across the picture's width with a
 // mark where each step begins and the part that loops, the list of steps,
-// the pace, loop, sound and full screen; over the seek bar where the pointer
+// the pace, loop, sound and full screen; the song's rows and a toggle for
+// each of its channels beside the sound; over the seek bar where the pointer
 // is, the time, the step and the frame there. Each face draws it its own
 // way; when it shows and what the pointer does on it is here.
 #pragma once
@@ -18,7 +19,9 @@ namespace host {
 
 // What lies under the pointer: the picture away from the bar, the bar
 // between its controls, or one of them.
-enum class Control { Picture, Bar, Play, Loop, Sound, Fullscreen, Seek, Steps, Speed };
+enum class Control {
+  Picture, Bar, Play, Loop, Sound, Fullscreen, Seek, Steps, Speed, Rows, Channel1, Channel2, Channel3, Channel4
+};
 
 // Where the pointer is: on one of the bar's controls, on the bar between
 // them or on the picture elsewhere; nothing when it is off the picture. Its
@@ -42,6 +45,8 @@ struct BarView {
   std::optional<double> rangeStart;                 // where a part's first frame was chosen
   std::optional<double> hover;      // the pointer's place on the seek bar
   std::string hoverLabel;           // and the time and step there
+  unsigned channelsMuted = 0;       // bit c: channel c + 1's toggle is off
+  bool rows = false;                // the rows show (the face's own, which it sets)
 
   bool operator==(const BarView&) const = default;
 };
@@ -112,8 +117,8 @@ machine::Time SeekBarTime(double fraction, machine::Time length);
 double SeekBarPlace(machine::Time t, machine::Time length);
 
 // What a click or tap on a control asks for; nothing for full screen and
-// the list of steps, which are the face's own, or for the seek bar, which
-// seeks where it is pressed.
+// the list of steps and the rows, which are the face's own, or for the
+// seek bar, which seeks where it is pressed.
 std::optional<ViewerAction> ControlAction(Control control);
 
 // The hover label: the time and the step at a place on the seek bar.

@@ -15,6 +15,10 @@ constexpr KeyBinding Bindings[] = {
     {"Alt+Enter", F::FullScreen}, {"F12", F::Screenshot},
     {"S", F::StepList},           {"Shift+L", A::LoopMark},   {"Alt+L", A::LoopStep},  {"BracketLeft", A::Slower},
     {"BracketRight", A::Faster},  {"Backspace", A::NormalSpeed},
+    {"R", F::Rows},
+    {"Digit1", A::MuteChannel1},       {"Digit2", A::MuteChannel2},       {"Digit3", A::MuteChannel3},
+    {"Digit4", A::MuteChannel4},       {"Shift+Digit1", A::SoloChannel1}, {"Shift+Digit2", A::SoloChannel2},
+    {"Shift+Digit3", A::SoloChannel3}, {"Shift+Digit4", A::SoloChannel4}, {"Digit0", A::HearAllChannels},
 };
 
 std::optional<KeyAction> Exactly(std::string_view name) {

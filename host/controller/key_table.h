@@ -18,6 +18,7 @@ namespace host {
 // What a face does itself, whatever the show is doing.
 enum class FaceAction {
   StatusLine,   // the status line over the picture, on or off
+  Rows,         // the song's rows around the one playing, on or off
   FullScreen,
   Screenshot,   // the frame on screen, as the capture has it
   StepList,     // the list of steps over the picture, open or closed (step_list.h)

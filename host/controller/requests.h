@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "host/controller/rows_near.h"
 #include "host/controller/show_target.h"
 #include "machine/time.h"
 
@@ -18,6 +19,7 @@ struct FrameInfo {
   machine::Time time = 0;   // show time at which it is displayed
   int step = -1;            // timeline step that drew it, -1 before the first
   unsigned order = 0, row = 0;   // song position when it was displayed
+  RowsNear rows{};               // and the song's rows around it
 
   bool operator==(const FrameInfo&) const = default;
 };
@@ -42,6 +44,11 @@ enum class ViewerAction {
   Faster,         // and up: 1/4, 1/2, 1, 2
   NormalSpeed,    // the show's own pace
   NextSpeed,      // round the paces (the bar's button)
+  // The song's channels in the sound: one muted or heard again, one heard
+  // alone (or all again when it already is), all heard. In channel order.
+  MuteChannel1, MuteChannel2, MuteChannel3, MuteChannel4,
+  SoloChannel1, SoloChannel2, SoloChannel3, SoloChannel4,
+  HearAllChannels,
   Seek,           // to a place: a time or a step (the seek bar)
   Preview,        // the frame at a place, made off screen (the seek bar under the pointer)
   Quit,           // Esc, closing the window, a signal

@@ -13,6 +13,7 @@
 #include "machine/machine.h"
 #include "machine/snapshot.h"
 #include "machine/ultrasound.h"
+#include "music/channel_mix.h"
 #include "music/player_clock.h"
 
 namespace host {
@@ -72,6 +73,10 @@ RunController::RunController(const Session& session, Face& face, SoundOut& sound
   sound_.Pace(SpeedFactor(status_.speed));
   if (session.range) SetRange(session.range);
   RangeFromSession();
+  // The card's mixing of the channels is the host's: a seek, a keyframe
+  // restored or a pass from power-on leaves it as it is.
+  SetMutedChannels(session.channelsMuted);
+  status_.channelsMuted = MutedChannels();
 }
 
 void RunController::Surveyed(const Survey& survey) {
@@ -316,7 +321,7 @@ void RunController::ShowFrame(uint64_t retrace, machine::Time t, const uint8_t* 
     RangeAgain(true);
     throw machine::Replay{};
   }
-  const FrameInfo info{retrace, t, step_, CurrentOrder, CurrentRow};
+  const FrameInfo info{retrace, t, step_, CurrentOrder, CurrentRow, RowsNear::At(CurrentOrder, CurrentRow)};
   // Off the clock every frame is shown as it comes; on it, the frame a seek
   // landed on and those before the sound can start are shown at once, the
   // rest when their sound is heard.
@@ -470,7 +475,26 @@ void RunController::Apply(const Request& r, std::optional<Landing>& cursor) {
     case ViewerAction::NextSpeed:
       if (!r.repeat) SetSpeed(NextSpeed(status_.speed));
       break;
+    case ViewerAction::MuteChannel1: case ViewerAction::MuteChannel2: case ViewerAction::MuteChannel3:
+    case ViewerAction::MuteChannel4: case ViewerAction::SoloChannel1: case ViewerAction::SoloChannel2:
+    case ViewerAction::SoloChannel3: case ViewerAction::SoloChannel4: case ViewerAction::HearAllChannels:
+      if (!r.repeat) ChannelsChanged(r.action);
+      break;
   }
+}
+
+// The card's mixing of a channel changes, and nothing else: the player,
+// the song position and every frame stay what they are.
+void RunController::ChannelsChanged(ViewerAction action) {
+  const int mute = int(action) - int(ViewerAction::MuteChannel1);
+  const int solo = int(action) - int(ViewerAction::SoloChannel1);
+  if (action == ViewerAction::HearAllChannels)
+    HearAllChannels();
+  else if (solo >= 0)
+    SoloChannel(solo);
+  else
+    ToggleChannel(mute);
+  status_.channelsMuted = MutedChannels();
 }
 
 void RunController::SoundChanged(int volume, bool muted) {

@@ -119,6 +119,7 @@ class RunController final : public machine::Host, public machine::Monitor {
   ShowTarget NextStep(const FrameInfo& from) const;
   void TogglePause();
   void SoundChanged(int volume, bool muted);
+  void ChannelsChanged(ViewerAction action);
   void StatusFromMap();
   void BeginSeek();
 

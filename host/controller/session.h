@@ -24,6 +24,7 @@ struct Session {
   PlaySpeed speed = PlaySpeed::Normal;   // the pace a viewer plays it at
   int volume = 100;                 // the sound level the viewer set, in percent
   bool muted = false;
+  unsigned channelsMuted = 0;       // the song's channels left out of the sound (--mute, and the viewer's keys)
 
   // What each pass of the session powers the machine on with.
   machine::PowerOnSettings Machine() const {

@@ -1,6 +1,7 @@
 #include "host/controller/viewer_status.h"
 
 #include "driver/timeline.h"
+#include "host/controller/channel_list.h"
 #include "host/controller/clock_text.h"
 
 namespace host {
@@ -24,6 +25,7 @@ std::string SoundText(const ViewerStatus& s) { return s.muted ? "off" : std::to_
 std::string StatusText(const ViewerStatus& s) {
   std::string text = std::string(StepLabel(s.shown.step)) + " - " + TimeText(s) + " - " + std::to_string(s.shown.order) +
                      ":" + std::to_string(s.shown.row) + " - seed " + std::to_string(s.seed);
+  if (s.channelsMuted) text += " - muted " + ChannelListText(s.channelsMuted);
   if (s.loop) text += " - loop";
   if (s.range)
     text += " - loop " + ClockText(machine::RetraceEnd(s.range->first)) + "-" +

@@ -1,9 +1,10 @@
 // What every viewer shows of the run: the step's title, the show time
-// against the show's length, the song position, the seed, what loops, the
-// pace unless it is the show's own, whether it is paused or muted, and for a
-// second after a change, the sound level. The window's title, its overlay
-// and the page all show this one line:
-//   Landscape - 0:47.2 / 1:15.9 - 8:12 - seed 1234 - loop - paused - muted
+// against the show's length, the song position, the seed, the song's
+// channels left out of the sound, what loops, the pace unless it is the
+// show's own, whether it is paused or muted, and for a second after a
+// change, the sound level. The window's title, its overlay and the page all
+// show this one line:
+//   Landscape - 0:47.2 / 1:15.9 - 8:12 - seed 1234 - muted 2,4 - loop - paused - muted
 //   Wireframe cube - 0:41.3 / 1:15.9 - 4:40 - seed 1 - loop 0:40.0-0:42.0 - speed 0.5
 // The control bars show the same, with a mark on the seek bar where each
 // step begins.
@@ -39,6 +40,7 @@ struct ViewerStatus {
   int volume = 100;                       // the sound level, in percent, 0 to 100
   bool muted = false;
   bool soundChanged = false;              // the level or mute changed within the last second
+  unsigned channelsMuted = 0;             // the song's channels left out of the sound: bit c for channel c + 1
   uint64_t landings = 0;                  // seeks landed so far: the frame on screen is a landing's when this moves
 
   bool operator==(const ViewerStatus&) const = default;

@@ -36,7 +36,6 @@
 #include "machine/errors.h"
 #include "machine/machine.h"
 #include "machine/runtime.h"
-#include "music/channel_mix.h"
 #include "music/player_clock.h"
 
 namespace {
@@ -96,6 +95,7 @@ host::Session SessionOf(const host::Options& o) {
   s.until = o.until;
   s.loop = o.loop;
   s.speed = o.speed;
+  s.channelsMuted = o.mute;
   return s;
 }
 
@@ -216,7 +216,6 @@ int main(int argc, char** argv) {
   host::CatchInterrupts();
   host::Options options;
   if (auto exit = host::ParseOptions(argc, argv, options)) return *exit;
-  SetMutedChannels(options.mute);
   const host::ObjectFileSearch objects = host::SearchObjectFiles(options.dir, host::ExecutableDir());
   options.dir = objects.Folder();
   host::Session session = SessionOf(options);

@@ -148,6 +148,7 @@ int main(int argc, char** argv) {
     session.volume = controller.Status().volume;
     session.muted = controller.Status().muted;
     session.speed = controller.Status().speed;
+    session.channelsMuted = controller.Status().channelsMuted;
     WaitForRestart(face, sound);
     // The play clock goes on from where the last run left it: the new run
     // lands on its first frame there, or on the first of the part that loops.

@@ -22,16 +22,17 @@ TextStrip RenderTextStrip(const std::vector<std::string>& lines) {
   s.width = Glyph * int(longest + 2);
   s.height = int(lines.size()) * (Glyph + Border) + Border;
   s.argb.assign(size_t(s.width) * size_t(s.height), Band);
-  for (size_t n = 0; n < lines.size(); ++n) {
-    const int top = Border + int(n) * (Glyph + Border);
-    for (size_t i = 0; i < lines[n].size(); ++i) {
-      const uint8_t* glyph = Font8x8Image + Glyph * uint8_t(lines[n][i]);
-      for (int y = 0; y < Glyph; ++y)
-        for (int x = 0; x < Glyph; ++x)
-          if (glyph[y] & (0x80 >> x)) s.argb[size_t((top + y) * s.width + Glyph * int(i + 1) + x)] = Ink;
-    }
-  }
+  for (size_t n = 0; n < lines.size(); ++n)
+    for (size_t i = 0; i < lines[n].size(); ++i)
+      DrawGlyph(s, Glyph * int(i + 1), Border + int(n) * (Glyph + Border), lines[n][i], Ink);
   return s;
+}
+
+void DrawGlyph(TextStrip& strip, int x, int y, char c, uint32_t ink) {
+  const uint8_t* glyph = Font8x8Image + Glyph * uint8_t(c);
+  for (int row = 0; row < Glyph; ++row)
+    for (int col = 0; col < Glyph; ++col)
+      if (glyph[row] & (0x80 >> col)) strip.argb[size_t((y + row) * strip.width + x + col)] = ink;
 }
 
 }  // namespace host

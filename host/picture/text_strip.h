@@ -21,4 +21,7 @@ TextStrip RenderTextStrip(std::string_view text);
 // as wide as the longest.
 TextStrip RenderTextStrip(const std::vector<std::string>& lines);
 
+// One glyph of the intro's font into a strip, its top left at x, y.
+void DrawGlyph(TextStrip& strip, int x, int y, char c, uint32_t ink);
+
 }  // namespace host

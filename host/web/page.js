@@ -1,10 +1,10 @@
 // The page around the show: the sound (an audio worklet fed through its
 // port), the picture (a 320x200 canvas that the browser scales up), the
-// control bar, the keys, the mouse and the fingers, the notices, the address,
-// the phone's media controls and what the page shows of itself in
-// document.body.dataset. The show (daybreak.js) calls Module.page; what a
-// key, a click or a tap asks for, and when the bar shows, the show decides
-// (page_face.cpp).
+// control bar, the song's rows, the keys, the mouse and the fingers, the
+// notices, the address, the phone's media controls and what the page shows
+// of itself in document.body.dataset. The show (daybreak.js) calls
+// Module.page; what a key, a click or a tap asks for, and when the bar
+// shows, the show decides (page_face.cpp).
 'use strict';
 
 const Width = 320;
@@ -277,10 +277,11 @@ class Screen {
 }
 
 // The control bar as the show has it: the play button, the time, the step,
-// share, loop, sound, full screen and the seek bar with the steps' marks,
-// which is a slider for the keyboard and for screen readers. The show tells
-// it what to say all the while; it is drawn while it shows or holds the
-// keyboard's focus, and the slider's values follow by the second.
+// share, loop, the song's rows, a toggle for each of its channels, sound,
+// full screen and the seek bar with the steps' marks, which is a slider for
+// the keyboard and for screen readers. The show tells it what to say all
+// the while; it is drawn while it shows or holds the keyboard's focus, and
+// the slider's values follow by the second.
 class Bar {
   constructor(element) {
     this.element = element;
@@ -298,6 +299,7 @@ class Bar {
     this.rangeStart = element.querySelector('#range-start');
     this.shared = element.querySelector('#shared');
     this.seek = this.find('seek');
+    this.channels = [1, 2, 3, 4].map((c) => this.find(`channel-${c}`));
     this.view = null;
     this.drawn = null;
     element.addEventListener('focusin', () => this.draw());
@@ -334,6 +336,9 @@ class Bar {
     speed.textContent = SpeedLabels[view.speed];
     speed.setAttribute('aria-label', `Speed ${view.speed}`);
     speed.dataset.normal = view.speed === 1;
+    this.find('rows').setAttribute('aria-pressed', view.rows);
+    const muted = view.channelsMuted.split(',');
+    this.channels.forEach((button, c) => button.setAttribute('aria-pressed', muted.includes(String(c + 1))));
     this.played.style.width = this.knob.style.left = `${100 * view.played}%`;
     this.range.hidden = !view.range;
     if (view.range) {
@@ -356,6 +361,7 @@ class Bar {
   dataset(view) {
     const data = document.body.dataset;
     data.speed = view.speed;
+    data.muted = view.channelsMuted;
     if (view.loopFrames) {
       [data.loopFrom, data.loopTo] = view.loopFrames;
     } else {
@@ -507,6 +513,45 @@ class Steps {
   }
 }
 
+// The song's rows around the one playing, for the frame on screen: a table
+// of text that a screen reader reads, never part of the picture. The show
+// gives a line a row, "17|C-3 05 A0F|...", empty where the pattern has none,
+// the one playing in the middle.
+class Rows {
+  constructor(element) {
+    this.element = element;
+    this.caption = element.querySelector('caption');
+    this.names = [...element.querySelectorAll('thead [data-channel]')];
+    this.body = element.querySelector('tbody');
+  }
+  set(shown, order, row, muted, text) {
+    this.element.hidden = !shown;
+    if (!shown) return;
+    this.caption.textContent = `Order ${order}, row ${row}`;
+    const off = (c) => !!(muted >> c & 1);
+    this.names.forEach((name, c) => { name.textContent = off(c) ? `${c + 1} muted` : `${c + 1}`; });
+    const lines = text.split('\n');
+    while (this.body.rows.length < lines.length) {
+      const tr = this.body.insertRow();
+      tr.appendChild(document.createElement('th')).scope = 'row';
+      for (let c = 0; c < 4; c++) tr.insertCell();
+    }
+    lines.forEach((line, i) => {
+      const tr = this.body.rows[i];
+      const cells = line ? line.split('|') : ['', '', '', '', ''];
+      const playing = !!line && i === (lines.length - 1) / 2;
+      tr.classList.toggle('playing', playing);
+      if (playing) tr.setAttribute('aria-current', 'true');
+      else tr.removeAttribute('aria-current');
+      tr.setAttribute('aria-hidden', !line);
+      [...tr.cells].forEach((cell, j) => {
+        if (cell.textContent !== cells[j]) cell.textContent = cells[j];
+        cell.classList.toggle('muted', j > 0 && off(j - 1));
+      });
+    });
+  }
+}
+
 // Full screen where the browser has it, turned sideways where it lets a
 // page lock the orientation (phones, mostly; elsewhere the lock is refused).
 // Without it (an iPhone) the picture fills the window instead.
@@ -548,6 +593,7 @@ class Page {
     this.screen = null;   // made in start()
     this.view = document.getElementById('view');
     this.bar = new Bar(document.getElementById('bar'));
+    this.rows = new Rows(document.getElementById('rows'));
     this.steps = new Steps(document.getElementById('steps'), this.bar.find('steps'), this);
     this.note = document.getElementById('note');
     this.notice = document.getElementById('notice');
@@ -736,7 +782,8 @@ class Page {
   // The buttons pressed from the keyboard or by an assistive tool (a click
   // without a pointer's press): what a press on them asks for.
   buttons() {
-    const keys = { play: 'Space', loop: 'KeyL', sound: 'KeyM' };
+    const keys = { play: 'Space', loop: 'KeyL', sound: 'KeyM', rows: 'KeyR', 'channel-1': 'Digit1',
+      'channel-2': 'Digit2', 'channel-3': 'Digit3', 'channel-4': 'Digit4' };
     for (const button of this.bar.element.querySelectorAll('button')) {
       button.addEventListener('click', (e) => {
         if (e.detail !== 0) return;   // the mouse's press has asked already
@@ -902,11 +949,12 @@ class Page {
     this.drawn = true;
   }
   preview(retrace, rgba, crc) { this.bar.showPreview(retrace, rgba, crc, this.crcAsked()); }
-  shown(retrace, step, crc, screenshotName) {
+  shown(retrace, step, position, crc, screenshotName) {
     this.screenshotName = screenshotName;
     const data = document.body.dataset;
     data.retrace = retrace;
     data.step = step;
+    data.patternRow = position;
     // Never a CRC of an earlier frame beside this one's retrace.
     if (this.crcAsked()) data.frameCrc = crc >= 0 ? crc.toString(16).padStart(8, '0') : '';
   }
@@ -939,7 +987,7 @@ class Page {
   volume(percent, muted) {
     this.sound.level(muted ? 0 : percent / 100);
     document.body.dataset.volume = percent;
-    document.body.dataset.muted = muted;
+    document.body.dataset.soundOff = muted;
   }
   // ?seed=N first, then from= as typed or as the show gives it, to= as the
   // show gives it (a part that loops) or as typed, speed= and loop as the

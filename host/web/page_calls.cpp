@@ -19,8 +19,8 @@ EM_JS(double, page_jump_sound, (), { return Module.page.sound.jump(); });
 EM_JS(void, page_pause_sound, (bool paused), { Module.page.sound.pause(!!paused); });
 EM_JS(void, page_volume, (int percent, bool muted), { Module.page.volume(percent, !!muted); });
 EM_JS(void, page_draw, (const uint8_t* rgba), { Module.page.draw(HEAPU8.subarray(rgba, rgba + 320 * 200 * 4)); });
-EM_JS(void, page_shown, (double retrace, const char* step, double crc, const char* screenshot), {
-  Module.page.shown(retrace, UTF8ToString(step), crc, UTF8ToString(screenshot));
+EM_JS(void, page_shown, (double retrace, const char* step, const char* position, double crc, const char* screenshot), {
+  Module.page.shown(retrace, UTF8ToString(step), UTF8ToString(position), crc, UTF8ToString(screenshot));
 });
 EM_JS(bool, page_crc_asked, (), { return Module.page.crcAsked(); });
 EM_JS(void, page_status, (const char* text, const uint32_t* argb, int width, int height), {
@@ -47,6 +47,9 @@ EM_JS(void, page_refused, (const char* message), { Module.page.refused(UTF8ToStr
 EM_JS(void, page_toggle_status, (), { Module.page.screen.toggleStatus(); });
 EM_JS(void, page_toggle_fullscreen, (), { toggleFullscreen(); });
 EM_JS(void, page_screenshot, (), { Module.page.screenshot(); });
+EM_JS(void, page_rows, (bool shown, unsigned order, unsigned row, unsigned muted, const char* lines), {
+  Module.page.rows.set(!!shown, order, row, muted, UTF8ToString(lines));
+});
 EM_JS(void, page_address, (uint32_t seed, const char* from, const char* to, const char* speed, bool loop), {
   Module.page.address(seed >>> 0, UTF8ToString(from), UTF8ToString(to), UTF8ToString(speed), !!loop);
 });
@@ -54,12 +57,14 @@ EM_JS(void, page_preview, (double retrace, const uint8_t* rgba, double crc), {
   Module.page.preview(retrace, HEAPU8.subarray(rgba, rgba + 320 * 200 * 4), crc);
 });
 EM_JS(void, page_controls, (bool shown), { Module.page.bar.show(!!shown); });
-EM_JS(void, page_bar, (const char* time, const char* step, const char* sound, const char* from, bool paused, bool loop,
-                       bool muted, double played, double seconds, double length, const double* more), {
+EM_JS(void, page_bar, (const char* time, const char* step, const char* sound, const char* from,
+                       const char* channels, bool paused, bool loop, bool muted, bool rows, double played,
+                       double seconds, double length, const double* more), {
   const [speed, rangeFrom, rangeTo, rangeStart, loopFrom, loopTo] = HEAPF64.subarray(more >> 3, (more >> 3) + 6);
   Module.page.bar.set({ time: UTF8ToString(time), step: UTF8ToString(step), sound: UTF8ToString(sound),
-                        from: UTF8ToString(from), paused: !!paused, loop: !!loop, muted: !!muted, played, seconds,
-                        length, speed, range: rangeFrom < 0 ? null : [rangeFrom, rangeTo],
+                        from: UTF8ToString(from), channelsMuted: UTF8ToString(channels), paused: !!paused,
+                        loop: !!loop, muted: !!muted, rows: !!rows, played, seconds, length, speed,
+                        range: rangeFrom < 0 ? null : [rangeFrom, rangeTo],
                         rangeStart: rangeStart < 0 ? null : rangeStart,
                         loopFrames: loopFrom < 0 ? null : [loopFrom, loopTo] });
 });
@@ -93,7 +98,9 @@ std::optional<Control> ControlNamed(const char* name) {
   static const std::pair<const char*, Control> Names[] = {
       {"picture", Control::Picture}, {"bar", Control::Bar},   {"play", Control::Play},
       {"loop", Control::Loop},       {"sound", Control::Sound}, {"fullscreen", Control::Fullscreen},
-      {"seek", Control::Seek},       {"speed", Control::Speed},
+      {"seek", Control::Seek},       {"speed", Control::Speed}, {"rows", Control::Rows},
+      {"channel-1", Control::Channel1}, {"channel-2", Control::Channel2}, {"channel-3", Control::Channel3},
+      {"channel-4", Control::Channel4},
   };
   for (const auto& [n, control] : Names)
     if (std::strcmp(name, n) == 0) return control;
@@ -110,8 +117,9 @@ double JumpSound() { return page_jump_sound(); }
 void PauseSound(bool paused) { page_pause_sound(paused); }
 void Volume(int percent, bool muted) { page_volume(percent, muted); }
 void Draw(const uint8_t* rgba) { page_draw(rgba); }
-void Shown(uint64_t retrace, const char* step, std::optional<uint32_t> crc, const std::string& screenshot) {
-  page_shown(double(retrace), step, crc ? double(*crc) : -1, screenshot.c_str());
+void Shown(uint64_t retrace, const char* step, const std::string& position, std::optional<uint32_t> crc,
+           const std::string& screenshot) {
+  page_shown(double(retrace), step, position.c_str(), crc ? double(*crc) : -1, screenshot.c_str());
 }
 bool CrcAsked() { return page_crc_asked(); }
 void Status(const std::string& text, const uint32_t* argb, int width, int height) {
@@ -136,6 +144,9 @@ void Refused(const std::string& message) { page_refused(message.c_str()); }
 void ToggleStatus() { page_toggle_status(); }
 void ToggleFullscreen() { page_toggle_fullscreen(); }
 void Screenshot() { page_screenshot(); }
+void Rows(bool shown, unsigned order, unsigned row, unsigned muted, const std::string& lines) {
+  page_rows(shown, order, row, muted, lines.c_str());
+}
 void Address(uint32_t seed, const Place& p) {
   page_address(seed, p.from.c_str(), p.to.c_str(), p.speed.c_str(), p.loop);
 }
@@ -145,8 +156,8 @@ void Preview(uint64_t retrace, const uint8_t* rgba, std::optional<uint32_t> crc)
 void Controls(bool shown) { page_controls(shown); }
 void Bar(const BarView& v) {
   const double more[] = {v.speed, v.range.first, v.range.second, v.rangeStart, v.loopFrames.first, v.loopFrames.second};
-  page_bar(v.time.c_str(), v.step.c_str(), v.sound.c_str(), v.from.c_str(), v.paused, v.loop, v.muted, v.played,
-           v.seconds, v.length, more);
+  page_bar(v.time.c_str(), v.step.c_str(), v.sound.c_str(), v.from.c_str(), v.channelsMuted.c_str(), v.paused, v.loop,
+           v.muted, v.rows, v.played, v.seconds, v.length, more);
 }
 void Marks(const std::vector<double>& places) { page_marks(places.data(), int(places.size())); }
 void Hover(std::optional<double> place, const std::string& label) {

@@ -32,10 +32,11 @@ void PauseSound(bool paused);
 void Volume(int percent, bool muted);
 
 // The frame on screen: 320x200 RGBA; its retrace, step (by its name, as the
-// trace has it) and CRC (once asked for) for the page's dataset, and the
-// name its screenshot gets.
+// trace has it), song position ("6:17") and CRC (once asked for) for the
+// page's dataset, and the name its screenshot gets.
 void Draw(const uint8_t* rgba);
-void Shown(uint64_t retrace, const char* step, std::optional<uint32_t> crc, const std::string& screenshot);
+void Shown(uint64_t retrace, const char* step, const std::string& position, std::optional<uint32_t> crc,
+           const std::string& screenshot);
 // Whether the page has been asked for the frames' CRCs.
 bool CrcAsked();
 // The status line, as text and as its strip in the intro's font (ARGB).
@@ -53,6 +54,11 @@ void Refused(const std::string& message);
 void ToggleStatus();
 void ToggleFullscreen();
 void Screenshot();
+// The song's rows as text for the page's table, or none: the order, the row
+// playing, the channels muted (bit c for channel c + 1) and a line for each
+// row near ("17|C-3 05 A0F|--- 00 000|...", empty where the pattern has
+// none), the one playing in the middle.
+void Rows(bool shown, unsigned order, unsigned row, unsigned muted, const std::string& lines);
 // The list of steps: opened or closed, and what it lists (the step being
 // shown is entry `shown`, -1 for none).
 void ToggleSteps();
@@ -76,7 +82,8 @@ struct BarView {
   std::string step;
   std::string sound;   // "100%", "off"
   std::string from;    // the address's from= for the frame on screen
-  bool paused = false, loop = false, muted = false;
+  std::string channelsMuted;   // "2,4"
+  bool paused = false, loop = false, muted = false, rows = false;
   double played = 0;   // the seek bar's place of the frame on screen
   double seconds = 0;  // the show time of the frame on screen
   double length = 0;   // the show's, once known

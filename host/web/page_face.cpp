@@ -7,10 +7,12 @@
 #include <variant>
 
 #include "driver/timeline.h"
+#include "host/controller/channel_list.h"
 #include "host/controller/start_options.h"
 #include "host/controller/step_list.h"
 #include "host/picture/crc32.h"
 #include "host/picture/frame.h"
+#include "music/row_text.h"
 
 namespace host {
 
@@ -51,8 +53,9 @@ void PageFace::Present(const FrameInfo& info, const uint8_t* pixels, const machi
 // The dataset names the step as the trace does.
 void PageFace::TellShown() {
   const int step = shownInfo_.step;
-  page::Shown(shownInfo_.retrace, step >= 0 && step < TimelineSteps() ? TimelineStepName(step) : "start", Crc(),
-              ScreenshotFileName(shownInfo_.retrace));
+  const std::string position = std::to_string(shownInfo_.order) + ":" + std::to_string(shownInfo_.row);
+  page::Shown(shownInfo_.retrace, step >= 0 && step < TimelineSteps() ? TimelineStepName(step) : "start", position,
+              Crc(), ScreenshotFileName(shownInfo_.retrace));
 }
 
 // The CRC of the frame on screen costs a pass over its bytes, made only
@@ -96,6 +99,36 @@ void PageFace::ShowStatus(const ViewerStatus& status) {
   viewer_ = status;
   toldOnce_ = true;
   ShowBar();
+  ShowRows();
+}
+
+void PageFace::ToggleRows() {
+  rowsOn_ = !rowsOn_;
+  ShowRows();
+  ShowBar();
+}
+
+// The table follows the frame on screen while it shows; hidden, it is told
+// nothing more.
+void PageFace::ShowRows() {
+  if (!rowsOn_) {
+    if (rowsTold_) page::Rows(false, 0, 0, 0, "");
+    rowsTold_.reset();
+    return;
+  }
+  const FrameInfo& f = viewer_.shown;
+  const RowsShown shown{f.order, f.row, f.rows, viewer_.channelsMuted};
+  if (shown == rowsTold_) return;
+  rowsTold_ = shown;
+  std::string lines;
+  for (size_t i = 0; i < shown.rows.rows.size(); ++i) {
+    const std::optional<SongRow>& r = shown.rows.rows[i];
+    if (i > 0) lines += '\n';
+    if (!r) continue;
+    lines += std::to_string(r->row);
+    for (const PatternCell& cell : r->cells) lines.append("|").append(CellText(cell));
+  }
+  page::Rows(true, shown.order, shown.row, shown.muted, lines);
 }
 
 // A part that loops is from= its first frame to= its last; otherwise from=
@@ -116,6 +149,7 @@ void PageFace::TellAddress(const ViewerStatus& status, bool moment) {
 void PageFace::Do(FaceAction action) {
   switch (action) {
     case FaceAction::StatusLine: page::ToggleStatus(); break;
+    case FaceAction::Rows: ToggleRows(); break;
     case FaceAction::FullScreen: page::ToggleFullscreen(); break;
     case FaceAction::Screenshot: page::Screenshot(); break;
     case FaceAction::StepList: page::ToggleSteps(); break;
@@ -177,8 +211,10 @@ void PageFace::Pointer(const page::Event& e, Requests& requests) {
     case Kind::Leave: bar_.Left(); break;
     case Kind::Wheel: requests.push_back(Asked(e.up ? ViewerAction::Forward : ViewerAction::Back)); break;
     case Kind::Move: bar_.PointerMoved(now, at, viewer_, requests); break;
-    case Kind::Press: bar_.PointerPressed(now, at, false, viewer_, requests); break;
-    case Kind::Touch: bar_.PointerPressed(now, at, true, viewer_, requests); break;
+    case Kind::Press:
+    case Kind::Touch:
+      if (bar_.PointerPressed(now, at, e.kind == Kind::Touch, viewer_, requests) == Control::Rows) ToggleRows();
+      break;
     // A finger that does not drag the seek bar moves nothing.
     case Kind::TouchMove:
       if (bar_.Dragging()) bar_.PointerMoved(now, PointerAt{Control::Seek, e.place}, viewer_, requests);
@@ -217,6 +253,8 @@ void PageFace::ShowBar() {
   if (view.range) row.range = {view.range->first, view.range->second};
   if (view.rangeStart) row.rangeStart = *view.rangeStart;
   if (viewer_.range) row.loopFrames = {double(viewer_.range->first), double(viewer_.range->last)};
+  row.channelsMuted = ChannelListText(view.channelsMuted);
+  row.rows = rowsOn_;
   row.played = view.played.value_or(0);
   row.seconds = machine::ToSeconds(viewer_.shown.time);
   if (viewer_.length) row.length = machine::ToSeconds(*viewer_.length);

@@ -4,9 +4,9 @@
 // (the page's HTML shows it over the picture while the pointer moves or
 // after a tap, with the preview of the frame under the pointer over the
 // seek bar); the page's list of steps asks for its jumps; the page's address
-// follows the show's moment, what loops and the pace. Every key the table
-// does not bind reaches the program. Its sound has an output of its own
-// (page_sound.h).
+// follows the show's moment, what loops and the pace; R and the bar's button
+// show the song's rows as a table of text. Every key the table does not bind
+// reaches the program. Its sound has an output of its own (page_sound.h).
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -17,6 +17,7 @@
 #include "host/controller/controls.h"
 #include "host/controller/face.h"
 #include "host/controller/key_table.h"
+#include "host/picture/rows_view.h"
 #include "host/picture/status_overlay.h"
 #include "host/web/page_calls.h"
 
@@ -48,6 +49,8 @@ class PageFace final : public Face {
   void Do(FaceAction action);
   void Pointer(const page::Event& e, Requests& requests);
   void ShowBar();
+  void ToggleRows();
+  void ShowRows();
   void FitStatus();
 
   std::vector<uint8_t> shown_;      // the frame on screen, empty before the first
@@ -62,6 +65,8 @@ class PageFace final : public Face {
   ControlBar bar_;
   bool barShown_ = false;
   std::optional<page::BarView> row_;   // what the page's bar shows
+  bool rowsOn_ = false;
+  std::optional<RowsShown> rowsTold_;  // what the page's table of the rows shows
   std::vector<double> marks_;
   std::optional<double> hover_;
   std::string hoverLabel_;

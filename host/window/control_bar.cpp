@@ -28,12 +28,17 @@ constexpr char LoopGlyph = char(236);       // infinity
 constexpr char SoundGlyph = char(14);       // beamed notes
 constexpr char FullGlyph = char(254);       // black square
 constexpr char StepsGlyph = char(240);      // three bars: a list
+constexpr char RowsGlyph = char(206);       // a grid: the song's pattern
+
+constexpr Control Channels[] = {Control::Channel1, Control::Channel2, Control::Channel3, Control::Channel4};
 
 bool Inside(const Box& b, int x, int y) { return x >= b.x && x < b.x + b.w && y >= b.y && y < b.y + b.h; }
 
 }  // namespace
 
-ControlBarLayout::ControlBarLayout(int pictureWidth, int pictureHeight, int minScale)
+bool ChannelsOnBar(const BarView& view) { return view.rows || view.channelsMuted; }
+
+ControlBarLayout::ControlBarLayout(int pictureWidth, int pictureHeight, int minScale, bool channels)
     : width_(pictureWidth), k_(std::max(minScale, StatusOverlay::Scale(pictureWidth, pictureHeight))) {
   const int seekHeight = std::max(int(std::lround(pictureHeight * 0.08)), 4);
   const int row = 12 * k_;   // a line of glyphs with their margins
@@ -47,8 +52,14 @@ ControlBarLayout::ControlBarLayout(int pictureWidth, int pictureHeight, int minS
   play_ = Box{margin_, y, button, row};
   fullscreen_ = Box{width_ - margin_ - button, y, button, row};
   sound_ = Box{fullscreen_.x - 7 * 8 * k_, y, 7 * 8 * k_, row};   // "♫ 100%" and a margin
-  loop_ = Box{sound_.x - button, y, button, row};
-  speed_ = Box{loop_.x - button, y, button, row};   // "½x", its neighbours' margins beside it
+  // The channels' toggles, 1 to 4, before the sound, where they leave the
+  // time ("0:47.2 / 1:15.9") its room; they take the step's title's.
+  const int timeEnd = play_.x + play_.w + 15 * 8 * k_;
+  channels = channels && sound_.x - 8 * button >= timeEnd;
+  for (int c = 0; c < 4; ++c) channels_[c] = channels ? Box{sound_.x - (4 - c) * button, y, button, row} : Box{};
+  loop_ = Box{(channels ? channels_[0].x : sound_.x) - button, y, button, row};
+  rows_ = Box{loop_.x - button, y, button, row};
+  speed_ = Box{rows_.x - button, y, button, row};   // "½x", its neighbours' margins beside it
   steps_ = Box{speed_.x - button, y, button, row};
 }
 
@@ -57,8 +68,9 @@ Control ControlBarLayout::At(int x, int y) const {
   if (x < 0 || x >= width_ || y < play_.y || y >= height_) return Control::Picture;
   // The seek bar's row, margins and all: a press by an edge goes to its end.
   if (y >= seek_.y) return Control::Seek;
-  for (const Control c :
-       {Control::Play, Control::Steps, Control::Speed, Control::Loop, Control::Sound, Control::Fullscreen})
+  for (const Control c : {Control::Play, Control::Steps, Control::Speed, Control::Rows, Control::Loop,
+                          Control::Channel1, Control::Channel2, Control::Channel3, Control::Channel4, Control::Sound,
+                          Control::Fullscreen})
     if (Inside(Button(c), x, y)) return c;
   return Control::Bar;
 }
@@ -74,6 +86,11 @@ const Box& ControlBarLayout::Button(Control c) const {
     case Control::Loop: return loop_;
     case Control::Sound: return sound_;
     case Control::Fullscreen: return fullscreen_;
+    case Control::Rows: return rows_;
+    case Control::Channel1: return channels_[0];
+    case Control::Channel2: return channels_[1];
+    case Control::Channel3: return channels_[2];
+    case Control::Channel4: return channels_[3];
     default: return play_;
   }
 }
@@ -99,8 +116,9 @@ void DrawControlBar(const ControlBarLayout& l, const BarView& view, std::vector<
   const int rowY = l.Button(Control::Play).y;
   c.Fill(0, rowY, l.Width(), l.Height() - rowY, Band);
 
-  // The row: play or pause, the time against the length, the step; loop,
-  // sound and full screen at the right.
+  // The row: play or pause, the time against the length, the step; the
+  // list of steps, the rows, loop, the channels, sound and full screen at
+  // the right.
   const int textY = rowY + 2 * k;
   const auto centred = [&](const Box& b, const std::string& text, uint32_t colour) {
     c.Text(b.x + (b.w - int(text.size()) * 8 * k) / 2, textY, k, text, colour);
@@ -113,7 +131,11 @@ void DrawControlBar(const ControlBarLayout& l, const BarView& view, std::vector<
   if (room > 0) c.Text(x + 16 * k, textY, k, ShortenAtWord(view.step, size_t(room)), Ink);
   centred(l.Button(Control::Steps), std::string(1, StepsGlyph), Ink);
   centred(l.Button(Control::Speed), SpeedLabel(view.speed), view.speed == PlaySpeed::Normal ? Dim : Ink);
+  centred(l.Button(Control::Rows), std::string(1, RowsGlyph), view.rows ? Ink : Dim);
   centred(l.Button(Control::Loop), std::string(1, LoopGlyph), view.loop ? Ink : Dim);
+  for (int ch = 0; ch < 4; ++ch)
+    if (l.Button(Channels[ch]).w > 0)
+      centred(l.Button(Channels[ch]), std::string(1, char('1' + ch)), view.channelsMuted >> ch & 1 ? Dim : Ink);
   centred(l.Button(Control::Sound), std::string(1, SoundGlyph) + " " + view.sound, view.muted ? Dim : Ink);
   centred(l.Button(Control::Fullscreen), std::string(1, FullGlyph), Ink);
 

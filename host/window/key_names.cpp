@@ -37,7 +37,13 @@ std::string Bare(SDL_Keycode sym) {
 }  // namespace
 
 std::string KeyNameOf(const SDL_Keysym& key) {
-  const std::string bare = Bare(key.sym);
+  // The digit row by its place, as a page's key codes name it: on a layout
+  // whose digits take Shift (AZERTY) the keys still mute the channels.
+  std::string bare;
+  if (key.scancode >= SDL_SCANCODE_1 && key.scancode <= SDL_SCANCODE_0)
+    bare = std::string("Digit") + char('0' + (key.scancode - SDL_SCANCODE_1 + 1) % 10);
+  else
+    bare = Bare(key.sym);
   if (bare.empty()) return bare;
   return KeyName(bare, key.mod & KMOD_SHIFT, key.mod & KMOD_ALT);
 }

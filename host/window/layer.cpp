@@ -6,6 +6,16 @@
 
 namespace host {
 
+void LayerFromStrip(const TextStrip& strip, int x, int y, int k, Layer& layer) {
+  layer.at = Box{x, y, strip.width * k, strip.height * k};
+  layer.argb.resize(size_t(layer.at.w) * size_t(layer.at.h));
+  for (int py = 0; py < layer.at.h; ++py)
+    for (int px = 0; px < layer.at.w; ++px)
+      layer.argb[size_t(py) * size_t(layer.at.w) + size_t(px)] =
+          strip.argb[size_t(py / k) * size_t(strip.width) + size_t(px / k)];
+  ++layer.version;
+}
+
 void BlendLayer(const Layer& layer, uint32_t* texels, int pitch, int pictureWidth, int pictureHeight) {
   const Box& b = layer.at;
   const int x0 = std::max(b.x, 0), x1 = std::min(b.x + b.w, pictureWidth);

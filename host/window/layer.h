@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/picture/status_overlay.h"
+#include "host/picture/text_strip.h"
 
 namespace host {
 
@@ -17,6 +18,9 @@ struct Layer {
 
   bool Empty() const { return at.w <= 0 || at.h <= 0; }
 };
+
+// A strip of text blown up k times into the layer, its top left at x, y.
+void LayerFromStrip(const TextStrip& strip, int x, int y, int k, Layer& layer);
 
 // Blends a layer over a picture of that size in 0x..RRGGBB texels (pitch in
 // pixels, the picture's top left first); what lies outside the picture is

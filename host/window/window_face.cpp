@@ -105,10 +105,19 @@ void WindowFace::Present(const FrameInfo& info, const uint8_t* pixels, const mac
 void WindowFace::Draw() {
   damaged_ = false;
   barOnScreen_.reset();
-  if (BarShown()) barOnScreen_ = bar_.View(viewer_);
+  if (BarShown()) barOnScreen_ = BarNow();
   const SDL_Rect picture = renderer_->PictureRect();
   overlay_.Fit(picture.w, picture.h, renderer_->PixelsAPoint());
   Overlays overlays{overlayOn_ ? &overlay_ : nullptr, barOnScreen_ ? &*barOnScreen_ : nullptr};
+  if (rowsOn_) {
+    const RowsDrawn now = RowsNow();
+    if (now != rowsDrawn_) {
+      const int k = now.scale, margin = renderer_->BarLayout().Margin();
+      LayerFromStrip(RowsStrip(now.shown, (picture.w - 2 * margin) / (8 * k)), margin, margin, k, rowsLayer_);
+      rowsDrawn_ = now;
+    }
+    if (!rowsLayer_.Empty()) overlays.rows = &rowsLayer_;
+  }
   if (barOnScreen_ && preview_) overlays.preview = &*preview_;
   stepsOnScreen_.reset();
   if (list_.IsOpen()) {
@@ -129,6 +138,21 @@ void WindowFace::Draw() {
     overlays.note = &noteLayer_;
   }
   renderer_->Draw(shown_.data(), shownDac_, overlays);
+}
+
+// What the bar shows now: the status, and whether the rows show.
+BarView WindowFace::BarNow() const {
+  BarView view = bar_.View(viewer_);
+  view.rows = rowsOn_;
+  return view;
+}
+
+// The rows of the frame on screen and the channels muted, for the
+// picture's width now, at the bar's scale.
+WindowFace::RowsDrawn WindowFace::RowsNow() const {
+  const FrameInfo& f = viewer_.shown;
+  return RowsDrawn{RowsShown{f.order, f.row, f.rows, viewer_.channelsMuted}, renderer_->PictureRect().w,
+                   renderer_->BarLayout().Scale()};
 }
 
 void WindowFace::ShowPreview(const FrameInfo& info, const uint8_t* pixels, const machine::Palette& dac) {
@@ -175,7 +199,8 @@ void WindowFace::ShowStatus(const ViewerStatus& status) {
   viewer_ = status;
   status_ = StatusText(status);
   if (overlayOn_ && overlay_.SetText(status_)) damaged_ = true;
-  if (barOnScreen_ && bar_.View(viewer_) != *barOnScreen_) damaged_ = true;
+  if (barOnScreen_ && BarNow() != *barOnScreen_) damaged_ = true;
+  if (rowsOn_ && RowsNow() != rowsDrawn_) damaged_ = true;
   WriteTitle(now);
 }
 
@@ -224,6 +249,10 @@ void WindowFace::Do(FaceAction action) {
       damaged_ = true;
       if (overlayOn_) overlay_.SetText(status_);
       break;
+    case FaceAction::Rows:
+      rowsOn_ = !rowsOn_;
+      damaged_ = true;
+      break;
     case FaceAction::FullScreen: ToggleFullscreen(); break;
     case FaceAction::Screenshot: Screenshot(); break;
     case FaceAction::StepList:
@@ -269,7 +298,7 @@ void WindowFace::Listen(Requests& requests, std::vector<uint16_t>& keys) {
   // The bar comes and goes with the pointer, and the cursor with it; the
   // list of steps follows the show, and a note goes in its time.
   const bool shown = BarShown();
-  if (shown != barOnScreen_.has_value() || (shown && bar_.View(viewer_) != *barOnScreen_)) damaged_ = true;
+  if (shown != barOnScreen_.has_value() || (shown && BarNow() != *barOnScreen_)) damaged_ = true;
   if (list_.IsOpen() != stepsOnScreen_.has_value() || (stepsOnScreen_ && StepsView() != *stepsOnScreen_))
     damaged_ = true;
   if (noteOnScreen_ && WallSeconds() >= noteUntil_) damaged_ = true;
@@ -310,7 +339,7 @@ void WindowFace::Pointer(const SDL_Event& e, Requests& requests) {
   int px = 0, py = 0;
   renderer_->ToPicture(x, y, px, py);
   const SDL_Rect picture = renderer_->PictureRect();
-  const ControlBarLayout layout = renderer_->BarLayout();
+  const ControlBarLayout layout = renderer_->BarLayout(barOnScreen_ ? &*barOnScreen_ : nullptr);
   const bool onPicture = px >= 0 && py >= 0 && px < picture.w && py < picture.h;
   PointerAt at{std::nullopt, layout.Place(px)};
   if (onPicture) at.under = layout.At(px, py);
@@ -327,6 +356,7 @@ void WindowFace::Pointer(const SDL_Event& e, Requests& requests) {
   const std::optional<Control> pressed = bar_.PointerPressed(WallSeconds(), at, false, viewer_, requests);
   if (pressed == Control::Fullscreen || (pressed == Control::Picture && e.button.clicks == 2)) ToggleFullscreen();
   if (pressed == Control::Steps) Do(FaceAction::StepList);
+  if (pressed == Control::Rows) Do(FaceAction::Rows);
 }
 
 // While the list of steps is open, the pointer over a row chooses it and a

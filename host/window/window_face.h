@@ -3,12 +3,13 @@
 // the core's key table (I shows the status line over the picture, F11 or
 // Alt+Enter and a double-click toggle full screen, F12 writes a screenshot
 // into the pictures folder and says so over the picture, S opens the list
-// of steps; every key the table does not bind reaches the program), clicks,
-// drags and the wheel go to the core's control bar, which shows over the
-// picture while the pointer moves, with the preview of the frame under the
-// pointer over the seek bar, and to the list of steps while it is open; the
-// title shows the status. Closing the window ends the show. Its sound has an
-// output of its own (host/sdl/device_out.h).
+// of steps, R shows the song's rows; every key the table does not bind
+// reaches the program), clicks, drags and the wheel go to the core's
+// control bar, which shows over the picture while the pointer moves, with
+// the preview of the frame under the pointer over the seek bar, and to the
+// list of steps while it is open; the title shows the status. Closing the
+// window ends the show. Its sound has an output of its own
+// (host/sdl/device_out.h).
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -21,6 +22,7 @@
 #include "host/controller/face.h"
 #include "host/controller/key_table.h"
 #include "host/controller/step_list.h"
+#include "host/picture/rows_view.h"
 #include "host/picture/status_overlay.h"
 #include "host/window/layer.h"
 #include "host/window/step_list_view.h"
@@ -69,6 +71,15 @@ class WindowFace final : public Face {
   void Pointer(const SDL_Event& e, Requests& requests);
   bool OnStepList(const SDL_Event& e, int px, int py, Control under, Requests& requests);
   bool BarShown() const;
+  BarView BarNow() const;
+  // What the rows' layer shows: the rows, for a picture of that width at
+  // the bar's scale.
+  struct RowsDrawn {
+    RowsShown shown;
+    int width = 0, scale = 0;
+    bool operator==(const RowsDrawn&) const = default;
+  };
+  RowsDrawn RowsNow() const;
   void WriteTitle(bool now);
   void Screenshot();
   void ShowNote(const std::string& text);
@@ -91,6 +102,9 @@ class WindowFace final : public Face {
   ControlBar bar_;
   std::optional<BarView> barOnScreen_;
   bool cursorShown_ = false;
+  bool rowsOn_ = false;
+  Layer rowsLayer_;
+  RowsDrawn rowsDrawn_;   // what its layer holds
   StepList list_;
   Layer stepsLayer_;
   std::optional<StepListView> stepsOnScreen_;

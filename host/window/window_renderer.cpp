@@ -15,7 +15,7 @@ WindowRenderer::WindowRenderer(const Sdl& sdl, SDL_Window* window) : sdl_(sdl), 
 
 WindowRenderer::~WindowRenderer() {
   for (SDL_Texture* t : {previewTexture_, barTexture_, strip_, output_, scaled_, frame_, layerTextures_[0].texture,
-                         layerTextures_[1].texture})
+                         layerTextures_[1].texture, layerTextures_[2].texture})
     if (t) sdl_.DestroyTexture(t);
   if (renderer_) sdl_.DestroyRenderer(renderer_);
 }
@@ -108,9 +108,9 @@ int WindowRenderer::PixelsAPoint() const {
   return std::max(1, (outW + winW / 2) / std::max(winW, 1));
 }
 
-ControlBarLayout WindowRenderer::BarLayout() const {
+ControlBarLayout WindowRenderer::BarLayout(const BarView* view) const {
   const SDL_Rect picture = PictureRect();
-  return ControlBarLayout(picture.w, picture.h, PixelsAPoint());
+  return ControlBarLayout(picture.w, picture.h, PixelsAPoint(), view && ChannelsOnBar(*view));
 }
 
 void WindowRenderer::Draw(const uint8_t* pixels, const machine::Palette& dac, const Overlays& overlays) {
@@ -118,7 +118,7 @@ void WindowRenderer::Draw(const uint8_t* pixels, const machine::Palette& dac, co
   int outW = 0, outH = 0;
   sdl_.GetRendererOutputSize(renderer_, &outW, &outH);
   const SDL_Rect dest = PictureRect();
-  const ControlBarLayout layout = BarLayout();
+  const ControlBarLayout layout = BarLayout(overlays.bar);
   if (overlays.bar) DrawBar(layout, *overlays.bar);
   std::optional<Box> preview;
   if (overlays.bar && overlays.bar->hover && overlays.preview) {
@@ -134,6 +134,7 @@ void WindowRenderer::Draw(const uint8_t* pixels, const machine::Palette& dac, co
     if (overlays.bar) DrawBarOnGpu(dest, layout);
     if (overlays.status) DrawStatusOnGpu(*overlays.status, dest, overlays.bar ? layout.Height() : 0);
     if (preview) DrawPreviewOnGpu(dest, *preview);
+    if (overlays.rows) DrawLayerOnGpu(*overlays.rows, dest, 2);
     if (overlays.steps) DrawLayerOnGpu(*overlays.steps, dest, 0);
     if (overlays.note) DrawLayerOnGpu(*overlays.note, dest, 1);
   }
@@ -191,7 +192,7 @@ void WindowRenderer::DrawOnCpu(const uint8_t* pixels, const machine::Palette& da
   scaler_.Scale(pixels, dac, out, pitch / 4);
   int barHeight = 0;
   if (overlays.bar) {
-    const ControlBarLayout layout = BarLayout();
+    const ControlBarLayout layout = BarLayout(overlays.bar);
     BlendControlBar(barArgb_, layout, out, pitch / 4);
     barHeight = layout.Height();
   }
@@ -203,7 +204,7 @@ void WindowRenderer::DrawOnCpu(const uint8_t* pixels, const machine::Palette& da
       std::memcpy(out + size_t(preview->y + y) * size_t(pitch / 4) + size_t(preview->x),
                   preview_.Argb().data() + size_t(y) * size_t(preview->w), w * 4);
   }
-  for (const Layer* layer : {overlays.steps, overlays.note})
+  for (const Layer* layer : {overlays.rows, overlays.steps, overlays.note})
     if (layer) BlendLayer(*layer, out, pitch / 4, dest.w, dest.h);
   sdl_.UnlockTexture(output_);
   if (borders) sdl_.RenderClear(renderer_);   // black beside the picture

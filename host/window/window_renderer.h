@@ -1,10 +1,10 @@
 // The window's picture on SDL's renderer: the frame through the DAC at 4:3,
 // as large as fits, with sharp scaling (on the GPU where there is one, else
 // in one pass on the CPU), and over it the control bar with the preview
-// above it, the status line and the face's layers (the list of steps, a
-// note); with vertical sync where the display offers it. The textures of
-// what lies over the picture are made again only when what they show
-// changes.
+// above it, the status line and the face's layers (the song's rows, the list
+// of steps, a note); with vertical sync where the display offers it. The
+// textures of what lies over the picture are made again only when what they
+// show changes.
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -33,6 +33,7 @@ struct Sdl;
 struct Overlays {
   const StatusOverlay* status = nullptr;   // the status line
   const BarView* bar = nullptr;            // the control bar
+  const Layer* rows = nullptr;             // the song's rows, at the top
   const PreviewFrame* preview = nullptr;   // over the bar's hover label, while it shows
   const Layer* steps = nullptr;            // the list of steps
   const Layer* note = nullptr;             // a note at the top
@@ -54,9 +55,9 @@ class WindowRenderer {
   // The display's pixels to one of the window's points, rounded (2 on most
   // HiDPI screens).
   int PixelsAPoint() const;
-  // The control bar over the picture as it is now: its glyphs never
-  // smaller than 8 of the window's points.
-  ControlBarLayout BarLayout() const;
+  // The control bar over the picture as it is now, showing that: its
+  // glyphs never smaller than 8 of the window's points.
+  ControlBarLayout BarLayout(const BarView* view = nullptr) const;
   void Draw(const uint8_t* pixels, const machine::Palette& dac, const Overlays& overlays);
 
   bool ScalesOnTheCpu() const { return software_; }
@@ -115,7 +116,7 @@ class WindowRenderer {
     const Layer* layer = nullptr;
     uint64_t version = 0;
   };
-  LayerTexture layerTextures_[2];
+  LayerTexture layerTextures_[3];
   uint64_t uploads_ = 0;
 };
 

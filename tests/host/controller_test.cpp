@@ -2,7 +2,8 @@
 // the test: a seek lands on the frame a straight run shows at that retrace
 // and goes on with its sound from the same sample; requests that come
 // together each count from where the one before lands; pause, seeks while
-// paused, steps that begin on one frame, and the loop.
+// paused, steps that begin on one frame, and the loop; the song's rows
+// with each frame and the channels muted.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,16 +12,21 @@
 #include <functional>
 #include <map>
 #include <numeric>
+#include <optional>
+#include <set>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "assets/assets.h"
 #include "driver/timeline.h"
 #include "host/controller/run_controller.h"
 #include "host/controller/show_survey.h"
 #include "host/sound_out.h"
 #include "machine/clock.h"
+#include "music/channel_mix.h"
 #include "music/player_clock.h"
 #include "tests/host/viewer_recorder.h"
 
@@ -596,6 +602,141 @@ TEST(Controller, StartsFromATargetAndTracesOnlyFromThere) {
   ASSERT_GE(events.lines.size(), 2u);
   EXPECT_EQ(events.lines.front(), (std::pair<uint64_t, std::string>{2427, "begin BouncingBars"}));
   EXPECT_EQ(events.lines.back().second, "exit");
+}
+
+// --- The song seen: its rows and its channels ------------------------------
+
+// A cell of the show's module as its bytes hold it: period, sample, effect
+// and its value, from the file's own pattern data.
+struct RawCell {
+  unsigned period, sample, effect, parameter;
+  bool operator==(const RawCell&) const = default;
+};
+
+RawCell ModuleCell(unsigned order, unsigned row, int channel) {
+  constexpr size_t OrderListAt = 952, PatternsAt = 1084;
+  const uint8_t* b = ModuleImage + PatternsAt + 1024 * size_t(ModuleImage[OrderListAt + order]) + 16 * row + 4 * channel;
+  return {unsigned(b[0] & 15) << 8 | b[1], unsigned(b[0] & 0xF0) | b[2] >> 4, unsigned(b[2] & 15), b[3]};
+}
+
+// Each frame carries the song position the trace gives for it and the rows
+// around it, as the module has them; read as the frame was made, they are
+// still there after the closing has let the song go.
+TEST(Controller, EachFrameCarriesTheRowsAroundItsSongPositionAsTheModuleHasThem) {
+  struct Positions final : machine::Monitor {
+    std::map<uint64_t, std::pair<unsigned, unsigned>> at;
+    void OnFrame(uint64_t retrace) override { at[retrace] = {CurrentOrder, CurrentRow}; }
+  } positions;
+  Recorder r(false);
+  RunController controller(Session(), r, r, &positions);
+  ASSERT_EQ(controller.Run(), 0);
+  ASSERT_EQ(r.frames.size(), 5315u);
+  std::set<std::pair<unsigned, unsigned>> seen;
+  for (const Seen& f : r.frames) {
+    const FrameInfo& info = f.info;
+    ASSERT_EQ(std::pair(info.order, info.row), positions.at[info.retrace]) << "frame " << info.retrace;
+    seen.insert({info.order, info.row});
+    for (int i = 0; i < host::RowsNear::Count; ++i) {
+      const int row = int(info.row) + i - host::RowsNear::Around;
+      const std::optional<SongRow>& near = info.rows.rows[size_t(i)];
+      ASSERT_EQ(near.has_value(), row >= 0 && row < 64) << "frame " << info.retrace << ", row " << row;
+      if (!near) continue;
+      ASSERT_EQ(near->order, info.order);
+      ASSERT_EQ(near->row, unsigned(row));
+      for (int c = 0; c < 4; ++c) {
+        const PatternCell& cell = near->cells[size_t(c)];
+        ASSERT_EQ((RawCell{cell.Period, cell.Sample, cell.Effect, cell.Parameter}), ModuleCell(info.order, unsigned(row), c))
+            << "order " << info.order << ", row " << row << ", channel " << c + 1;
+      }
+    }
+  }
+  EXPECT_GT(seen.size(), 500u) << "positions all over the song";
+  const FrameInfo& last = r.frames.back().info;
+  EXPECT_EQ(host::RowsNear::At(last.order, last.row), host::RowsNear{}) << "the song is gone after the closing";
+  EXPECT_TRUE(last.rows.rows[host::RowsNear::Around]) << "the last frame keeps its rows";
+}
+
+// --mute and the keys meet in one state, the card's, which the status
+// carries and its line names; a held key repeats no toggle, and no frame
+// changes.
+TEST(Controller, TheChannelsKeysMuteSoloAndHearAllInTheStateTheStatusCarries) {
+  using A = ViewerAction;
+  struct Step {
+    uint64_t at;   // the retrace after which it is asked
+    host::Request asked;
+    unsigned muted;
+    const char* line;   // the end of the status line
+  };
+  const Step steps[] = {
+      {10, Asked(A::MuteChannel1), 0b0101, "seed 1 - muted 1,3"},
+      {14, Asked(A::MuteChannel3), 0b0001, "seed 1 - muted 1"},
+      {18, Asked(A::SoloChannel2), 0b1101, "seed 1 - muted 1,3,4"},
+      {22, Asked(A::SoloChannel2), 0b0000, "seed 1"},
+      {26, Asked(A::MuteChannel4, true), 0b0000, "seed 1"},
+      {30, Asked(A::MuteChannel4), 0b1000, "seed 1 - muted 4"},
+      {34, Asked(A::HearAllChannels), 0b0000, "seed 1"},
+  };
+  Recorder r;
+  host::Session session = Session();
+  session.channelsMuted = 0b0100;   // --mute 3
+  RunController controller(session, r, r);
+  std::vector<std::pair<unsigned, unsigned>> states;   // the status's and the card's, two frames after each
+  r.afterFrame = [&](Recorder& rec) {
+    const uint64_t retrace = rec.Last().retrace;
+    if (retrace == 2) states.emplace_back(rec.status.channelsMuted, MutedChannels());
+    for (const Step& s : steps) {
+      if (retrace == s.at) rec.Ask(s.asked);
+      if (retrace == s.at + 2) {
+        states.emplace_back(rec.status.channelsMuted, MutedChannels());
+        const std::string line = host::StatusText(rec.status);
+        EXPECT_EQ(line.substr(line.size() - std::string(s.line).size()), s.line) << "after frame " << s.at;
+      }
+    }
+    if (retrace == 40) rec.Quit();
+  };
+  controller.Run();
+  ASSERT_EQ(states.size(), std::size(steps) + 1);
+  EXPECT_EQ(states[0], std::pair(0b0100u, 0b0100u)) << "as --mute 3 set it";
+  for (size_t i = 0; i < std::size(steps); ++i)
+    EXPECT_EQ(states[i + 1], std::pair(steps[i].muted, steps[i].muted)) << "after frame " << steps[i].at;
+  for (const Seen& f : r.frames) ASSERT_EQ(f.hash, Straight().frames[f.info.retrace].hash) << "frame " << f.info.retrace;
+}
+
+// The card's mixing is the host's, not the show's: a seek back, which
+// restores a keyframe, and the loop, which powers the machine on again, keep
+// the channel muted, and from there the sound is that of a run muted from
+// its start.
+TEST(Controller, ASeekOrTheLoopKeepsTheChannelsMuted) {
+  Recorder muted(false);
+  host::Session quiet = Session();
+  quiet.channelsMuted = 0b0010;
+  EXPECT_EQ(RunController(quiet, muted, muted).Run(), 0);
+
+  Recorder r;
+  host::Session session = Session();
+  session.loop = true;
+  RunController controller(session, r, r);
+  Landings landings;
+  const ShowTarget back = ShowTarget::Seconds(5);
+  int passes = 0;
+  size_t secondPass = 0;
+  r.afterFrame = [&](Recorder& rec) {
+    landings.Note(rec);
+    const uint64_t retrace = rec.Last().retrace;
+    if (retrace == 0 && ++passes == 2) secondPass = rec.frames.size() - 1;
+    if (passes == 1 && rec.jumps == 0 && retrace == 900) rec.Ask(ViewerAction::MuteChannel2);
+    if (passes == 1 && rec.jumps == 0 && retrace == 1000) {
+      EXPECT_GE(controller.KeyframesTaken().For(back), 0) << "a keyframe restored";
+      rec.Ask(SeekTo(back));
+    }
+    if (passes == 2 && retrace == 100) rec.Quit();
+  };
+  controller.Run();
+  ASSERT_EQ(landings.at.size(), 1u);
+  ASSERT_EQ(passes, 2);
+  EXPECT_EQ(r.status.channelsMuted, 0b0010u);
+  ExpectAsStraight(r, landings.at[0], 140, muted);
+  ExpectAsStraight(r, secondPass, 100, muted);
 }
 
 }  // namespace

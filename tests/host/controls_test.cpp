@@ -1,6 +1,7 @@
 // The control bar: when it shows, where its seek bar points, what its label
-// says; the window's layout of it; the status line with the seed, the loop
-// and the sound level.
+// says; the window's layout of it, the channels' toggles among it; the
+// status line with the seed, the channels muted, the loop and the sound
+// level.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -278,7 +279,8 @@ TEST(SeekBar, MapsItsWidthLinearlyOntoTheShow) {
   EXPECT_EQ(host::SeekBarLabel(0.1, status), "0:07.5 start") << "before any step known to have begun";
 }
 
-TEST(StatusText, NamesTheStepAndTheSeedAndSaysWhatLoopsThePacePausedMutedAndTheSoundLevel) {
+// 0:47.25 into the show, in the landscape at 8:12, seed 1234.
+host::ViewerStatus InTheLandscape() {
   host::ViewerStatus s;
   s.shown.step = 15;
   s.shown.time = machine::FromSeconds(47.25);
@@ -286,6 +288,11 @@ TEST(StatusText, NamesTheStepAndTheSeedAndSaysWhatLoopsThePacePausedMutedAndTheS
   s.shown.row = 12;
   s.length = machine::FromSeconds(75.93);
   s.seed = 1234;
+  return s;
+}
+
+TEST(StatusText, NamesTheStepAndTheSeedAndSaysWhatLoopsThePacePausedMutedAndTheSoundLevel) {
+  host::ViewerStatus s = InTheLandscape();
   EXPECT_EQ(host::StatusText(s), "Landscape - 0:47.2 / 1:15.9 - 8:12 - seed 1234");
   s.loop = s.paused = true;
   EXPECT_EQ(host::StatusText(s), "Landscape - 0:47.2 / 1:15.9 - 8:12 - seed 1234 - loop - paused");
@@ -468,10 +475,62 @@ TEST(ControlBarLayout, ShowsTheStepsTitleInWholeWords) {
     }
     return columns;
   };
-  EXPECT_EQ(inked(960), 23) << "the whole title";
+  EXPECT_EQ(inked(960), 18) << "\"Object over the...\", the glyphs twice as large";
   EXPECT_EQ(inked(640), 23) << "the whole title";
   EXPECT_EQ(inked(390), 9) << "\"Object...\"";
   EXPECT_EQ(inked(320), 0) << "no room for a word and its dots";
+}
+
+// The channels' toggles, while the rows show or a channel is muted: 1 to 4
+// in order between loop and the sound, clear of each other and of the time,
+// each asking to mute its channel; where they would run into the time, none.
+TEST(ControlBarLayout, TheChannelsTogglesSitBeforeTheSoundWhereThereIsRoom) {
+  host::BarView view;
+  EXPECT_FALSE(host::ChannelsOnBar(view));
+  view.channelsMuted = 0b0100;
+  EXPECT_TRUE(host::ChannelsOnBar(view)) << "a channel muted";
+  view.channelsMuted = 0;
+  view.rows = true;
+  EXPECT_TRUE(host::ChannelsOnBar(view)) << "the rows shown";
+
+  const Control order[] = {Control::Steps,    Control::Speed,    Control::Rows,     Control::Loop,    Control::Channel1,
+                           Control::Channel2, Control::Channel3, Control::Channel4, Control::Sound};
+  struct Case {
+    int w, h;
+    bool toggles;
+  };
+  for (const Case c : {Case{960, 720, true}, Case{640, 480, true}, Case{390, 292, true}, Case{320, 240, false}}) {
+    const std::string size = std::to_string(c.w) + "x" + std::to_string(c.h);
+    const host::ControlBarLayout l(c.w, c.h, 1, true);
+    const int k = l.Scale();
+    const int timeEnd = l.Button(Control::Play).x + l.Button(Control::Play).w + 15 * 8 * k;
+    if (!c.toggles) {
+      for (const Control t : {Control::Channel1, Control::Channel4}) EXPECT_EQ(l.Button(t).w, 0) << size;
+      EXPECT_EQ(l.Button(Control::Loop).x, host::ControlBarLayout(c.w, c.h).Button(Control::Loop).x) << size;
+      continue;
+    }
+    EXPECT_GE(l.Button(Control::Steps).x, timeEnd) << size << ": clear of the time";
+    for (size_t i = 1; i < std::size(order); ++i)
+      EXPECT_EQ(l.Button(order[i]).x, l.Button(order[i - 1]).x + l.Button(order[i - 1]).w) << size << ", " << i;
+    const int y = l.Top() + l.Button(Control::Channel1).y + 1;
+    for (int ch = 0; ch < 4; ++ch) {
+      const Control toggle = Control(int(Control::Channel1) + ch);
+      EXPECT_EQ(l.At(l.Button(toggle).x + 1, y), toggle) << size;
+      EXPECT_EQ(host::ControlAction(toggle), host::ViewerAction(int(host::ViewerAction::MuteChannel1) + ch));
+    }
+    EXPECT_EQ(host::ControlBarLayout(c.w, c.h).Button(Control::Channel1).w, 0) << size << ": none without them";
+  }
+}
+
+// The channels left out come after the seed, before the loop, the pause and
+// the sound's mute.
+TEST(StatusText, NamesTheChannelsMutedAfterTheSeed) {
+  host::ViewerStatus s = InTheLandscape();
+  s.channelsMuted = 0b1010;
+  EXPECT_EQ(host::StatusText(s), "Landscape - 0:47.2 / 1:15.9 - 8:12 - seed 1234 - muted 2,4");
+  s.loop = s.paused = s.muted = true;
+  s.channelsMuted = 0b0001;
+  EXPECT_EQ(host::StatusText(s), "Landscape - 0:47.2 / 1:15.9 - 8:12 - seed 1234 - muted 1 - loop - paused - muted");
 }
 
 }  // namespace

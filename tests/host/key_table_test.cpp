@@ -1,6 +1,7 @@
 // The key table every face looks its keys up in: names with their
-// modifiers, the bare key where the modifier means nothing, keys bound to
-// nothing, and a key for each of the viewer's actions.
+// modifiers, the bare key where the modifier means nothing (but Shift with
+// L or a channel's digit, and Alt with L, which do something else), keys
+// bound to nothing, and a key for each of the viewer's actions.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -34,12 +35,16 @@ TEST(KeyTable, BindsNamesWithTheirModifiersOrTheKeyAlone) {
       {"F11", FaceAction::FullScreen},           {"Alt+Enter", FaceAction::FullScreen},
       {"F12", FaceAction::Screenshot},           {"S", FaceAction::StepList},
       {"Shift+S", FaceAction::StepList},         {"Shift+L", ViewerAction::LoopMark},
-      {"Alt+L", ViewerAction::LoopStep},
-      {"BracketLeft", ViewerAction::Slower},     {"BracketRight", ViewerAction::Faster},
-      {"Backspace", ViewerAction::NormalSpeed},  {"Enter", std::nullopt},
+      {"Alt+L", ViewerAction::LoopStep},         {"BracketLeft", ViewerAction::Slower},
+      {"BracketRight", ViewerAction::Faster},    {"Backspace", ViewerAction::NormalSpeed},
+      {"R", FaceAction::Rows},                   {"Shift+R", FaceAction::Rows},
+      {"Digit1", ViewerAction::MuteChannel1},    {"Digit4", ViewerAction::MuteChannel4},
+      {"Alt+Digit2", ViewerAction::MuteChannel2}, {"Shift+Digit1", ViewerAction::SoloChannel1},
+      {"Shift+Digit3", ViewerAction::SoloChannel3}, {"Digit0", ViewerAction::HearAllChannels},
+      {"Shift+Digit0", ViewerAction::HearAllChannels}, {"Digit5", std::nullopt},
+      {"Shift+Digit5", std::nullopt},            {"Enter", std::nullopt},
       {"Shift+Enter", std::nullopt},             {"Tab", std::nullopt},
-      {"X", std::nullopt},                       {"Digit1", std::nullopt},
-      {"Shift+Digit1", std::nullopt},            {"", std::nullopt},
+      {"X", std::nullopt},                       {"", std::nullopt},
       {"Shift+", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(host::KeyBound(c.name), c.does) << '"' << c.name << '"';

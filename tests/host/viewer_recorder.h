@@ -144,9 +144,8 @@ inline const Recorder& Straight() {
 }
 
 // The frames and sound from the first frame after `from` in the recording on
-// equal the straight run's at the same retraces and samples.
-inline void ExpectAsStraight(const Recorder& r, size_t from, size_t count) {
-  const Recorder& s = Straight();
+// equal the straight run's (or another's) at the same retraces and samples.
+inline void ExpectAsStraight(const Recorder& r, size_t from, size_t count, const Recorder& s = Straight()) {
   ASSERT_LT(from, r.frames.size());
   const uint64_t landed = r.frames[from].info.retrace;
   ASSERT_LE(landed + count, s.frames.size());

@@ -1,8 +1,8 @@
 // The window's face on SDL's dummy video driver: a frame already on screen
 // is not drawn again, unless the window was uncovered or resized meanwhile;
 // the frame on screen follows the sound a stand-in device is said to have
-// taken; the status line, the bar, the list of steps and a screenshot's
-// note lie over the picture on screen only; the keys go through the core's
+// taken; the status line, the bar, the song's rows, the list of steps and
+// a screenshot's note lie over the picture on screen only; the keys go through the core's
 // table by their names.
 #include <SDL.h>
 #include <fcntl.h>
@@ -24,6 +24,7 @@
 #include "host/controller/key_table.h"
 #include "host/controller/play_clock.h"
 #include "host/picture/frame.h"
+#include "host/picture/rows_view.h"
 #include "host/picture/status_overlay.h"
 #include "host/png/png_file.h"
 #include "host/sdl/device_out.h"
@@ -90,6 +91,19 @@ class Window : public ::testing::Test {
     e.window.event = windowEvent;
     SDL_PushEvent(&e);
     Look();
+  }
+  // A left click at a point of the window, then a look at the events.
+  host::Requests Click(int x, int y) {
+    for (const Uint32 type : {Uint32(SDL_MOUSEBUTTONDOWN), Uint32(SDL_MOUSEBUTTONUP)}) {
+      SDL_Event e{};
+      e.type = type;
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.clicks = 1;
+      e.button.x = x;
+      e.button.y = y;
+      SDL_PushEvent(&e);
+    }
+    return Look();
   }
   // F12's file, written in a pictures folder of its own: the frame as the
   // show drew it, whatever lies over it on screen.
@@ -330,14 +344,23 @@ TEST_F(Window, SpaceAsksToPauseAndThePauseShowsTheBarAndTheLine) {
   EXPECT_TRUE(Same(playing, paused, w, Region{0, line})) << "the picture above them is the frame";
 }
 
+// A pictures folder of the test's own, as the user's folders name it.
+fs::path Made(const fs::path& folder) {
+  fs::create_directories(folder);
+  return folder;
+}
+struct PicturesFolder {
+  testsupport::ScratchDir dir;
+  fs::path path = Made(dir / "Pictures");
+  testsupport::ScopedPath named{testsupport::PicturesIn(dir, path)};
+};
+
 // F12 writes the frame on screen into the pictures folder, a file of its
 // own at each press, and says so over the picture for two seconds; the
 // files hold the frame alone.
 TEST_F(Window, F12SavesEachPressAsAFileOfItsOwnAndSaysSoForTwoSeconds) {
-  const testsupport::ScratchDir dir;
-  const fs::path pictures = dir / "Pictures";
-  fs::create_directories(pictures);
-  const testsupport::ScopedPath path(testsupport::PicturesIn(dir, pictures));
+  const PicturesFolder folder;
+  const fs::path& pictures = folder.path;
   host::FrameInfo info;
   info.retrace = 2202;
   window.Present(info, pixels.data(), dac);
@@ -406,31 +429,79 @@ TEST_F(Window, TheListOfStepsOpensChoosesAndJumps) {
 
   // The pointer: a click on the first row jumps there; a click on the
   // picture beside the list closes it and does not pause.
-  const auto click = [&](int x, int y) {
-    for (const Uint32 type : {Uint32(SDL_MOUSEBUTTONDOWN), Uint32(SDL_MOUSEBUTTONUP)}) {
-      SDL_Event e{};
-      e.type = type;
-      e.button.button = SDL_BUTTON_LEFT;
-      e.button.clicks = 1;
-      e.button.x = x;
-      e.button.y = y;
-      SDL_PushEvent(&e);
-    }
-    return Look();
-  };
   Press(SDLK_s);
   const host::ControlBarLayout bar = window.Renderer().BarLayout();
   const SDL_Rect picture = window.Renderer().PictureRect();
   const host::StepListLayout list(picture.w, picture.h, bar.Scale(), bar.Height(), bar.Margin(), 3);
   int row = -1, y = list.Panel().y;
   while (row != 0) row = list.RowAt(list.Panel().x + 20, ++y);
-  asked = click(picture.x + list.Panel().x + 20, picture.y + y);
+  asked = Click(picture.x + list.Panel().x + 20, picture.y + y);
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0].target.step, 0);
   EXPECT_FALSE(window.StepListOpen());
   Press(SDLK_s);
-  EXPECT_TRUE(click(picture.x + 5, picture.y + 5).empty()) << "beside the list: no pause";
+  EXPECT_TRUE(Click(picture.x + 5, picture.y + 5).empty()) << "beside the list: no pause";
   EXPECT_FALSE(window.StepListOpen());
+}
+
+// R lays the song's rows of the frame on screen over the picture's top, on
+// screen only: a screenshot holds the frame alone. While they show, the bar
+// has a toggle for each channel, which asks the core to mute it; a channel
+// muted shows dim in them.
+TEST_F(Window, RLaysTheRowsOverThePictureOnScreenOnlyAndTheBarGainsTheChannelsToggles) {
+  host::ViewerStatus status;
+  status.shown.retrace = 3000;
+  status.shown.order = 6;
+  status.shown.row = 2;
+  for (int i = 0; i < host::RowsNear::Count; ++i) {
+    SongRow r;
+    r.order = 6;
+    r.row = unsigned(i);
+    r.cells[0] = PatternCell{214, 25, 5, 0xA, 0x0F};
+    status.shown.rows.rows[size_t(i)] = r;
+  }
+  window.ShowStatus(status);
+  window.Present(status.shown, pixels.data(), dac);
+  int w = 0, h = 0;
+  const auto plain = Screen(window, w, h);
+  const host::ControlBarLayout bar = window.Renderer().BarLayout();
+  const int k = bar.Scale(), below = bar.Margin() + k * (4 + 10 * (1 + host::RowsNear::Count));
+
+  EXPECT_TRUE(Press(SDLK_r).empty()) << "the window's own";
+  const auto rows = Screen(window, w, h);
+  EXPECT_FALSE(Same(plain, rows, w, Region{0, below})) << "the rows at the top";
+  EXPECT_TRUE(Same(plain, rows, w, Region{below, h})) << "and nothing below them";
+  ExpectScreenshotIs(3000, pixels);   // the frame alone
+
+  // Paused, the bar shows, with the channels' toggles beside the sound.
+  status.paused = true;
+  window.ShowStatus(status);
+  Look();
+  host::BarView view;
+  view.rows = true;
+  const host::ControlBarLayout withToggles = window.Renderer().BarLayout(&view);
+  const SDL_Rect picture = window.Renderer().PictureRect();
+  const auto click = [&](const host::Box& b) {
+    return Click(picture.x + b.x + b.w / 2, picture.y + withToggles.Top() + b.y + b.h / 2);
+  };
+  const host::Box toggle = withToggles.Button(host::Control::Channel2);
+  ASSERT_GT(toggle.w, 0);
+  host::Requests asked = click(toggle);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].action, host::ViewerAction::MuteChannel2);
+  const auto before = Screen(window, w, h);
+  status.channelsMuted = 0b0001;
+  window.ShowStatus(status);
+  Look();
+  EXPECT_FALSE(Same(before, Screen(window, w, h), w, Region{0, below})) << "channel 1 dim in the rows";
+
+  // R again: the rows go, and with them the toggles, a channel muted or not
+  // but none here.
+  status.channelsMuted = 0;
+  window.ShowStatus(status);
+  Press(SDLK_r);
+  EXPECT_TRUE(Same(plain, Screen(window, w, h), w, Region{40 * k, below})) << "the rows are gone (the note stays)";
+  for (const host::Request& r : click(toggle)) EXPECT_NE(r.action, host::ViewerAction::MuteChannel2);
 }
 
 // The pointer over the seek bar asks the core for the frame there; the
@@ -508,6 +579,7 @@ TEST_F(Window, KeysGoThroughTheCoresTableByTheirNames) {
     const char* name;
     std::optional<host::ViewerAction> asks;
     bool toProgram;
+    SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN;   // the key's place, where it is not the US layout's
   };
   using A = host::ViewerAction;
   for (const Case c : {Case{SDLK_SPACE, 0, "Space", A::TogglePause, false},
@@ -517,17 +589,23 @@ TEST_F(Window, KeysGoThroughTheCoresTableByTheirNames) {
                        Case{SDLK_COMMA, 0, "Comma", A::FrameBack, false}, Case{SDLK_ESCAPE, 0, "Escape", A::Quit, false},
                        Case{SDLK_i, 0, "I", std::nullopt, false}, Case{SDLK_F11, 0, "F11", std::nullopt, false},
                        Case{SDLK_TAB, 0, "Tab", std::nullopt, true}, Case{SDLK_RETURN, 0, "Enter", std::nullopt, true},
-                       Case{SDLK_1, KMOD_RSHIFT, "Shift+Digit1", std::nullopt, true},
+                       Case{SDLK_1, 0, "Digit1", A::MuteChannel1, false},
+                       Case{SDLK_1, KMOD_RSHIFT, "Shift+Digit1", A::SoloChannel1, false},
+                       Case{SDLK_0, 0, "Digit0", A::HearAllChannels, false},
+                       // AZERTY's digit row: the key of 2 reads é unshifted.
+                       Case{0xE9, 0, "Digit2", A::MuteChannel2, false, SDL_SCANCODE_2},
+                       Case{SDLK_r, 0, "R", std::nullopt, false},
                        Case{SDLK_LEFTBRACKET, 0, "BracketLeft", A::Slower, false},
                        Case{SDLK_RIGHTBRACKET, 0, "BracketRight", A::Faster, false},
                        Case{SDLK_BACKSPACE, 0, "Backspace", A::NormalSpeed, false},
-                       Case{SDLK_l, KMOD_LSHIFT, "Shift+L", A::LoopMark, false}, Case{SDLK_l, KMOD_LALT, "Alt+L", A::LoopStep, false},
+                       Case{SDLK_l, KMOD_LSHIFT, "Shift+L", A::LoopMark, false},
+                       Case{SDLK_l, KMOD_LALT, "Alt+L", A::LoopStep, false},
                        Case{SDLK_x, 0, "X", std::nullopt, true}}) {
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
     e.key.keysym.sym = c.sym;
     e.key.keysym.mod = c.mod;
-    e.key.keysym.scancode = SDL_GetScancodeFromKey(c.sym);
+    e.key.keysym.scancode = c.scancode != SDL_SCANCODE_UNKNOWN ? c.scancode : SDL_GetScancodeFromKey(c.sym);
     EXPECT_EQ(host::KeyNameOf(e.key.keysym), c.name);
     SDL_PushEvent(&e);
     host::Requests requests;

@@ -59,9 +59,9 @@ def golden():
 ShownLog = """
 window.shownLog = [];
 const shownBefore = page.shown.bind(page);
-page.shown = (retrace, step, crc, name) => {
+page.shown = (retrace, step, position, crc, name) => {
   shownLog.push([retrace, crc >= 0 ? crc.toString(16).padStart(8, '0') : '']);
-  shownBefore(retrace, step, crc, name);
+  shownBefore(retrace, step, position, crc, name);
 };
 """
 
@@ -123,6 +123,52 @@ def frame_at(seconds):
     return math.ceil(Fraction(seconds) * 70) - 1
 
 
+def song_positions():
+    """The song position of each frame as the native trace gives it: retrace -> 'order:row'."""
+    with tempfile.TemporaryDirectory(prefix='daybreak-trace-') as folder:
+        trace = os.path.join(folder, 'trace.txt')
+        subprocess.run([Daybreak, '--headless', '--seed', str(Seed), '--trace', trace, '--trace-clock'], check=True,
+                       stdout=subprocess.DEVNULL)
+        with open(trace) as f:
+            return {int(m[1]): m[2] for m in re.finditer(r'^\S+ (\d+) \d+ (\d+:\d+) frame$', f.read(), re.M)}
+
+
+class Song:
+    """The show's module as the program exports it, read here from its own bytes: each
+    row's cells in the tracker's notation."""
+
+    # Notes 1 to 48, C-1 to B-4, by their periods at finetune 0.
+    Periods = [856, 808, 762, 720, 678, 640, 604, 570, 538, 508, 480, 453, 428, 404, 381, 360, 339, 320, 302, 285,
+               269, 254, 240, 226, 214, 202, 190, 180, 170, 160, 151, 143, 135, 127, 120, 113, 107, 101, 95, 90, 85,
+               80, 76, 71, 67, 64, 60, 57]
+    Names = ['C-', 'C#', 'D-', 'D#', 'E-', 'F-', 'F#', 'G-', 'G#', 'A-', 'A#', 'B-']
+
+    def __init__(self):
+        with tempfile.TemporaryDirectory(prefix='daybreak-assets-') as folder:
+            subprocess.run([Daybreak, '--export-assets', folder], check=True, stdout=subprocess.DEVNULL)
+            with open(os.path.join(folder, 'module.mod'), 'rb') as f:
+                self.data = f.read()
+        assert self.data[1080:1084] == b'M.K.'
+
+    def note(self, period):
+        if period == 0:
+            return '---'
+        if period not in self.Periods:
+            return '???'
+        n = self.Periods.index(period)
+        return f'{self.Names[n % 12]}{n // 12 + 1}'
+
+    def cells(self, order, row):
+        """The four cells of a row of the order's pattern: 'C-3 05 A0F'."""
+        pattern = self.data[952 + order]
+        at = 1084 + 1024 * pattern + 16 * row
+        out = []
+        for b in (self.data[at + 4 * c:at + 4 * c + 4] for c in range(4)):
+            period, sample = (b[0] & 15) << 8 | b[1], b[0] & 0xF0 | b[2] >> 4
+            out.append(f'{self.note(period)} {sample:02X} {b[2] & 15:X}{b[3]:02X}')
+        return out
+
+
 def steps():
     """Where each step begins for the seed: (retrace, name, title) in the show's order."""
     out = subprocess.run([Daybreak, '--list-steps', '--seed', str(Seed)], check=True, capture_output=True,
@@ -136,6 +182,8 @@ class PageTest(unittest.TestCase):
     def setUpClass(cls):
         cls.server = Server(Page)
         cls.steps = steps()
+        cls.positions = song_positions()
+        cls.song = Song()
         cls.capture = Capture(0, 30)
         cls.middle = Capture(37.9, 42)
 
@@ -477,7 +525,8 @@ class PageTest(unittest.TestCase):
         self.assertEqual((bar['left'], bar['width']), (0, 390))
         self.assertGreaterEqual(bar['top'], picture['top'] + picture['height'] / 2)
         self.assertLessEqual(bar['top'] + bar['height'], 844)
-        for control in ('play', 'steps', 'share', 'loop', 'sound', 'fullscreen', 'seek'):
+        for control in ('play', 'steps', 'share', 'loop', 'rows', 'channel-1', 'channel-4', 'sound', 'fullscreen',
+                        'seek'):
             with self.subTest(control):
                 rect = browser.rect(f'[data-control="{control}"]')
                 self.assertGreaterEqual(rect['height'], 44)
@@ -575,10 +624,10 @@ class PageTest(unittest.TestCase):
                  ('ArrowDown', 'ArrowDown', 40, '90', 'false', 'sound 90%'),
                  ('ArrowDown', 'ArrowDown', 40, '80', 'false', 'sound 80%'),
                  ('ArrowUp', 'ArrowUp', 38, '90', 'false', 'sound 90%')]
-        for code, key, key_code, volume, muted, status in sound:
-            with self.subTest(f'{code} to {volume}% muted {muted}'):
+        for code, key, key_code, volume, off, status in sound:
+            with self.subTest(f'{code} to {volume}% off {off}'):
                 browser.key(code, key, key_code)
-                self.wait_for(browser, lambda d: (d['volume'], d['muted']) == (volume, muted), timeout=1)
+                self.wait_for(browser, lambda d: (d['volume'], d['soundOff']) == (volume, off), timeout=1)
                 self.wait_for(browser, lambda d: status in browser.evaluate('document.title'), timeout=1)
         # The level shows in the status for a second.
         time.sleep(1.5)
@@ -708,10 +757,11 @@ class PageTest(unittest.TestCase):
         self.assertEqual(browser.evaluate('[navigator.mediaSession.metadata.title, navigator.mediaSession.playbackState]'),
                          ['Particle rain', 'paused'])
         order = []
-        for _ in range(8):
+        for _ in range(13):
             browser.key('Tab', 'Tab', 9)
             order.append(browser.evaluate('document.activeElement.dataset.control'))
-        self.assertEqual(order, ['play', 'steps', 'share', 'speed', 'loop', 'sound', 'fullscreen', 'seek'])
+        self.assertEqual(order, ['play', 'steps', 'share', 'speed', 'loop', 'rows', 'channel-1', 'channel-2',
+                                 'channel-3', 'channel-4', 'sound', 'fullscreen', 'seek'])
         self.wait_for(browser, lambda d: self.controls_seen(browser), timeout=1)
         self.assertTrue(browser.evaluate("document.getElementById('status').hidden"), 'Tab is not the status line')
 
@@ -738,10 +788,10 @@ class PageTest(unittest.TestCase):
         browser.key('Tab', 'Tab', 9, shift=True)
         self.assertEqual(browser.evaluate('document.activeElement.dataset.control'), 'sound')
         browser.key('Space', ' ', 32, text=' ')
-        self.wait_for(browser, lambda d: d['muted'] == 'true', timeout=1)
+        self.wait_for(browser, lambda d: d['soundOff'] == 'true', timeout=1)
         self.assertEqual(browser.evaluate('document.activeElement.ariaPressed'), 'true')
         browser.key('Enter', 'Enter', 13, text='\r')
-        self.wait_for(browser, lambda d: d['muted'] == 'false', timeout=1)
+        self.wait_for(browser, lambda d: d['soundOff'] == 'false', timeout=1)
         self.assertIn('paused', browser.evaluate('document.title'))
         self.assertEqual(browser.dataset()['retrace'], '5314')
         # I shows the status line and hides it again.
@@ -754,6 +804,80 @@ class PageTest(unittest.TestCase):
         self.assertEqual((int(data['loopFrom']), int(data['loopTo'])), (self.begin('ObjectParade'), 5314))
         browser.key('KeyL', 'L', 76, text='L', shift=True)
         self.wait_for(browser, lambda d: 'loopFrom' not in d, timeout=1)
+
+    def rows_shown(self, browser):
+        """The rows' table as the page has it: its caption, and each row's cells, the playing one's index."""
+        return browser.evaluate("""(() => {
+            const table = document.querySelector('#rows table');
+            const rows = [...table.tBodies[0].rows];
+            return [table.caption.textContent, rows.map((r) => [...r.cells].map((c) => c.textContent)),
+                    rows.findIndex((r) => r.getAttribute('aria-current') === 'true')];
+        })()""")
+
+    def test_r_shows_the_rows_of_the_frame_on_screen_at_the_traces_song_position(self):
+        browser = self.open(f'seed={Seed}&from=20', screen=(960, 720))
+        self.wait_for(browser, lambda d: d['step'] == 'ParticleRain')
+        self.assertTrue(browser.evaluate("document.getElementById('rows').hidden"))
+        # Playing, every frame on screen carries the trace's position for it.
+        for _, data in self.sample(browser, 1):
+            self.assertEqual(data['patternRow'], self.positions[int(data['retrace'])], f'frame {data["retrace"]}')
+        browser.key('KeyR', 'r', 82)
+        self.wait_for(browser, lambda d: not browser.evaluate("document.getElementById('rows').hidden"), timeout=1)
+        self.assertEqual(browser.evaluate("document.getElementById('rows').getAttribute('aria-label')"),
+                         "The song's rows")
+        held = int(self.pause(browser)['retrace'])
+
+        # Paused at ten places, 5 s apart: the song position of the frame on
+        # screen, and its row and the four before and after it as the module has them.
+        for place in range(1, 11):
+            with self.subTest(place=place):
+                browser.key('ArrowRight', 'ArrowRight', 39)
+                data = self.wait_for(browser, lambda d: int(d['retrace']) == held + 350 * place, timeout=3)
+                position = self.positions[int(data['retrace'])]
+                self.assertEqual(data['patternRow'], position)
+                order, row = map(int, position.split(':'))
+                caption, rows, playing = self.rows_shown(browser)
+                self.assertEqual(caption, f'Order {order}, row {row}')
+                self.assertEqual(playing, 4)
+                for i, cells in enumerate(rows):
+                    near = row - 4 + i
+                    want = [str(near), *self.song.cells(order, near)] if 0 <= near < 64 else [''] * 5
+                    self.assertEqual(cells, want, f'row {near} of order {order}')
+        self.assertIn('paused', browser.evaluate('document.title'))
+        browser.key('KeyR', 'r', 82)
+        self.wait_for(browser, lambda d: browser.evaluate("document.getElementById('rows').hidden"), timeout=1)
+
+    def test_muting_channels_sets_the_dataset_and_leaves_every_frame_as_it_was(self):
+        browser = self.open(f'seed={Seed}&from=20', screen=(960, 720))
+        self.wait_for(browser, lambda d: d['step'] == 'ParticleRain' and d['frameCrc'])
+        self.assertEqual(browser.dataset()['muted'], '')
+        browser.key('Digit1', '1', 49)
+        self.wait_for(browser, lambda d: d['muted'] == '1' and 'muted 1' in browser.evaluate('document.title'),
+                      timeout=1)
+        shown = {int(d['retrace']): d['frameCrc'] for _, d in self.sample(browser, 2)}
+        for retrace, crc in sorted(shown.items()):
+            self.assertEqual(crc, self.capture.crc(retrace), f'frame {retrace}')
+        self.assertGreaterEqual(len(shown), 20)
+        self.assertEqual(browser.dataset()['soundOff'], 'false', 'the sound level is not muted')
+
+        # Shift with a channel hears it alone; 0 hears all again; the bar's
+        # toggles by the mouse and by the keyboard.
+        browser.key('Digit3', '#', 51, shift=True)
+        self.wait_for(browser, lambda d: d['muted'] == '1,2,4', timeout=1)
+        browser.key('Digit0', '0', 48)
+        self.wait_for(browser, lambda d: d['muted'] == '', timeout=1)
+        browser.mouse('mouseMoved', 480, 300)
+        self.wait_for(browser, lambda d: d['controls'] == 'shown' and self.controls_seen(browser), timeout=1)
+        toggle = browser.rect('[data-control="channel-2"]')
+        browser.click(round(toggle['left'] + toggle['width'] / 2), round(toggle['top'] + toggle['height'] / 2))
+        self.wait_for(browser, lambda d: d['muted'] == '2', timeout=1)
+        self.assertEqual(browser.evaluate("document.querySelector('[data-control=\"channel-2\"]').ariaPressed"), 'true')
+        browser.evaluate("document.querySelector('[data-control=\"channel-4\"]').focus()")
+        browser.key('Space', ' ', 32, text=' ')
+        self.wait_for(browser, lambda d: d['muted'] == '2,4', timeout=1)
+        self.assertNotIn('paused', browser.evaluate('document.title'), 'Space pressed the toggle, not pause')
+        data = browser.dataset()
+        self.assertEqual(data['frameCrc'], self.capture.crc(int(data['retrace'])))
 
     def test_share_copies_the_address_of_the_moment_where_the_system_has_no_share(self):
         browser = self.open(f'utm_source=x&seed={Seed}&from=20', screen=(960, 720))
@@ -771,7 +895,9 @@ class PageTest(unittest.TestCase):
         self.assertEqual(copied.path, '/index.html')
         options = urllib.parse.parse_qsl(copied.query)
         self.assertEqual([n for n, _ in options], ['seed', 'from', 'utm_source'])
-        self.assertGreater(frame_at(dict(options)['from']), int(data['retrace']), 'the moment, not the start')
+        # The address's time is the frame on screen at the click, which a
+        # loaded machine may not yet have moved past the one read above.
+        self.assertGreaterEqual(frame_at(dict(options)['from']), int(data['retrace']), 'the moment, not the start')
         self.assertNotIn('paused', browser.evaluate('document.title'), 'sharing leaves the show playing')
 
     def axe_violations(self, browser):
@@ -785,10 +911,12 @@ class PageTest(unittest.TestCase):
         return browser.evaluate("axe.run(document).then((r) => r.violations.map((v) => "
                                 "`${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`))")
 
-    def test_axe_finds_nothing_with_the_bar_shown_and_paused(self):
+    def test_axe_finds_nothing_with_the_bar_and_the_rows_shown_and_paused(self):
         browser = self.open(f'seed={Seed}&from=20', screen=(960, 720))
         self.wait_for(browser, lambda d: d['step'] == 'ParticleRain')
+        browser.key('KeyR', 'r', 82)
         self.pause(browser)
+        self.wait_for(browser, lambda d: not browser.evaluate("document.getElementById('rows').hidden"), timeout=1)
         browser.mouse('mouseMoved', 480, 300)
         self.wait_for(browser, lambda d: d['controls'] == 'shown' and self.controls_seen(browser), timeout=1)
         self.assertEqual(self.axe_violations(browser), [])
@@ -868,7 +996,7 @@ class PageTest(unittest.TestCase):
         self.assertEqual(browser.dataset()['controls'], 'shown', 'while paused')
         # Muted, the title says so for as long as it lasts.
         browser.key('KeyM', 'm', 77)
-        self.wait_for(browser, lambda d: d['muted'] == 'true', timeout=1)
+        self.wait_for(browser, lambda d: d['soundOff'] == 'true', timeout=1)
         time.sleep(1.5)
         self.assertTrue(browser.evaluate('document.title').endswith(' - paused - muted'), browser.evaluate('document.title'))
         # F12 names the file over the picture for two seconds.
@@ -956,9 +1084,10 @@ class PageTest(unittest.TestCase):
     def test_playing_again_after_esc_keeps_what_the_visitor_set(self):
         browser = self.open(f'seed={Seed}&from=70')
         self.wait_for(browser, lambda d: int(d['retrace']) > 70 * 70)
-        for code, key, key_code in [('ArrowDown', 'ArrowDown', 40)] * 2 + [('KeyM', 'm', 77), ('KeyL', 'l', 76)]:
+        for code, key, key_code in [('ArrowDown', 'ArrowDown', 40)] * 2 + [('KeyM', 'm', 77), ('KeyL', 'l', 76),
+                                                                           ('Digit3', '3', 51)]:
             browser.key(code, key, key_code)
-        self.wait_for(browser, lambda d: (d['volume'], d['muted']) == ('80', 'true'), timeout=2)
+        self.wait_for(browser, lambda d: (d['volume'], d['soundOff'], d['muted']) == ('80', 'true', '3'), timeout=2)
         browser.key('Escape', 'Escape', 27)
         notice = "document.getElementById('notice').hidden ? '' : document.getElementById('notice').innerText"
         deadline = time.monotonic() + 3
@@ -967,11 +1096,11 @@ class PageTest(unittest.TestCase):
             time.sleep(0.05)
         browser.key('Space', ' ', 32)
         data = self.wait_for(browser, lambda d: 35 < int(d['retrace']) < 70 * 60)
-        self.assertEqual((data['volume'], data['muted']), ('80', 'true'))
+        self.assertEqual((data['volume'], data['soundOff'], data['muted']), ('80', 'true', '3'))
         self.assertEqual(browser.evaluate('page.sound.gainWanted'), 0, 'heard muted')
         self.assertIn('loop', browser.evaluate('document.title'))
         browser.key('KeyM', 'm', 77)
-        self.wait_for(browser, lambda d: d['muted'] == 'false', timeout=1)
+        self.wait_for(browser, lambda d: d['soundOff'] == 'false', timeout=1)
         self.assertAlmostEqual(browser.evaluate('page.sound.gainWanted'), 0.8)
 
     def test_a_phone_without_full_screen_fills_the_window_with_the_picture_turned(self):
