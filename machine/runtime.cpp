@@ -16,7 +16,14 @@ std::optional<uint32_t> FixedSeed;
 SNAPSHOT_STATE(FixedSeed);
 }
 
-void SetFixedSeed(std::optional<uint32_t> seed) { FixedSeed = seed; }
+// The value only, never a copy of the whole optional: the bytes a snapshot
+// copies, its padding too, are then the same in every run.
+void SetFixedSeed(std::optional<uint32_t> seed) {
+  if (seed)
+    FixedSeed.emplace(*seed);
+  else
+    FixedSeed.reset();
+}
 
 void Randomize() { RandSeed = FixedSeed ? *FixedSeed : ClockSeed(); }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -120,9 +121,14 @@ class UltraSound final : public PortDevice, public AudioSource {
     out.Elements(std::span<const int16_t>(pending_));
     if (!memoryCopy_) {
       // Zeros from the last byte that is not zero on: sample data sits low.
-      const auto end = std::find_if(memory_.rbegin() + (MemoryBytes - MemorySize), memory_.rend(),
-                                    [](uint8_t b) { return b != 0; });
-      memoryCopy_ = ShareCardMemory(std::vector<uint8_t>(memory_.begin(), end.base()));
+      // Looked for eight bytes at a time, as most of the megabyte is zeros.
+      size_t end = MemorySize;
+      for (uint64_t word = 0; end >= sizeof word; end -= sizeof word) {
+        std::memcpy(&word, memory_.data() + end - sizeof word, sizeof word);
+        if (word != 0) break;
+      }
+      while (end > 0 && memory_[end - 1] == 0) --end;
+      memoryCopy_ = ShareCardMemory(std::vector<uint8_t>(memory_.begin(), memory_.begin() + ptrdiff_t(end)));
     }
     out.cardMemory = memoryCopy_;
   }

@@ -2,23 +2,28 @@
 """The page in headless Chromium: the size of what it loads (raw, and as
 make serve sends it, compressed), Lighthouse's scores and timings (its mobile
 run: a phone's screen, a slow network and the CPU slowed 4x), the time to its
-first frame, the time a replay of the show takes it (from the show's start
-to its first frame, in a run from 75 s against one from 0 s, which lands the
-same way), the CPU it uses over 10 s of the show at 960x720 (every Chromium
-process counted, as a share of one core) beside the window's at the same
-size under Xvfb (the program and the X server), and its seeks: how long each
-takes from the key to the frame landed on, and the longest the page's main
-thread is blocked meanwhile (a long task); and the seek sweep: a click on
-the seek bar at every half second of the show and at the frame before each
-step, latest first, each timed from the moment the show takes the click to
-the frame it lands on; and the preview sweep, the pointer over the seek bar
-at the same places, each timed from the moment the show takes the move to
-the preview it gives.
+first frame, the page's main-thread tasks from its load on with the CPU
+slowed 4x (every task, from Chromium's trace), the time a replay of the show
+takes it (from the show's start to its first frame, in a run from 75 s
+against one from 0 s, which lands the same way), the CPU it uses over 10 s
+of the show at 960x720 (every Chromium process counted, as a share of one
+core) beside the window's at the same size under Xvfb (the program and the X
+server), and its seeks: keys pressed at random moments, paused and playing,
+each timed from the key to the frame it lands on, with the longest
+main-thread task meanwhile; the seek sweep: a click on the seek bar at every
+half second of the show and at the frame before each step, latest first,
+each timed from the moment the show takes the click to the frame it lands
+on; the preview sweep, the pointer over the seek bar at the same places,
+each timed from the moment the show takes the move to the preview it gives;
+and a drag across the seek bar: the frames it shows for the moves the page
+receives.
 
     bench/web/page_bench.py PAGE_FOLDER DAYBREAK [RUNS]
 """
+import argparse
 import json
 import os
+import random
 import re
 import shutil
 import signal
@@ -30,7 +35,7 @@ import time
 
 Tools = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'tests', 'web')
 sys.path.insert(0, Tools)
-from devtools import Browser, Server  # noqa: E402
+from devtools import Browser, Server, main_thread_tasks  # noqa: E402
 
 # What a visit loads: the page, its scripts and wasm, the manifest, the
 # favicon and the service worker (which then keeps the same files).
@@ -41,27 +46,32 @@ Screen = (960, 720)
 Seconds = 10
 CpuRuns = 3
 
-# What the page records of itself for the seeks: the long tasks, when a key
-# went down and when the frame on screen first changed after it.
-Probe = '''
-window.bench = { longTasks: [], keyAt: 0, shownAt: 0 };
-new PerformanceObserver((list) => {
-  for (const e of list.getEntries()) bench.longTasks.push([e.startTime, e.duration]);
-}).observe({ entryTypes: ['longtask'] });
-document.addEventListener('keydown', () => { bench.keyAt = performance.now(); }, true);
-new MutationObserver(() => { if (bench.shownAt < bench.keyAt) bench.shownAt = performance.now(); })
-  .observe(document, { subtree: true, attributes: true, attributeFilter: ['data-retrace'] });
+# The moments a key went down (its event's time stamp) and its handlers
+# began, and every frame the show hands the page: when, and its retrace.
+KeyProbe = '''
+window.keys = { down: [], handled: [], shown: [] };
+document.addEventListener('keydown', (e) => {
+  keys.down.push(e.timeStamp);
+  keys.handled.push(performance.now());
+}, true);
+'''
+WatchShown = '''
+keys.down = [];
+keys.handled = [];
+keys.shown.push([performance.now(), Number(document.body.dataset.retrace)]);   // the frame on screen
+const shownBefore = page.shown.bind(page);
+page.shown = (retrace, ...rest) => {
+  keys.shown.push([performance.now(), retrace]);
+  shownBefore(retrace, ...rest);
+};
 '''
 
-# (what, the address it starts from, the key: code, key, key code)
-Seeks = [
-    ('Left late in the show, 72 s to 67 s', 'from=72', ('ArrowLeft', 'ArrowLeft', 37)),
-    ('Page Up in the parade to its start', 'from=72', ('PageUp', 'PageUp', 33)),
-    ('Home from 72 s', 'from=72', ('Home', 'Home', 36)),
-    ('Right, 20 s to 25 s', 'from=20', ('ArrowRight', 'ArrowRight', 39)),
-    ('Page Down from the landscape', 'from=50', ('PageDown', 'PageDown', 34)),
-    ('Left, 30 s to 25 s', 'from=30', ('ArrowLeft', 'ArrowLeft', 37)),
-]
+# Keys pressed at random moments: right and left in turn, 5 s each way.
+KeyCount = 60
+KeyGaps = (0.12, 0.45)   # seconds between two keys, drawn evenly
+Right, Left = ('ArrowRight', 'ArrowRight', 39), ('ArrowLeft', 'ArrowLeft', 37)
+# The trace's categories with every task of the main thread.
+TaskTrace = ['toplevel', 'disabled-by-default-devtools.timeline']
 
 
 def process_tree(root):
@@ -206,43 +216,73 @@ def pause_after_first_frame(browser):
     browser.key('Space', ' ', 32)
 
 
-def seek(server, what, query, key):
-    """(ms from the key to the frame landed on, the longest long task meanwhile in ms, retraces)."""
-    browser = page_browser(server, f'seed=1&{query}', scripts=[Probe])
+def keys_at_random_moments(server, playing, rng):
+    """([ms from each key to the frame it landed on], [ms of each before the page's handlers began], the longest
+    main-thread task meanwhile in ms, keys not seen landing) for keys pressed at random moments, the show paused
+    or playing."""
+    browser = page_browser(server, 'seed=1&from=30', scripts=[KeyProbe])
     try:
-        pause_after_first_frame(browser)   # paused, the frame landed on stays
-        for _ in range(100):
-            if 'paused' in browser.evaluate('document.title'):
+        if not playing:
+            pause_after_first_frame(browser)
+        for _ in range(200):
+            if int(browser.dataset().get('retrace', 0)) > 2100 + 70:
                 break
-            time.sleep(0.02)
-        time.sleep(0.3)
-        before = browser.dataset()['retrace']
-        browser.key(*key)
-        for _ in range(600):
-            after = browser.dataset()['retrace']
-            if after != before:
-                break
-            time.sleep(0.02)
+            time.sleep(0.05)
+        browser.evaluate(WatchShown)
+        time.sleep(1.5)   # the survey done, as a visitor's first seconds leave it
+        browser.trace(TaskTrace)
+        for i in range(KeyCount):
+            time.sleep(rng.uniform(*KeyGaps))
+            browser.key(*(Right if i % 2 == 0 else Left))
+        time.sleep(0.5)
+        tasks = main_thread_tasks(browser.end_trace())
+        recorded = browser.evaluate('keys')
+    finally:
+        browser.close()
+    ms, waited, missed = [], [], 0
+    shown, down = recorded['shown'], recorded['down']
+    for i, at in enumerate(down):
+        # The first frame after the key 5 s on or back from the one on screen at the key (and the frames played
+        # since, at most half a second), before the next key.
+        until = down[i + 1] if i + 1 < len(down) else float('inf')
+        before = [r for t, r in shown if t < at]
+        jump = 350 if i % 2 == 0 else -350
+        landed = next((t for t, r in shown if at <= t < until and before and 0 <= r - before[-1] - jump < 35), None)
+        if landed is None:
+            missed += 1
         else:
-            raise RuntimeError(f'{what}: no frame landed on within 12 s')
-        time.sleep(0.2)
-        b = browser.evaluate('bench')
-        longest = max((d for t, d in b['longTasks'] if t + d >= b['keyAt']), default=0)
-        return b['shownAt'] - b['keyAt'], longest, (int(before), int(after))
+            ms.append(landed - at)
+            waited.append(recorded['handled'][i] - at)
+    return ms, waited, max((d for _, d in tasks), default=0), missed
+
+
+def load_tasks(server, seconds=10, rate=4):
+    """The page's main-thread tasks over its first seconds from navigation with the CPU slowed: (start, ms)."""
+    browser = Browser(*Screen)
+    try:
+        browser.emulate(*Screen)
+        browser.send('Emulation.setCPUThrottlingRate', rate=rate)
+        browser.trace(TaskTrace)
+        browser.navigate(f'{server.url}index.html?seed=1')
+        time.sleep(seconds)
+        return main_thread_tasks(browser.end_trace())
     finally:
         browser.close()
 
 
-# What the page records while the seek bar is dragged: every frame it shows.
+# What the page records while the seek bar is dragged: every frame it shows,
+# and the moves of the mouse it receives with the button down.
 ScrubProbe = '''
-window.scrub = new Set();
-new MutationObserver(() => scrub.add(document.body.dataset.retrace))
+window.scrub = { frames: new Set(), moves: 0 };
+new MutationObserver(() => scrub.frames.add(document.body.dataset.retrace))
   .observe(document, { subtree: true, attributes: true, attributeFilter: ['data-retrace'] });
+document.addEventListener('mousemove', (e) => { if (e.buttons & 1) ++scrub.moves; }, true);
 '''
 
 
 def scrub(server, seconds=2.0, moves=120):
-    """Distinct frames a second shown while the mouse drags across the whole seek bar, paused."""
+    """(distinct frames a second, frames for each move the page received) while the mouse drags across the whole
+    seek bar, paused."""
     browser = page_browser(server, 'seed=1&from=10', scripts=[ScrubProbe])
     try:
         pause_after_first_frame(browser)
@@ -252,14 +292,17 @@ def scrub(server, seconds=2.0, moves=120):
         bar = browser.rect('[data-control="seek"]')
         y = bar['top'] + bar['height'] / 2
         browser.mouse('mousePressed', bar['left'] + 1, y)
-        browser.evaluate('scrub.clear()')
+        time.sleep(0.2)
+        browser.evaluate('scrub.frames.clear(); scrub.moves = 0')
         start = time.monotonic()
         for i in range(moves):
             browser.mouse('mouseMoved', bar['left'] + 1 + (bar['width'] - 2) * i / (moves - 1), y, buttons=1)
             time.sleep(max(0.0, start + seconds * (i + 1) / moves - time.monotonic()))
-        browser.mouse('mouseReleased', bar['left'] + bar['width'] - 1, y)
         elapsed = time.monotonic() - start
-        return browser.evaluate('scrub.size') / elapsed
+        time.sleep(0.1)   # the last move's frame
+        frames, received = browser.evaluate('[scrub.frames.size, scrub.moves]')
+        browser.mouse('mouseReleased', bar['left'] + bar['width'] - 1, y)
+        return frames / elapsed, frames / max(received, 1)
     finally:
         browser.close()
 
@@ -366,6 +409,8 @@ page.nextEvent = () => {{
   if (e && e.sweep) sweep.takenAt = performance.now();
   return e;
 }};
+// What the user did reaches the show as the page's own events do.
+sweep.post = page.post ? page.post.bind(page) : (...events) => page.events.push(...events);
 page.{answer} = (retrace, ...rest) => {{
   sweep.shownAt[retrace] = performance.now();
   answer(retrace, ...rest);
@@ -399,7 +444,7 @@ def seek_sweep(server, daybreak, rounds=3, probe=SweepProbe, ask=click_at):
             for retrace, _ in targets:
                 # The middle of the frame's span on the seek bar.
                 place = ((retrace + 0.5) * FramePeriod) / (length * UnitsPerSecond)
-                browser.evaluate(f"sweep.shownAt = {{}}; page.events.push({ask(place)})")
+                browser.evaluate(f"sweep.shownAt = {{}}; sweep.post({ask(place)})")
                 for _ in range(500):
                     got = browser.evaluate(f'[sweep.takenAt, sweep.shownAt[{retrace}]]')
                     if got[1] is not None:
@@ -413,6 +458,19 @@ def seek_sweep(server, daybreak, rounds=3, probe=SweepProbe, ask=click_at):
     return [(place, r, statistics.median(times[r])) for r, place in targets]
 
 
+def quantile(values, q):
+    ordered = sorted(values)
+    return ordered[min(len(ordered) - 1, int(q * len(ordered)))]
+
+
+def task_summary(tasks):
+    """The count, the five longest and when, and how many took over 50 ms."""
+    longest = sorted(tasks, key=lambda t: -t[1])[:5]
+    over = [t for t in tasks if t[1] > 50]
+    return (f'{len(tasks)} tasks, the longest ' + ', '.join(f'{d:.1f} ms at {t / 1000:.2f} s' for t, d in longest) +
+            f'; over 50 ms: {len(over) or "none"}')
+
+
 def preview_sweep(server, daybreak, rounds=3):
     """[(place, retrace, median ms over the rounds)] of the preview with the pointer over each target, paused."""
     return seek_sweep(server, daybreak, rounds, PreviewProbe,
@@ -423,61 +481,86 @@ def sweep_line(what, sweep, measured):
     """The median, the 95th percentile and the worst with its place."""
     ms = sorted(m for _, _, m in sweep)
     worst = max(sweep, key=lambda s: s[2])
-    return (f'{what}: median {statistics.median(ms):.2f} ms, p95 {ms[min(len(ms) - 1, int(0.95 * len(ms)))]:.2f} ms, '
+    return (f'{what}: median {statistics.median(ms):.2f} ms, p95 {quantile(ms, 0.95):.2f} ms, '
             f'worst {worst[2]:.2f} ms at frame {worst[1]} ({worst[0]}), {len(ms)} targets, {measured} '
             f'(target: under 14.3)')
 
 
+Sections = ['sizes', 'lighthouse', 'start', 'tasks', 'cpu', 'keys', 'sweep', 'scrub']
+
+
 def main():
-    folder, daybreak = sys.argv[1], sys.argv[2]
-    runs = int(sys.argv[3]) if len(sys.argv) > 3 else 5
-    sizes(folder)
+    parser = argparse.ArgumentParser(description=__doc__.split('\n\n')[0])
+    parser.add_argument('folder', help="the page's folder, build-web/site/")
+    parser.add_argument('daybreak', help='the native program')
+    parser.add_argument('runs', nargs='?', type=int, default=5, help='runs of the start-up timings')
+    parser.add_argument('--only', default=','.join(Sections), help=f'some of {",".join(Sections)}')
+    options = parser.parse_args()
+    folder, daybreak, runs, only = options.folder, options.daybreak, options.runs, options.only.split(',')
+    if 'sizes' in only:
+        sizes(folder)
 
     server = Server(folder)
     try:
-        lighthouse(server)
-        starts = [first_frame(server) for _ in range(runs)]
-        times = [t for t, _ in starts]
-        print(f'first frame  median {statistics.median(times):.0f} ms after the page was asked for '
-              f'(of {runs}: {min(times):.0f} to {max(times):.0f} ms; target: within 1000)')
-        # From 0 s as from 75 s: both land on their frame at once, neither waits for its sound.
-        replays = [r - s for (_, r), (_, s) in zip([first_frame(server, 'seed=1&from=75') for _ in range(runs)],
-                                                   [first_frame(server, 'seed=1&from=0') for _ in range(runs)])]
-        print(f'replay       median {statistics.median(replays):.0f} ms from power-on to 75 s '
-              f'(of {runs}: {min(replays):.0f} to {max(replays):.0f} ms)')
+        if 'lighthouse' in only:
+            lighthouse(server)
+        if 'start' in only:
+            starts = [first_frame(server) for _ in range(runs)]
+            times = [t for t, _ in starts]
+            print(f'first frame  median {statistics.median(times):.0f} ms after the page was asked for '
+                  f'(of {runs}: {min(times):.0f} to {max(times):.0f} ms; target: within 1000)')
+            # From 0 s as from 75 s: both land on their frame at once, neither waits for its sound.
+            replays = [r - s for (_, r), (_, s) in zip([first_frame(server, 'seed=1&from=75') for _ in range(runs)],
+                                                       [first_frame(server, 'seed=1&from=0') for _ in range(runs)])]
+            print(f'replay       median {statistics.median(replays):.0f} ms from power-on to 75 s '
+                  f'(of {runs}: {min(replays):.0f} to {max(replays):.0f} ms)')
+        if 'tasks' in only:
+            print(f'\nmain-thread tasks from navigation on, the first 10 s, from a trace')
+            for rate in (1, 4):
+                print(f'  CPU {"as it is" if rate == 1 else f"slowed {rate}x"}: {task_summary(load_tasks(server, rate=rate))}'
+                      + ('   (target: none over 50 ms)' if rate == 4 else ''))
 
-        # Alternately, so that all see the same load on the machine.
-        runs = {'page': [], 'page, silent': [], 'window': []}
-        for _ in range(CpuRuns):
-            runs['page'].append(page_cpu(server))
-            runs['page, silent'].append(page_cpu(server, silent=True))
-            runs['window'].append((window_cpu(daybreak), None))
-        print(f'\nCPU at {Screen[0]}x{Screen[1]} while playing, {Seconds} s of the show, % of one core, '
-              f'the median of {CpuRuns} runs each')
-        medians = {}
-        for what, results in runs.items():
-            kinds, rate = sorted(results, key=lambda r: sum(r[0].values()))[CpuRuns // 2]
-            medians[what] = sum(kinds.values())
-            parts = ', '.join(f'{k} {p:.1f}' for k, p in sorted(kinds.items(), key=lambda kv: -kv[1]) if p >= 0.05)
-            shown = f', {rate:.1f} frames a second' if rate else ''
-            print(f'  {what:<13} {medians[what]:5.1f}   {parts}{shown}   '
-                  f'(runs: {", ".join(f"{sum(r[0].values()):.1f}" for r in results)})')
-        window = max(medians['window'], 0.1)
-        print(f'  page / window {medians["page"] / window:.1f}, silent {medians["page, silent"] / window:.1f}   '
-              f'(target: at most 2; the window under Xvfb has no sound device, the silent page no Web Audio)')
+        if 'cpu' in only:
+            # Alternately, so that all see the same load on the machine.
+            cpu = {'page': [], 'page, silent': [], 'window': []}
+            for _ in range(CpuRuns):
+                cpu['page'].append(page_cpu(server))
+                cpu['page, silent'].append(page_cpu(server, silent=True))
+                cpu['window'].append((window_cpu(daybreak), None))
+            print(f'\nCPU at {Screen[0]}x{Screen[1]} while playing, {Seconds} s of the show, % of one core, '
+                  f'the median of {CpuRuns} runs each')
+            medians = {}
+            for what, results in cpu.items():
+                kinds, rate = sorted(results, key=lambda r: sum(r[0].values()))[CpuRuns // 2]
+                medians[what] = sum(kinds.values())
+                parts = ', '.join(f'{k} {p:.1f}' for k, p in sorted(kinds.items(), key=lambda kv: -kv[1]) if p >= 0.05)
+                shown = f', {rate:.1f} frames a second' if rate else ''
+                print(f'  {what:<13} {medians[what]:5.1f}   {parts}{shown}   '
+                      f'(runs: {", ".join(f"{sum(r[0].values()):.1f}" for r in results)})')
+            window = max(medians['window'], 0.1)
+            print(f'  page / window {medians["page"] / window:.1f}, silent {medians["page, silent"] / window:.1f}   '
+                  f'(target: at most 2; the window under Xvfb has no sound device, the silent page no Web Audio)')
 
-        print('\nseeks in the page, paused, from the key to the frame landed on')
-        print(f'  {"seek":<40} {"frames":>13} {"ms":>7} {"longest task ms":>16}')
-        for what, query, key in Seeks:
-            ms, longest, (before, after) = seek(server, what, query, key)
-            print(f'  {what:<40} {before:>5} > {after:<5} {ms:7.0f} {longest:16.0f}')
-        print('\n' + sweep_line('seek sweep in the page', seek_sweep(server, daybreak),
-                                'from the click taken to the frame landed on'))
-        print(sweep_line('preview sweep in the page', preview_sweep(server, daybreak),
-                         'from the move taken to the preview given'))
-        rate = scrub(server)
-        print(f'\nscrubbing: dragging across the whole seek bar in 2 s shows {rate:.0f} distinct frames a second '
-              f'(target: at least 10)')
+        if 'keys' in only:
+            print(f'\nkeys at random moments ({KeyCount} of Right and Left in turn, {KeyGaps[0]} to {KeyGaps[1]} s apart), '
+                  f'from the key to the frame landed on')
+            rng = random.Random(1)
+            for playing in (False, True):
+                ms, waited, longest, missed = keys_at_random_moments(server, playing, rng)
+                print(f'  {"playing" if playing else "paused":<8} median {statistics.median(ms):5.2f} ms, '
+                      f'p95 {quantile(ms, 0.95):5.2f} ms, worst {max(ms):5.2f} ms, {len(ms)} keys'
+                      f'{f" ({missed} not seen landing)" if missed else ""}; of it before the page\'s handlers '
+                      f'began, a median {statistics.median(waited):.2f} ms; the longest main-thread task meanwhile '
+                      f'{longest:.1f} ms   (target: median 3 or less, p95 20 or less)')
+        if 'sweep' in only:
+            print('\n' + sweep_line('seek sweep in the page', seek_sweep(server, daybreak),
+                                    'from the click taken to the frame landed on'))
+            print(sweep_line('preview sweep in the page', preview_sweep(server, daybreak),
+                             'from the move taken to the preview given'))
+        if 'scrub' in only:
+            rate, each = scrub(server)
+            print(f'\nscrubbing: dragging across the whole seek bar in 2 s shows {rate:.0f} distinct frames a second, '
+                  f'{each:.2f} for each move the page received (target: at least 10 a second, one for each move)')
     finally:
         server.close()
 

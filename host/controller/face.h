@@ -23,8 +23,14 @@ class Clocks {
  public:
   virtual ~Clocks() = default;
   virtual double WallSeconds() const { return 0; }
-  // Returns after at most that long, its events handled meanwhile.
+  // Returns after at most that long, its events handled meanwhile; a face
+  // may end it sooner when its user does something. A nap of 0 s is a turn:
+  // the face handles what is waiting and returns.
   virtual void Nap(double seconds) { (void)seconds; }
+  // How long the core may work before it gives the face a turn: its events
+  // wait meanwhile (a page's). Longer work (the survey, a long replay) is
+  // then done in slices of about this much. 0: as long as it needs.
+  virtual double WorkSlice() const { return 0; }
   // With vertical sync: the display's refresh period and the wall time of a
   // refresh seen; a present appears at the next refresh.
   virtual double RefreshPeriod() const { return 0; }

@@ -38,6 +38,12 @@ constexpr double NapLimit = 0.02;
 // A change of the sound level shows in the status this long.
 constexpr double SoundNoteSeconds = 1;
 
+// The viewer's survey: the length and the steps whatever the session cuts off.
+Session Whole(Session session) {
+  session.until.reset();
+  return session;
+}
+
 // The card's output samples before show time t, as the card counts them.
 int64_t SamplesBefore(machine::Time t) {
   return t <= 0 ? 0 : (t * machine::AudioRate + machine::UnitsPerSecond - 1) / machine::UnitsPerSecond;
@@ -54,6 +60,7 @@ RunController::RunController(const Session& session, Face& face, SoundOut& sound
       console_(console ? std::move(console) : ConsoleSink(machine::WriteStandardOutput)),
       clocked_(face.OnTheClock()),
       clock_(sound, face),
+      survey_(Whole(session)),
       landing_(session.from) {
   status_.loop = session.loop && !session.until;
   sessionRange_ = session.loop && session.until;
@@ -73,9 +80,13 @@ RunController::RunController(const Session& session, Face& face, SoundOut& sound
 }
 
 void RunController::Surveyed(const Survey& survey) {
-  map_ = survey.map;
+  survey_ = SurveySlices(Whole(session_), KeyframeSpacing{}, survey);
+  Learn(survey);
+}
+
+void RunController::Learn(const Survey& survey) {
+  map_.Add(survey.map);
   keyframes_.Add(survey.keyframes);
-  surveyed_ = true;
   StatusFromMap();
 }
 
@@ -143,6 +154,7 @@ int RunController::Run() {
 }
 
 void RunController::PowerOn() {
+  TurnWhenDue();
   machine::PowerOn(session_.Machine(), this, this);
   machine::SetShowEnd(ShowEnd());
   PassBegins(-1);
@@ -151,6 +163,7 @@ void RunController::PowerOn() {
 // The show from a keyframe: the timeline goes on from a step's begin line,
 // or from the place inside a step where it was taken.
 int RunController::Resume(int keyframe) {
+  TurnWhenDue();
   const int step = keyframes_[keyframe].step;
   const bool inside = keyframes_[keyframe].inside;
   machine::RestoreSnapshot(keyframes_[keyframe].snapshot);
@@ -185,18 +198,40 @@ void RunController::PassBegins(int step) {
   machine::SetSoundCardMixing(!landing_);
 }
 
-// The whole show surveyed in the middle of a pass: the machine is put aside
-// and back, and the pass goes on as if nothing had happened.
-void RunController::SurveyInPlace() {
-  surveyed_ = true;
-  machine::Snapshot live;
-  machine::TakeSnapshot(live);
-  Session whole = session_;   // the length and the steps whatever the session cuts off
-  whole.until.reset();
-  const Survey survey = SurveyShow(whole);   // leaves the card's mixing as it found it
-  machine::RestoreSnapshot(live);
+// The survey in the middle of a pass, for that long or to its end: the
+// machine is put aside and back, and the pass goes on as if nothing had
+// happened. A face that wants its turns has them on the way too, when they
+// are due: putting aside, the slice and putting back are each some
+// milliseconds on a phone.
+void RunController::SurveyFor(std::optional<double> seconds) {
+  TurnWhenDue();
+  machine::TakeSnapshot(aside_);
+  TurnWhenDue();
+  survey_.Slice(seconds, face_.WorkSlice() > 0 ? &face_ : nullptr);   // leaves the card's mixing as it found it
+  TurnWhenDue();
+  machine::RestoreSnapshot(aside_);
   Attach();
-  Surveyed(survey);
+  Learn(survey_.Found());
+}
+
+// Once the first frame is shown, for a face that takes the survey in slices.
+bool RunController::SlicingSurvey() const {
+  return clocked_ && shownAny_ && !survey_.Done() && face_.WorkSlice() > 0;
+}
+
+// The time until the show may go on: a slice of the survey and a turn for
+// the face while the survey goes on in slices, else a nap.
+void RunController::Rest(double seconds) {
+  if (!SlicingSurvey()) return Nap(seconds);
+  SurveyFor(std::min(seconds, face_.WorkSlice()));
+  Nap(0);
+}
+
+// The face wants a turn when the core has worked longer than it allows
+// since the last nap: a long replay, or a show that falls behind, never
+// keeps the page from its events for longer.
+void RunController::TurnWhenDue() {
+  if (face_.WorkSlice() > 0 && face_.WallSeconds() - napped_ >= face_.WorkSlice()) Nap(0);
 }
 
 double RunController::PlaySeconds(machine::Time t) const {
@@ -224,7 +259,10 @@ void RunController::Land(machine::Time t) {
 }
 
 // On the clock's terms: short looks while the sound's count moves in steps.
-void RunController::Nap(double seconds) { face_.Nap(clock_.Nap(seconds)); }
+void RunController::Nap(double seconds) {
+  face_.Nap(clock_.Nap(seconds));
+  napped_ = face_.WallSeconds();
+}
 
 // The frames and sound still queued when the show ends: the frames as their
 // sound is heard, unless the sound stops short.
@@ -250,15 +288,18 @@ void RunController::ShowChangedStatus() {
   if (toldOnce_ && status_ == told_) return;
   told_ = status_;
   toldOnce_ = true;
+  TurnWhenDue();
   face_.ShowStatus(status_);
 }
 
 // The status first, so that a face draws the frame with its line at once.
+// Each is some milliseconds on a phone the first time.
 void RunController::Shown(const FrameInfo& info, const uint8_t* pixels, const machine::Palette& dac) {
   shownAny_ = true;
   shownSincePreview_ = true;
   status_.shown = info;
   ShowChangedStatus();
+  TurnWhenDue();
   face_.Present(info, pixels, dac);
   // A preview of the frame on screen (a drag lands where it points) needs no replay.
   if (previewWanted_ == info.retrace) {
@@ -298,28 +339,33 @@ void RunController::QueueAudio(const int16_t* samples, size_t frames) {
 }
 
 void RunController::WaitUntil(machine::Time t) {
-  if (Replaying() || !clocked_) return;
+  if (!clocked_) return;
+  TurnWhenDue();
+  if (Replaying()) return;
   for (;;) {
     TakeRequests();
     if (quit_ || paused_ || Replaying()) return;
     // Until the sound may start, the show holds on its first frame.
     const double early = sound_.Waits() && shownAny_ ? NapLimit : clock_.Early(PlaySeconds(t));
-    if (early <= 0) return;
+    if (early <= 0) {
+      TurnWhenDue();
+      return;
+    }
     PresentDue();
-    Nap(std::min({early, clock_.UntilDue(), NapLimit}));
+    Rest(std::min({early, clock_.UntilDue(), NapLength()}));
   }
 }
 
 bool RunController::Poll(std::vector<uint16_t>& keys) {
   if (Replaying()) return true;
   // A viewer shows the show's length and its steps from the start.
-  if (clocked_ && shownAny_ && !surveyed_) SurveyInPlace();
+  if (clocked_ && shownAny_ && !survey_.Done() && face_.WorkSlice() <= 0) SurveyFor(std::nullopt);
   for (;;) {
     TakeRequests();
     if (quit_) return false;
     // Paused, the machine stands here; a seek still goes where it was asked.
     if (!paused_ || Replaying()) break;
-    Nap(NapLimit);
+    Rest(NapLength());
   }
   keys.insert(keys.end(), keys_.begin(), keys_.end());
   keys_.clear();
@@ -348,6 +394,7 @@ void RunController::OnFrame(uint64_t retrace) {
 }
 
 void RunController::OnEvent(std::string_view text) {
+  TurnWhenDue();
   const Noted noted = NoteEvent(text, map_, clocked_ ? &keyframes_ : nullptr);
   if (noted.mapped) StatusFromMap();
   if (noted.began) {
@@ -617,7 +664,7 @@ void RunController::AskPreview(const ShowTarget& target) {
 // stands), so that the show never waits on them; none while a seek is
 // about to begin, nor before the survey has taken the keyframes.
 void RunController::MakePreview() {
-  if (!previewWanted_ || seek_ || !surveyed_) return;
+  if (!previewWanted_ || seek_ || !survey_.Done()) return;
   const uint64_t retrace = *previewWanted_;
   const PreviewFrame* f = previews_.Find(retrace);
   if (!f) {
@@ -630,6 +677,14 @@ void RunController::MakePreview() {
   }
   previewWanted_.reset();
   if (f) face_.ShowPreview(f->info, f->pixels.data(), f->dac);
+}
+
+// The longest nap: while a preview waits for its time, until then, so that
+// it comes as soon as it may.
+double RunController::NapLength() const {
+  if (!previewWanted_ || seek_ || !survey_.Done() || shownSincePreview_) return NapLimit;
+  const double due = previewAt_ + machine::ToSeconds(machine::FramePeriod) - face_.WallSeconds();
+  return std::clamp(due, 0.0, NapLimit);
 }
 
 }  // namespace host

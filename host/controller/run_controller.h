@@ -15,8 +15,12 @@
 // A face on the play clock needs the show's length and steps from the
 // start, and its seeks want every keyframe: right after the first frame is
 // shown, the controller puts the machine aside, surveys the whole show (a
-// few tens of milliseconds) and puts the machine back. A face off the clock
-// (a capture, a headless run) cannot seek: its runs take no keyframes.
+// few tens of milliseconds) and puts the machine back. For a face that
+// wants its turns (the page), the survey is made a slice at a time in the
+// waits between frames while the show plays, and the map and the keyframes
+// grow with each slice; a seek meanwhile lands exactly all the same, from
+// what is known by then. A face off the clock (a capture, a headless run)
+// cannot seek: its runs take no keyframes.
 //
 // The sound goes to a sound output of its own, which on the play clock is
 // the clock's lead.
@@ -31,6 +35,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -63,8 +68,11 @@ class RunController final : public machine::Host, public machine::Monitor {
   // Plays the session to its end; the exit code: 0, or a run-time error's.
   int Run();
 
-  // What a survey made beforehand found: the map and the keyframes.
+  // What a survey made beforehand found: the map and the keyframes; a
+  // survey that is not done goes on in this run.
   void Surveyed(const Survey& survey);
+  // This run's survey, done or as far as it got, for a run after it.
+  const Survey& SurveyMade() const { return survey_.Found(); }
   // What the passes so far have found of the show.
   const ShowMap& Map() const { return map_; }
   const Keyframes& KeyframesTaken() const { return keyframes_; }
@@ -88,7 +96,11 @@ class RunController final : public machine::Host, public machine::Monitor {
   void Attach();
   machine::Time ShowEnd() const;
   void PassBegins(int step);
-  void SurveyInPlace();
+  void SurveyFor(std::optional<double> seconds);
+  void Learn(const Survey& survey);
+  bool SlicingSurvey() const;
+  void Rest(double seconds);
+  void TurnWhenDue();
   bool Replaying() const { return landing_.has_value(); }
   bool Traced(uint64_t retrace) const;
   double PlaySeconds(machine::Time t) const;
@@ -124,6 +136,7 @@ class RunController final : public machine::Host, public machine::Monitor {
   // The frame under the pointer.
   void AskPreview(const ShowTarget& target);
   void MakePreview();
+  double NapLength() const;
 
   Session session_;
   Face& face_;
@@ -134,7 +147,9 @@ class RunController final : public machine::Host, public machine::Monitor {
   PlayClock clock_;
   ShowMap map_;
   Keyframes keyframes_;                      // a viewer's only
-  bool surveyed_ = false;
+  SurveySlices survey_;                      // a viewer's, of the whole show
+  machine::Snapshot aside_;                  // the machine while the survey has it
+  double napped_ = -std::numeric_limits<double>::infinity();   // wall seconds at the end of the last nap
   ViewerStatus status_, told_;
   bool toldOnce_ = false;
   Requests requests_;

@@ -13,6 +13,12 @@ void ShowMap::ClosingBegins(const StepMark& mark, uint64_t lastFrame) {
   lastFrame_ = lastFrame;
 }
 
+void ShowMap::Add(const ShowMap& other) {
+  for (size_t i = 0; i < steps_.size(); ++i)
+    if (!steps_[i]) steps_[i] = other.steps_[i];
+  if (!end_ && other.end_) ClosingBegins(*other.end_, *other.lastFrame_);
+}
+
 int ShowMap::StepOfFrame(uint64_t retrace) const {
   int step = -1;
   for (int i = 0; i < int(steps_.size()); ++i)

@@ -16,6 +16,8 @@ struct StepMark {
   uint64_t retrace = 0;     // the first frame in which it is seen
   machine::Time time = 0;
   unsigned order = 0, row = 0;
+
+  bool operator==(const StepMark&) const = default;
 };
 
 // A place a target lands on: its frame, that frame's time and the step
@@ -33,6 +35,8 @@ class ShowMap {
   // What a pass sees, in the order it sees it.
   void StepBegins(int step, const StepMark& mark);
   void ClosingBegins(const StepMark& mark, uint64_t lastFrame);
+  // What another pass of the same show found that this map lacks.
+  void Add(const ShowMap& other);
 
   const std::optional<StepMark>& Step(int step) const { return steps_[size_t(step)]; }
   // Where the closing began: the show's length.
@@ -46,6 +50,8 @@ class ShowMap {
   // Where a target lands; nothing when that is not known yet (a step not
   // seen), or past the end.
   std::optional<Landing> Land(const ShowTarget& target) const;
+
+  bool operator==(const ShowMap&) const = default;
 
  private:
   std::vector<std::optional<StepMark>> steps_;

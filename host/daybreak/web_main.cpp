@@ -4,14 +4,18 @@
 // size changes.
 //
 // The machine's waits sleep through Asyncify, which hands the page its events
-// meanwhile. The show's work between two waits is a fraction of a
-// millisecond, so it can share the page's thread; in a Worker it could not
-// wait either without shared memory, which needs headers that a plain file
-// server does not send. The sound plays on the audio thread, from a queue.
+// meanwhile, and an event ends the sleep. The show's work between two waits
+// is a fraction of a millisecond, so it can share the page's thread, and
+// longer work (the survey, a long replay) is done in slices with the page's
+// turns between them; in a Worker it could not wait either without shared
+// memory, which needs headers that a plain file server does not send. The
+// sound plays on the audio thread, from a queue.
 #include <emscripten.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <utility>
@@ -48,6 +52,23 @@ std::string Decoded(const std::string& text) {
   return out;
 }
 
+// The page's file calls are slow the first time (the browser readies their
+// code then), and the show first opens an object file in the middle of its
+// start-up, where the page gets no turn: each file is opened and read once
+// before the show, as the show does, with a turn for the page after each.
+void ReadObjectFilesOnce(host::PageFace& face) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(ObjectDir, ec)) {
+    if (std::FILE* f = std::fopen(entry.path().c_str(), "rb")) {
+      char block[4096];
+      while (std::fread(block, 1, sizeof block, f) == sizeof block) {
+      }
+      std::fclose(f);
+    }
+    face.Nap(0);
+  }
+}
+
 // After a run: the user asks for the show again (Space, Home or a click).
 void WaitForRestart(host::PageFace& face, host::PageSound& sound) {
   host::page::Over(true);
@@ -76,6 +97,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_status_scale(int pictureWidth, int pictu
 }
 
 int main(int argc, char** argv) {
+  // The module's start was a long task of its own: the show begins in the next.
+  host::page::Sleep(0);
   if (argc % 2 != 1) {
     host::page::Refused("the options come in pairs of a name and a value");
     return 64;
@@ -95,11 +118,15 @@ int main(int argc, char** argv) {
   session.until = options.to;
   session.loop = options.loop;
   if (options.speed) session.speed = *options.speed;
+  static host::PageFace face;
+  static host::PageSound sound;
+  static host::TapeSpeed heard(sound);   // the sound at the pace the show plays at
+  ReadObjectFilesOnce(face);
   std::optional<host::Survey> survey;
   if (options.from) {
     host::Session whole = session;   // the keyframes of the whole show, whatever to= cuts off
     whole.until.reset();
-    survey = host::SurveyShow(whole);
+    survey = host::SurveyShow(whole, host::KeyframeSpacing{}, &face);
     const host::Start start = host::CheckStart("from", *options.from, survey->map, options.to, "to");
     if (!start.target) {
       host::page::Refused(start.problem);
@@ -108,15 +135,13 @@ int main(int argc, char** argv) {
     session.from = start.target;
   }
 
-  static host::PageFace face;
-  static host::PageSound sound;
-  static host::TapeSpeed heard(sound);   // the sound at the pace the show plays at
   for (;;) {
     host::RunController controller(session, face, heard);
     if (survey) controller.Surveyed(*survey);
     controller.Run();
-    // The next run of the session seeks with what this one found.
-    survey = host::Survey{controller.Map(), controller.KeyframesTaken(), 0};
+    // The next run of the session seeks with what this one's survey found,
+    // and goes on with it if it is not done.
+    survey = controller.SurveyMade();
     // What the viewer set stays set when the show is played again.
     session.loop = controller.Status().loop;
     session.range = controller.Status().range;

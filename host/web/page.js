@@ -57,11 +57,26 @@ function minutes(seconds) {
   return `${Math.floor(s / 60)}:${String(s % 60).padStart(2, '0')}`;
 }
 
+// A moment of silence as a WAV file (16-bit mono), in a data: address,
+// which the media element may go on loading as long as it likes.
+function silence(frames) {
+  const wav = new DataView(new ArrayBuffer(44 + 2 * frames));
+  const text = (at, word) => [...word].forEach((c, i) => wav.setUint8(at + i, c.charCodeAt(0)));
+  text(0, 'RIFF');
+  wav.setUint32(4, 36 + 2 * frames, true);
+  text(8, 'WAVEfmt ');
+  [[16, 16, 4], [20, 1, 2], [22, 1, 2], [24, Rate, 4], [28, 2 * Rate, 4], [32, 2, 2], [34, 16, 2]]
+    .forEach(([at, value, size]) => (size === 4 ? wav.setUint32(at, value, true) : wav.setUint16(at, value, true)));
+  text(36, 'data');
+  wav.setUint32(40, 2 * frames, true);
+  return `data:audio/wav;base64,${btoa(String.fromCharCode(...new Uint8Array(wav.buffer)))}`;
+}
+
 // The worklet plays what it is given; the frames it has played are the
 // play clock. A jump starts a new segment, so that no count from before it
-// is taken for one after. The audio context is made at load where the
-// browser lets sound start by itself, else inside the user's first gesture,
-// as iOS asks.
+// is taken for one after. The audio context is made as soon as the page
+// knows that the browser lets sound start by itself, else inside the
+// user's first gesture, as iOS asks.
 class Sound {
   constructor() {
     // A worklet needs a secure context (https or localhost): elsewhere the
@@ -75,10 +90,41 @@ class Sound {
     this.played = 0;    // frames of the segment played
     this.pending = [];  // what the show queued before the worklet was there
     this.paused = false;
+    this.asking = false;   // whether the browser lets it start unasked, until it answers
     this.onchange = () => {};
-    if (!this.usable) return;
+    this.source = null;   // the worklet's code
+  }
+
+  // The worklet's code on its way, and the question whether sound may
+  // start unasked: a media element playing a moment of silence answers it.
+  // An audio context made to find out would hold the page's thread for tens
+  // of milliseconds, as the first one readies the browser's audio, which
+  // the media element does off that thread; its own set-up is a task of
+  // its own.
+  prepare() {
+    if (!this.usable || this.source) return;
     this.source = Inline ? Promise.resolve(Inline.sound) : fetch(Files.sound).then((r) => r.text());
     this.source.catch(() => {});   // told when the sound opens
+    if (!window.Audio) {
+      this.startUnasked();
+      return;
+    }
+    this.asking = true;
+    setTimeout(() => {
+      // The context, once it may start, is made in a task of its own too.
+      const unasked = () => new Promise((resolve) => setTimeout(resolve)).then(() => this.startUnasked());
+      new Audio(silence(441)).play()
+        .then(unasked, (e) => (e.name === 'NotAllowedError' ? null : unasked()))
+        .finally(() => {
+          this.asking = false;
+          this.onchange();
+        });
+    });
+  }
+
+  // Where the browser lets sound start by itself; unless a gesture came first.
+  startUnasked() {
+    if (this.context) return;
     const context = new AudioContext({ sampleRate: Rate, latencyHint: 'interactive' });
     if (context.state === 'running') this.open(context);
     else context.close();
@@ -90,6 +136,7 @@ class Sound {
       if (this.context && this.context.state !== 'running') this.context.resume();
       return;
     }
+    this.prepare();
     // iOS plays a page's sound with the silent switch on only as playback.
     if (navigator.audioSession) navigator.audioSession.type = 'playback';
     const context = new AudioContext({ sampleRate: Rate, latencyHint: 'interactive' });
@@ -163,6 +210,13 @@ class Screen {
     this.context = (this.offscreen || canvas).getContext('2d', { alpha: false });
     this.image = this.context.createImageData(Width, Height);
     this.strip = strip;
+    // The first picture put costs a canvas its set-up: a black one in a
+    // task of its own, long before the show's first, and the status line's
+    // context made.
+    setTimeout(() => {
+      this.context.putImageData(this.image, 0, 0);
+      this.strip.getContext('2d');
+    });
   }
   draw(rgba) {
     this.image.data.set(rgba);
@@ -195,8 +249,9 @@ class Screen {
   }
   // At the bottom left, blown up by the window's whole factor for a picture
   // of this size in device pixels; what lies beyond the picture is cut.
+  // Only while it shows: the picture's size it reads costs a layout.
   placeStrip() {
-    if (!Module.calledRun || !this.strip.width) return;
+    if (!Module.calledRun || !this.strip.width || this.strip.hidden) return;
     const ratio = window.devicePixelRatio || 1;
     const k = Module._web_status_scale(Math.round(this.canvas.clientWidth * ratio),
       Math.round(this.canvas.clientHeight * ratio), Math.max(1, Math.round(ratio)));
@@ -205,6 +260,7 @@ class Screen {
   }
   toggleStatus() {
     this.strip.hidden = !this.strip.hidden;
+    this.placeStrip();
     if (!this.strip.hidden) this.paintStrip();
   }
   screenshot(name) {
@@ -257,9 +313,9 @@ class Bar {
     this.view = view;
     this.dataset(view);
     if (document.body.dataset.controls === 'shown' || this.element.contains(document.activeElement)) this.draw();
-    else this.slider();
+    else this.sliderSoon();
     if (!before || before.paused !== view.paused || before.step !== view.step ||
-        Math.abs(view.seconds - before.seconds) > 0.5) page.playing(view);
+        Math.abs(view.seconds - before.seconds) > 0.5) page.playingSoon(view);
   }
   draw() {
     const view = this.view;
@@ -292,6 +348,14 @@ class Bar {
     this.rangeStart.hidden = view.rangeStart === null;
     if (view.rangeStart !== null) this.rangeStart.style.left = `${100 * view.rangeStart}%`;
     this.slider();
+  }
+  // Out of sight, what a screen reader reads of it waits for a task of its
+  // own, out of the show's way.
+  sliderSoon() {
+    if (!this.sliderTimer) this.sliderTimer = setTimeout(() => {
+      this.sliderTimer = null;
+      this.slider();
+    });
   }
   // The pace and the part that loops, for whoever watches the page.
   dataset(view) {
@@ -389,7 +453,7 @@ class Steps {
     panel.addEventListener('click', (e) => {
       const button = e.target.closest('button[data-step]');
       if (!button) return;
-      page.events.push({ kind: 'jump', step: Number(button.dataset.step) });
+      page.post({ kind: 'jump', step: Number(button.dataset.step) });
       this.close();
     });
     panel.addEventListener('keydown', (e) => this.keyDown(e));
@@ -526,7 +590,7 @@ class Page {
   constructor() {
     this.sound = new Sound();
     this.sound.onchange = () => this.showAudio();
-    this.screen = new Screen(document.getElementById('screen'), document.getElementById('status'));
+    this.screen = null;   // made in start()
     this.view = document.getElementById('view');
     this.bar = new Bar(document.getElementById('bar'));
     this.rows = new Rows(document.getElementById('rows'));
@@ -535,6 +599,13 @@ class Page {
     this.notice = document.getElementById('notice');
     this.said = document.getElementById('said');
     this.events = [];
+    this.napping = null;   // ends the show's nap
+    // Turns come as messages, which no timer's minimum delays.
+    this.turns = new MessageChannel();
+    this.turn = 0;
+    this.turns.port1.onmessage = (e) => {
+      if (e.data === this.turn) this.endNap();
+    };
     this.touch = null;   // the finger followed, and the control it went down on
     this.screenshotName = '';
     this.drawn = false;
@@ -551,9 +622,16 @@ class Page {
     });
     this.listen();
     this.buttons();
-    this.mediaSession();
     document.addEventListener('visibilitychange', () => this.wake());
     document.addEventListener('fullscreenchange', () => this.showFullscreen());
+  }
+
+  // The rest, in a task after the page's first, so that neither is long on
+  // a phone; then the show.
+  start() {
+    this.screen = new Screen(document.getElementById('screen'), document.getElementById('status'));
+    this.sound.prepare();
+    setTimeout(() => this.mediaSession());   // of no use before the first frame
     new ResizeObserver(() => this.resize()).observe(this.view);
     this.showAudio();
     // The way past the opening's flashes keeps the seed and whatever else came.
@@ -565,8 +643,9 @@ class Page {
   // The sound starts only from a user's gesture, unless the browser allows it.
   showAudio() {
     document.body.dataset.audio = this.sound.name();
-    if (!this.finished) this.say(this.sound.waitsForUser() ? 'start' : null);
+    if (!this.finished) this.say(this.sound.waitsForUser() && !this.sound.asking ? 'start' : null);
     this.wake();
+    this.turnSoon();   // the show goes on as soon as its sound can
   }
 
   // On a notice: the start, or after the show, the show again.
@@ -575,7 +654,35 @@ class Page {
     else this.ask('Click');
   }
 
-  ask(code) { this.events.push({ kind: 'key', code, ascii: 0, repeat: false }); }
+  ask(code) { this.post({ kind: 'key', code, ascii: 0, repeat: false }); }
+
+  // What the user did, for the show, which wakes from its nap to take it.
+  post(...events) {
+    this.events.push(...events);
+    this.endNap();
+  }
+
+  // The show's naps between frames: each ends when its time is up, at once
+  // when the page has an event for the show, or on the next turn of the
+  // event loop when the sound starts; a nap of 0 ms is a turn, for the
+  // page's events and its drawing, between two slices of the show's work.
+  nap(ms) {
+    return new Promise((resolve) => {
+      this.napping = resolve;
+      if (ms > 0 && !this.events.length) this.napTimer = setTimeout(() => this.endNap(), ms);
+      else this.turnSoon();
+    });
+  }
+  turnSoon() {
+    if (this.napping) this.turns.port2.postMessage(++this.turn);
+  }
+  endNap() {
+    const resolve = this.napping;
+    if (!resolve) return;
+    this.napping = null;
+    clearTimeout(this.napTimer);
+    resolve();
+  }
 
   // The bar under the picture where the screen has room for it there.
   resize() {
@@ -603,7 +710,7 @@ class Page {
     return ['share', 'steps'].includes(control.dataset.control) ? 'bar' : control.dataset.control;
   }
   pointer(kind, e, target = e.target) {
-    this.events.push({ kind, under: this.under(target), place: this.bar.place(e) });
+    this.post({ kind, under: this.under(target), place: this.bar.place(e) });
   }
 
   // The mouse, the wheel and the fingers, for the show to make requests of;
@@ -629,13 +736,13 @@ class Page {
     document.addEventListener('mouseup', (e) => {
       if (e.button === 0) this.pointer('release', e);
     });
-    document.documentElement.addEventListener('mouseleave', () => this.events.push({ kind: 'leave' }));
+    document.documentElement.addEventListener('mouseleave', () => this.post({ kind: 'leave' }));
     this.view.addEventListener('dblclick', (e) => {
       if (this.under(e.target) === 'picture') toggleFullscreen();
     });
     this.view.addEventListener('wheel', (e) => {
       e.preventDefault();
-      if (e.deltaY) this.events.push({ kind: 'wheel', up: e.deltaY < 0 });
+      if (e.deltaY) this.post({ kind: 'wheel', up: e.deltaY < 0 });
     }, { passive: false });
 
     const finger = (e) => this.touch && [...e.changedTouches].find((t) => t.identifier === this.touch.id);
@@ -682,7 +789,7 @@ class Page {
         if (e.detail !== 0) return;   // the mouse's press has asked already
         const control = button.dataset.control;
         if (keys[control]) this.ask(keys[control]);
-        else if (control === 'speed') this.events.push({ kind: 'press', under: 'speed' }, { kind: 'release', under: 'speed' });
+        else if (control === 'speed') this.post({ kind: 'press', under: 'speed' }, { kind: 'release', under: 'speed' });
         else if (control === 'fullscreen') toggleFullscreen();
         else if (control === 'share') this.share();
         else if (control === 'steps') this.steps.toggle();
@@ -711,13 +818,13 @@ class Page {
     if (on === this.bar.seek) {
       code = SliderKeys[code] || code;
       if (code === 'End') {
-        this.events.push({ kind: 'press', under: 'seek', place: 1 }, { kind: 'release', under: 'seek', place: 1 });
+        this.post({ kind: 'press', under: 'seek', place: 1 }, { kind: 'release', under: 'seek', place: 1 });
         e.preventDefault();
         return;
       }
     }
     if (code === 'KeyI' && !e.altKey) {
-      if (!e.repeat) this.screen.toggleStatus();
+      if (!e.repeat && this.screen) this.screen.toggleStatus();
     } else if (code === 'F11' || (code === 'Enter' && e.altKey)) {
       if (!e.repeat) toggleFullscreen();
     } else if (code === 'F12') {
@@ -726,7 +833,7 @@ class Page {
       this.sound.begin();
     } else {
       const ascii = e.key.length === 1 && e.key.charCodeAt(0) < 128 ? e.key.charCodeAt(0) : 0;
-      this.events.push({ kind: 'key', code, ascii, repeat: e.repeat, shift: e.shiftKey, alt: e.altKey });
+      this.post({ kind: 'key', code, ascii, repeat: e.repeat, shift: e.shiftKey, alt: e.altKey });
       if (!ScrollKeys.has(code)) return;
     }
     e.preventDefault();
@@ -747,7 +854,7 @@ class Page {
         const view = this.bar.view;
         if (!view || !view.length) return;
         const place = Math.min(Math.max(details.seekTime / view.length, 0), 1);
-        this.events.push({ kind: 'press', under: 'seek', place }, { kind: 'release', under: 'seek', place });
+        this.post({ kind: 'press', under: 'seek', place }, { kind: 'release', under: 'seek', place });
       },
     };
     for (const [action, handler] of Object.entries(handlers)) {
@@ -760,6 +867,15 @@ class Page {
   }
 
   // The show paused, went on or reached another step.
+  // A task later, out of the show's way; the latest state only.
+  playingSoon(view) {
+    if (!this.playingNext) setTimeout(() => {
+      const next = this.playingNext;
+      this.playingNext = null;
+      this.playing(next);
+    });
+    this.playingNext = view;
+  }
   playing(view) {
     if (view.step !== this.announced) {
       this.announced = view.step;
@@ -827,7 +943,8 @@ class Page {
     if (!this.drawn) {
       performance.mark('first-frame');
       // The site is kept for visits without the network once the show is on screen.
-      if (Files.worker && 'serviceWorker' in navigator) navigator.serviceWorker.register(Files.worker).catch(() => {});
+      if (Files.worker && 'serviceWorker' in navigator)
+        setTimeout(() => navigator.serviceWorker.register(Files.worker).catch(() => {}));
     }
     this.drawn = true;
   }
@@ -855,14 +972,17 @@ class Page {
   crcAsked() { return document.body.hasAttribute('data-frame-crc'); }
   status(text, argb, width, height) {
     this.screen.status(argb, width, height);
-    // The title a few times a second, and always the last one.
+    // The title a few times a second, and always the last one, each in a
+    // task of its own, out of the show's way.
     this.title = `Daybreak - ${text}`;
     if (this.titleTimer) return;
-    document.title = this.title;
     this.titleTimer = setTimeout(() => {
-      this.titleTimer = null;
-      if (document.title !== this.title) document.title = this.title;
-    }, 250);
+      document.title = this.title;
+      this.titleTimer = setTimeout(() => {
+        this.titleTimer = null;
+        if (document.title !== this.title) document.title = this.title;
+      }, 250);
+    });
   }
   volume(percent, muted) {
     this.sound.level(muted ? 0 : percent / 100);
@@ -932,19 +1052,27 @@ const page = new Page();
 var Module = {
   arguments: showArguments(),
   page,
+  // The module's start in two tasks: its instantiation, then its set-up and the show's.
+  preRun: [() => {
+    Module.addRunDependency('turn');
+    setTimeout(() => Module.removeRunDependency('turn'));
+  }],
   print: (line) => page.print(line),
   onAbort: (what) => page.stopped(what),
   locateFile: (path) => (path.endsWith('.wasm') && Files.wasm ? Files.wasm : path),
   ...(Inline ? { wasmBinary: Inline.wasm } : {}),
 };
 
-if (Inline) {
-  // The show's script follows this one in the same file.
-} else if (location.protocol === 'file:') {
-  page.stopped('Browsers run neither the show\'s WebAssembly nor its audio worklet from a file beside this one: ' +
-    'serve this folder (make serve does) and open its address, or open daybreak.html, the show in one file.');
-} else {
-  const script = document.createElement('script');
-  script.src = Files.show;
-  document.body.appendChild(script);
-}
+setTimeout(() => {
+  page.start();
+  if (Inline) {
+    // The show's script follows this one in the same file.
+  } else if (location.protocol === 'file:') {
+    page.stopped('Browsers run neither the show\'s WebAssembly nor its audio worklet from a file beside this one: ' +
+      'serve this folder (make serve does) and open its address, or open daybreak.html, the show in one file.');
+  } else {
+    const script = document.createElement('script');
+    script.src = Files.show;
+    document.body.appendChild(script);
+  }
+});

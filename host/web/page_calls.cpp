@@ -3,12 +3,12 @@
 #include <emscripten.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <utility>
 
 // Module.page is the page's side of these calls (page.js).
 
+EM_ASYNC_JS(void, page_nap, (double ms), { await Module.page.nap(ms); });
 EM_JS(int, page_sound_state, (), { return Module.page.sound.state(); });
 EM_JS(double, page_sound_clock, (), { return Module.page.sound.clock(); });
 EM_JS(double, page_sound_latency, (), { return Module.page.sound.latency(); });
@@ -185,6 +185,6 @@ bool NextEvent(Event& event) {
 
 double WallSeconds() { return emscripten_get_now() / 1000.0; }
 
-void Sleep(double seconds) { emscripten_sleep(unsigned(std::clamp(std::ceil(seconds * 1000), 1.0, 1000.0))); }
+void Sleep(double seconds) { page_nap(std::clamp(seconds * 1000, 0.0, 1000.0)); }
 
 }  // namespace host::page

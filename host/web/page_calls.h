@@ -131,7 +131,9 @@ bool NextEvent(Event& event);
 
 // Wall seconds, for a show without sound.
 double WallSeconds();
-// Returns to the page for that long: its events and animation frames run.
+// Returns to the page for that long, or until the page has an event for
+// the show, whichever comes first: its events and animation frames run
+// meanwhile. 0 s is one turn of the page's event loop.
 void Sleep(double seconds);
 
 }  // namespace host::page

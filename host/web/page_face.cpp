@@ -18,6 +18,11 @@ namespace host {
 
 namespace {
 
+// While the show's code runs, the page's events wait: it gets a turn at
+// least this often, so that a key or a finger is answered at once and a
+// phone's slower processor never holds the page for a long task (50 ms).
+constexpr double PageWorkSlice = 0.008;
+
 // The key table's name of a KeyboardEvent.code: "KeyP" is "P", "ArrowLeft"
 // is "Left"; the others ("Space", "Digit1", "Period", "BracketLeft", "F11")
 // are named alike.
@@ -277,7 +282,9 @@ void PageFace::ShowBar() {
 
 double PageFace::WallSeconds() const { return page::WallSeconds(); }
 
-// The played sound moves in steps of its own; a short nap is enough.
+// The page ends a nap as soon as it has an event for the show.
 void PageFace::Nap(double seconds) { page::Sleep(seconds); }
+
+double PageFace::WorkSlice() const { return PageWorkSlice; }
 
 }  // namespace host

@@ -34,6 +34,7 @@ class PageFace final : public Face {
   bool OnTheClock() const override { return true; }
   double WallSeconds() const override;
   void Nap(double seconds) override;
+  double WorkSlice() const override;
 
   // Another run of the show begins: its seeks are counted afresh.
   void RunBegins() { toldOnce_ = false; }

@@ -24,6 +24,12 @@ import sys
 # The files under hashed names, by the attribute of index.html's script tag that names each.
 Hashed = {'page.js': 'src', 'sound.js': 'data-sound', 'daybreak.js': 'data-show', 'daybreak.wasm': 'data-wasm'}
 IconSizes = [32, 192, 512]
+# Nearly all of these scripts' functions run as the page starts: Chromium is
+# told so, and compiles them with the script, off the page's thread, instead
+# of one by one as each is first called on it (tasks that a phone would make
+# long).
+CalledOnLoad = ('page.js', 'daybreak.js')
+CompileHint = b'//# allFunctionsCalledOnLoad\n'
 Compressed = ('.html', '.js', '.wasm', '.webmanifest')
 
 
@@ -95,6 +101,8 @@ def main():
     o = parser.parse_args()
 
     files = {name: read(os.path.join(o.show if name.startswith('daybreak') else o.sources, name)) for name in Hashed}
+    for name in CalledOnLoad:
+        files[name] = CompileHint + files[name]
     names = {name: hashed_name(name, data) for name, data in files.items()}
     page = read(os.path.join(o.sources, 'index.html')).decode()
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -80,6 +81,79 @@ TEST(Controller, AViewersRunIsTheStraightRunAndKnowsTheShowFromTheStart) {
     if (!k.inside) begins.push_back(k.step);
   std::iota(steps.begin(), steps.end(), 0);
   EXPECT_EQ(begins, steps) << "a keyframe at each step's beginning";
+}
+
+// A face that wants its turns (the page) is surveyed a slice at a time in
+// the waits between frames, as the show plays: the show is the straight
+// run all the same, and its status learns the show's length as it goes.
+TEST(Controller, AFaceThatWantsItsTurnsIsSurveyedBetweenFramesAsTheShowPlays) {
+  Recorder r(true, 1e-4);
+  std::vector<host::ViewerStatus> seen;
+  r.afterFrame = [&](Recorder& rec) { seen.push_back(rec.status); };
+  RunController controller(Session(), r, r, nullptr, r.Console());
+  EXPECT_EQ(controller.Run(), 0);
+  ExpectAsStraight(r, 0, 5315);
+  EXPECT_EQ(r.console, Straight().console);
+  const host::Survey& survey = controller.SurveyMade();
+  ASSERT_TRUE(survey.done);
+  EXPECT_TRUE(survey.map == host::SurveyShow(Session(), std::nullopt).map);
+  EXPECT_GE(size_t(r.turns), survey.keyframes.List().size()) << "a turn after each slice";
+  EXPECT_FALSE(seen[0].length) << "the first frame comes before the survey";
+  const auto known = std::find_if(seen.begin(), seen.end(), [](const host::ViewerStatus& s) { return s.length; });
+  ASSERT_NE(known, seen.end());
+  EXPECT_GT(known - seen.begin(), 1) << "learnt after a few frames, as the slices went by";
+  EXPECT_NEAR(machine::ToSeconds(*known->length), 75.929, 0.0005);
+}
+
+// A seek asked for before the survey has begun: a replay from power-on, with
+// the face's turns on the way, lands on the straight run's frame, though
+// the map does not know the step yet.
+TEST(Controller, ASeekBeforeTheSurveyLandsOnTheStraightRunWithTurnsOnTheWay) {
+  Recorder r(true, 1e-4);
+  RunController controller(Session(), r, r, nullptr, r.Console());
+  Landings landings;
+  int turnsAsked = -1, turnsLanded = -1;
+  r.afterFrame = [&](Recorder& rec) {
+    landings.Note(rec);
+    if (rec.frames.size() == 1) {
+      EXPECT_FALSE(controller.Map().Step(StepIndex("LandscapeScene")));
+      rec.Ask(SeekTo(ShowTarget::Step(StepIndex("LandscapeScene"))));
+      turnsAsked = rec.turns;
+    }
+    if (landings.at.size() == 1 && turnsLanded < 0) turnsLanded = rec.turns;
+    if (!landings.at.empty() && rec.frames.size() == landings.at[0] + 141) rec.Quit();
+  };
+  EXPECT_EQ(controller.Run(), 0);
+  EXPECT_EQ(landings.Retraces(r), std::vector<uint64_t>{3120});
+  ExpectAsStraight(r, landings.at[0], 140);
+  EXPECT_GT(turnsLanded, turnsAsked) << "the replay gave the face its turns";
+}
+
+// A run that ends before its survey is done hands it to the next run of the
+// session, which goes on with it from where it stopped.
+TEST(Controller, ARunEndedBeforeItsSurveyIsDoneLeavesItToTheNext) {
+  Recorder first(true, 1e-9);
+  RunController one(Session(), first, first);
+  first.atTurn = [&](Recorder& rec) {
+    if (one.SurveyMade().keyframes.List().size() == 8) rec.Quit();
+  };
+  one.Run();
+  const host::Survey left = one.SurveyMade();
+  ASSERT_FALSE(left.done);
+  ASSERT_FALSE(left.keyframes.List().empty());
+
+  Recorder second(true, 1e-9);
+  RunController two(Session(), second, second);
+  two.Surveyed(left);
+  EXPECT_EQ(two.Run(), 0);
+  const host::Survey& survey = two.SurveyMade();
+  ASSERT_TRUE(survey.done);
+  EXPECT_TRUE(survey.map == host::SurveyShow(Session(), std::nullopt).map);
+  ASSERT_GT(survey.keyframes.List().size(), left.keyframes.List().size());
+  for (size_t i = 0; i < left.keyframes.List().size(); ++i)
+    EXPECT_TRUE(survey.keyframes.List()[i].snapshot.blocks == left.keyframes.List()[i].snapshot.blocks)
+        << "keyframe " << i << " is the one the first run took";
+  ExpectAsStraight(second, 0, 5315);
 }
 
 struct SeekCase {

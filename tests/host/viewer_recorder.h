@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -35,20 +36,22 @@ struct Previewed {
 // A face and a silent sound output whose wall clock moves only when the core
 // naps, so the show runs as fast as the machine allows and every frame is
 // due when it comes. It records what it is shown and given; a script runs
-// after each frame and at each nap while paused, and asks for what the test
-// wants at the core's next look.
+// after each frame, at each nap while paused and at each turn, and asks for
+// what the test wants at the core's next look.
 class Recorder final : public host::Face, public host::SoundOut {
  public:
   // clocked: on the play clock, as a viewer is; off it, as a capture is.
-  explicit Recorder(bool clocked = true) : clocked_(clocked) {}
-  std::function<void(Recorder&)> afterFrame, whilePaused;
+  // workSlice: as the page, it wants a turn once the core has worked that
+  // long, and its wall clock moves with the work done too.
+  explicit Recorder(bool clocked = true, double workSlice = 0) : clocked_(clocked), workSlice_(workSlice) {}
+  std::function<void(Recorder&)> afterFrame, whilePaused, atTurn;
   std::vector<Seen> frames;
   std::vector<Previewed> previews;
   std::vector<int16_t> sound;
   std::string console;
   host::ViewerStatus status;             // the last one shown
   std::vector<host::ViewerStatus> told;  // every one, in order
-  int jumps = 0, pausedNaps = 0;
+  int jumps = 0, pausedNaps = 0, turns = 0;
   // The sound level it is heard at.
   int level = -1;
   bool muted = false;
@@ -80,11 +83,19 @@ class Recorder final : public host::Face, public host::SoundOut {
     previews.push_back({info, frames.size(), testsupport::FrameHash(pixels, dac)});
   }
   bool OnTheClock() const override { return clocked_; }
-  double WallSeconds() const override { return wall_; }
+  double WallSeconds() const override {
+    if (workSlice_ == 0) return wall_;
+    return wall_ + std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+  }
+  double WorkSlice() const override { return workSlice_; }
   // At least a microsecond, as a real nap is never shorter than asked;
   // at most napCap, as a face's nap ends early on its user's input.
   void Nap(double seconds) override {
     wall_ += std::max(napCap > 0 ? std::min(seconds, napCap) : seconds, 1e-6);
+    if (seconds == 0) {
+      ++turns;
+      if (atTurn) atTurn(*this);
+    }
     if (!status.paused) return;
     ++pausedNaps;
     if (whilePaused) whilePaused(*this);
@@ -106,6 +117,8 @@ class Recorder final : public host::Face, public host::SoundOut {
 
  private:
   bool clocked_;
+  double workSlice_;
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
   host::Requests asked_;
   double wall_ = 0;
   bool quitting_ = false;

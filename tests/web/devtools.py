@@ -17,6 +17,20 @@ sys.path.insert(0, os.path.join(os.path.dirname(__file__), '..', '..', 'scripts'
 from serve import Handler  # noqa: E402
 
 
+def main_thread_tasks(events):
+    """The tasks of the page's main thread in a trace of Chromium's (the toplevel
+    category), each as (start, duration) in milliseconds from the first."""
+    names = {(e['pid'], e['tid']): e['args']['name'] for e in events
+             if e.get('ph') == 'M' and e.get('name') == 'thread_name'}
+    tasks = {}
+    for e in events:
+        if e.get('name') == 'RunTask' and e.get('ph') == 'X' and names.get((e['pid'], e['tid'])) == 'CrRendererMain':
+            tasks.setdefault((e['pid'], e['tid']), []).append((e['ts'] / 1000, e.get('dur', 0) / 1000))
+    # The page's renderer is the busiest.
+    busiest = sorted(max(tasks.values(), key=len, default=[]))
+    return [(t - busiest[0][0], d) for t, d in busiest]
+
+
 class Server:
     """The page's folder on localhost, on a free port (or that one again), quietly."""
 
@@ -64,6 +78,7 @@ class Browser:
         self.next_id = 0
         self.buffer = b''
         self.session = None
+        self.listeners = {}   # an event's method: what is done with its params
         targets = self.send('Target.getTargets')['targetInfos']
         page = next(t for t in targets if t['type'] == 'page')
         self.session = self.send('Target.attachToTarget', targetId=page['targetId'], flatten=True)['sessionId']
@@ -76,7 +91,9 @@ class Browser:
         os.write(self.commands, json.dumps(message).encode() + b'\0')
         while True:
             reply = self.read()
-            if reply.get('id') == self.next_id:
+            if 'method' in reply:
+                self.event(reply)
+            elif reply.get('id') == self.next_id:
                 if 'error' in reply:
                     raise RuntimeError(f'{method}: {reply["error"]}')
                 return reply['result']
@@ -89,6 +106,26 @@ class Browser:
             self.buffer += chunk
         message, self.buffer = self.buffer.split(b'\0', 1)
         return json.loads(message)
+
+    def event(self, message):
+        listener = self.listeners.get(message['method'])
+        if listener:
+            listener(message['params'])
+
+    def trace(self, categories):
+        """Starts Chromium's tracing of these categories; end_trace() returns its events."""
+        self.traced = []
+        self.listeners['Tracing.dataCollected'] = lambda params: self.traced.extend(params['value'])
+        self.send('Tracing.start', transferMode='ReportEvents', traceConfig={'includedCategories': categories})
+
+    def end_trace(self):
+        done = []
+        self.listeners['Tracing.tracingComplete'] = done.append
+        self.send('Tracing.end')
+        while not done:
+            self.event(self.read())
+        del self.listeners['Tracing.dataCollected'], self.listeners['Tracing.tracingComplete']
+        return self.traced
 
     def navigate(self, url, timeout=10):
         """Opens url and returns once its document has been read."""

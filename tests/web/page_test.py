@@ -314,6 +314,35 @@ class PageTest(unittest.TestCase):
             self.assertEqual(crc, self.capture.crc(retrace), f'frame {retrace}')
         self.assertGreaterEqual(len(set(shown.values())), 3, 'frames that differ were compared')
 
+    def test_with_the_cpu_slowed_4x_no_task_is_long_from_load_to_the_end(self):
+        # A phone's processor, as Lighthouse takes it: no task of the page's
+        # over 50 ms, as the browser tells a page of them, from its load to
+        # 80 s of show time (past the end); the seek bar knows the show's
+        # length and steps while the opening plays.
+        observe = ("window.longTasks = []; new PerformanceObserver((list) => { for (const e of list.getEntries()) "
+                   "longTasks.push([Math.round(e.startTime), Math.round(e.duration)]); })"
+                   ".observe({ type: 'longtask', buffered: true });")
+        browser = Browser(width=640, height=480)
+        self.addCleanup(browser.close)
+        browser.send('Emulation.setCPUThrottlingRate', rate=4)
+        browser.send('Page.enable')
+        browser.send('Page.addScriptToEvaluateOnNewDocument', source=observe)
+        browser.navigate(f'{self.server.url}index.html?seed={Seed}')
+        slider = "['aria-valuemax', 'aria-valuetext'].map((a) => document.querySelector('[data-control=\"seek\"]')" \
+                 ".getAttribute(a)).concat(document.querySelectorAll('#marks i').length)"
+        known = self.wait_for(browser, lambda d: browser.evaluate(slider)[0] == '76')
+        self.assertLess(int(known['retrace']), self.begin('TitleReveal'), 'known while the opening plays')
+        self.assertIn(' of 1:16, ', browser.evaluate(slider)[1])
+        self.assertEqual(browser.evaluate(slider)[2], len(self.steps), 'a mark where each step begins')
+        ended = "!document.getElementById('notice').hidden && " \
+                "!document.querySelector('[data-notice=\"ended\"]').hidden"
+        deadline = time.monotonic() + 240
+        while not browser.evaluate(ended):
+            self.assertLess(time.monotonic(), deadline, f'the show did not end: {browser.dataset()}')
+            time.sleep(0.5)
+        self.assertEqual(browser.dataset()['retrace'], '5314', 'the last frame shown')
+        self.assertEqual(browser.evaluate('longTasks'), [])
+
     def test_space_pauses_and_seeks_land_on_the_captures_frames(self):
         browser = self.open(f'seed={Seed}&from=20')
         self.wait_for(browser, lambda d: d['step'] == 'ParticleRain')
