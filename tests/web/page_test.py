@@ -318,7 +318,15 @@ class PageTest(unittest.TestCase):
         # A phone's processor, as Lighthouse takes it: no task of the page's
         # over 50 ms, as the browser tells a page of them, from its load to
         # 80 s of show time (past the end); the seek bar knows the show's
-        # length and steps while the opening plays.
+        # length and steps while the opening plays. The page's largest tasks
+        # are near 40 ms at 4x, so a machine busy with other work may push
+        # one over: a second load tells that from a task the page makes long.
+        first = self.long_tasks_at_4x()
+        if first:
+            self.assertEqual(self.long_tasks_at_4x(), [], f'and in the first load: {first}')
+
+    def long_tasks_at_4x(self):
+        """The long tasks of one load played to the end with the CPU slowed 4x."""
         observe = ("window.longTasks = []; new PerformanceObserver((list) => { for (const e of list.getEntries()) "
                    "longTasks.push([Math.round(e.startTime), Math.round(e.duration)]); })"
                    ".observe({ type: 'longtask', buffered: true });")
@@ -341,7 +349,9 @@ class PageTest(unittest.TestCase):
             self.assertLess(time.monotonic(), deadline, f'the show did not end: {browser.dataset()}')
             time.sleep(0.5)
         self.assertEqual(browser.dataset()['retrace'], '5314', 'the last frame shown')
-        self.assertEqual(browser.evaluate('longTasks'), [])
+        tasks = browser.evaluate('longTasks')
+        browser.close()
+        return tasks
 
     def test_space_pauses_and_seeks_land_on_the_captures_frames(self):
         browser = self.open(f'seed={Seed}&from=20')
