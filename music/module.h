@@ -12,6 +12,7 @@ struct PatternCell {
   uint8_t Sample;       // 0 = none
   uint8_t Effect;       // 0..15
   uint8_t Parameter;
+  bool operator==(const PatternCell&) const = default;
 };
 
 constexpr int PatternRows = 64;

@@ -13,6 +13,7 @@
 struct SongRow {
   unsigned order = 0, row = 0;
   std::array<PatternCell, ChannelTotal> cells{};
+  bool operator==(const SongRow&) const = default;
 };
 
 // The row of the order's pattern; nothing where the player would play an

@@ -17,7 +17,7 @@ struct RowsNear {
 
   // The rows around order:row of the song loaded, read without changing it.
   static RowsNear At(unsigned order, unsigned row);
-  bool operator==(const RowsNear& other) const;
+  bool operator==(const RowsNear&) const = default;
 };
 
 }  // namespace host
